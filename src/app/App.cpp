@@ -1,0 +1,1 @@
+// The quobble application: command line, backends and the main loop.

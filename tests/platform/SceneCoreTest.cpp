@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Log.h"
+#include "Resources.h"
+#include "SceneHarness.h"
+#include "Template.h"
+
+using namespace qb;
+using qb::test::SceneHarness;
+
+namespace {
+
+// Records its hooks and runs the routines the tests hand it.
+class Probe : public Component {
+    QB_COMPONENT(Probe)
+public:
+    static void Describe(Schema<Probe>& s) {
+        s.Field("count", &Probe::count).Field("target", &Probe::target).Message("Bump", &Probe::Bump);
+        s.Message("Add", &Probe::Add);
+    }
+    void Awake() override { log += "A"; }
+    void OnEnable() override { log += "E"; }
+    void Start() override { log += "S"; }
+    void OnDisable() override { log += "D"; }
+    void OnDestroy() override { log += "X"; }
+    void Bump() { ++count; }
+    void Add(int n) { count += n; }
+
+    int count = 0;
+    SceneObject* target = nullptr;
+    std::string log;
+};
+QB_REGISTER(Probe);
+
+Routine Tick(int* counter, double wait, int times, bool scaled) {
+    for (int i = 0; i < times; ++i) {
+        if (scaled)
+            co_await WaitSeconds(wait);
+        else
+            co_await WaitRealSeconds(wait);
+        ++*counter;
+    }
+}
+
+}  // namespace
+
+TEST(Routines, ScaledWaitsFollowTimeScaleAndRealWaitsDoNot) {
+    SceneHarness h;
+    auto* o = h.Add("o");
+    int scaled = 0, real = 0;
+    o->StartRoutine(Tick(&scaled, 1.0, 1, true));
+    o->StartRoutine(Tick(&real, 1.0, 1, false));
+    Time::timeScale = 0.5f;
+    h.Run(1.1);  // 1.1 real seconds, 0.55 scaled
+    EXPECT_EQ(real, 1);
+    EXPECT_EQ(scaled, 0);
+    h.Run(1.0);
+    EXPECT_EQ(scaled, 1);
+    Time::timeScale = 1;
+}
+
+TEST(Routines, ShortWaitsTakeAtLeastAFrameEach) {
+    // n waits of 0.5/n seconds: never more than one per frame, all done by 0.5 s when frames are shorter.
+    struct Case {
+        int n;
+        int framesAtLeast;
+    };
+    for (Case c : {Case{10, 10}, Case{30, 30}, Case{60, 60}}) {
+        SceneHarness h;
+        auto* o = h.Add("o");
+        int done = 0;
+        o->StartRoutine(Tick(&done, 0.5 / c.n, c.n, true));
+        int frames = 0;
+        while (done < c.n && frames < 1000) {
+            h.Step();
+            ++frames;
+        }
+        EXPECT_EQ(done, c.n);
+        EXPECT_GE(frames, c.framesAtLeast) << c.n;
+        EXPECT_LE(frames, std::max(c.n, 31)) << c.n;
+    }
+}
+
+TEST(Routines, NextFrameAndEndOfFrame) {
+    SceneHarness h;
+    auto* o = h.Add("o");
+    std::vector<std::string> order;
+    auto r = [](std::vector<std::string>* out) -> Routine {
+        out->push_back("start");
+        co_await EndOfFrame();
+        out->push_back("eof");
+        co_await NextFrame();
+        out->push_back("next");
+    };
+    o->StartRoutine(r(&order));
+    EXPECT_EQ(order, std::vector<std::string>{"start"});  // runs at once up to its first wait
+    h.Step();
+    EXPECT_EQ(order, (std::vector<std::string>{"start", "eof"}));
+    h.Step();
+    EXPECT_EQ(order.back(), "next");
+}
+
+TEST(Routines, StopAllStopByNameAndStopFromInside) {
+    SceneHarness h;
+    auto* o = h.Add("o");
+    int a = 0, b = 0;
+    o->StartRoutine(Tick(&a, 0.1, 100, true), "A");
+    o->StartRoutine(Tick(&b, 0.1, 100, true), "B");
+    h.Run(0.25);
+    o->StopRoutines("A");
+    int a0 = a;
+    h.Run(0.5);
+    EXPECT_EQ(a, a0);
+    EXPECT_GT(b, 3);
+    o->StopAllRoutines();
+    int b0 = b;
+    h.Run(0.5);
+    EXPECT_EQ(b, b0);
+
+    // A routine that stops every routine of its object, itself included, then starts a new one.
+    int fresh = 0;
+    auto self = [](SceneObject* obj, int* out) -> Routine {
+        co_await WaitSeconds(0.1);
+        obj->StopAllRoutines();
+        obj->StartRoutine(Tick(out, 0.1, 1, true));
+        co_await WaitSeconds(0.1);
+        *out += 100;  // never reached
+    };
+    o->StartRoutine(self(o, &fresh));
+    h.Run(0.5);
+    EXPECT_EQ(fresh, 1);
+    EXPECT_EQ(h.scene().routineCount(), 0);
+}
+
+TEST(Routines, EndWithTheirObjectAndWhenItIsSwitchedOff) {
+    SceneHarness h;
+    auto* o = h.Add("o");
+    auto* p = h.Add("p");
+    int a = 0, b = 0;
+    o->StartRoutine(Tick(&a, 0.1, 100, true));
+    p->StartRoutine(Tick(&b, 0.1, 100, true));
+    h.Run(0.15);
+    o->SetActive(false);
+    Destroy(p);
+    h.Run(0.5);
+    EXPECT_EQ(a, 1);
+    EXPECT_LE(b, 1);
+    EXPECT_EQ(h.scene().routineCount(), 0);
+}
+
+TEST(Invokes, DelayedAndRepeatingCallsByName) {
+    SceneHarness h;
+    auto* o = h.Add("o");
+    auto* p = o->Add<Probe>();
+    p->InvokeRepeating("Bump", 1.5f, 1.5f);
+    h.Run(1.4);
+    EXPECT_EQ(p->count, 0);
+    h.Run(0.2);
+    EXPECT_EQ(p->count, 1);
+    h.Run(3.0);
+    EXPECT_EQ(p->count, 3);
+    EXPECT_TRUE(p->IsInvoking("Bump"));
+    p->CancelInvoke("Bump");
+    h.Run(3.0);
+    EXPECT_EQ(p->count, 3);
+    p->Invoke("Bump", 0.5f);
+    h.Run(1.0);
+    EXPECT_EQ(p->count, 4);
+    EXPECT_FALSE(p->IsInvoking("Bump"));
+}
+
+TEST(Hierarchy, ActiveInHierarchyAndHookOrder) {
+    SceneHarness h;
+    auto* parent = h.Add("parent");
+    auto* child = h.Add("child", parent);
+    auto* p = child->Add<Probe>();
+    EXPECT_EQ(p->log, "AE");
+    h.Step();
+    EXPECT_EQ(p->log, "AES");
+    parent->SetActive(false);
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    EXPECT_EQ(p->log, "AESD");
+    parent->SetActive(true);
+    EXPECT_TRUE(child->ActiveInHierarchy());
+    EXPECT_EQ(p->log, "AESDE");  // Awake and Start happen once
+    Destroy(parent);
+    h.Step();
+    EXPECT_EQ(parent->scene()->roots().size(), 0u);
+}
+
+TEST(Hierarchy, InactiveObjectWakesAtFirstActivation) {
+    SceneHarness h;
+    auto* o = h.Add("o");
+    o->SetActive(false);
+    auto* p = o->Add<Probe>();
+    EXPECT_EQ(p->log, "");
+    h.Step();
+    EXPECT_EQ(p->log, "");
+    o->SetActive(true);
+    h.Step();
+    EXPECT_EQ(p->log, "AES");
+}
+
+TEST(Hierarchy, FindByTagSeesOnlyActiveObjectsInSceneOrder) {
+    SceneHarness h;
+    auto* a = h.Add("a");
+    auto* b = h.Add("b", a);
+    auto* c = h.Add("c");
+    auto* d = h.Add("d", c);
+    for (auto* o : {a, b, c, d}) o->tag = "Home";
+    a->tag = "";
+    c->SetActive(false);
+    auto found = FindObjectsWithTag("Home");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], b);
+    c->SetActive(true);
+    found = FindObjectsWithTag("Home");
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[1], c);
+    EXPECT_EQ(found[2], d);
+    Destroy(d);
+    EXPECT_EQ(FindObjectsWithTag("Home").size(), 2u);
+}
+
+TEST(Hierarchy, WorldPlacementAndPaths) {
+    SceneHarness h;
+    auto* a = h.Add("Road");
+    a->localPosition = {100, 50};
+    a->localScale = {2, 2, 1};
+    auto* b = h.Add("Lane", a);
+    b->localPosition = {10, 5};
+    EXPECT_EQ(b->WorldPosition(), (Vec3{120, 60, 0}));
+    b->SetWorldPosition({0, 0, 0});
+    EXPECT_NEAR(b->localPosition.x, -50, 1e-4);
+    EXPECT_EQ(a->Find("Lane"), b);
+    EXPECT_EQ(b->Path(), "Road/Lane");
+    h.Add("Second", a);
+    b->SetSiblingIndex(1);
+    EXPECT_EQ(a->Child(1), b);
+}
+
+class TemplateFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("qb-templates-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_ / "Game/Prefab/Things");
+        std::filesystem::create_directories(dir_ / "Scenes");
+        Resources::SetRoot(dir_);
+    }
+    void TearDown() override {
+        Resources::SetRoot(QUOBBLE_RESOURCES_DIR);
+        std::filesystem::remove_all(dir_);
+    }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
+    std::filesystem::path dir_;
+};
+
+TEST_F(TemplateFiles, InstantiateKeepsLocalPlacementAndResolvesInnerPaths) {
+    Write("Game/Prefab/Things/B.json",
+          R"({"name":"B","position":[3,4],"scale":[2,2],"components":[{"type":"Probe","count":7,"target":"Inner"}],
+              "children":[{"name":"Inner","position":[1,1]}]})");
+    Write("Game/Prefab/Things/A.json", R"({"name":"A"})");
+    auto all = Resources::LoadAll("Game/Prefab/Things");
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]->name, "A");
+    EXPECT_EQ(all[1]->Get<Probe>()->count, 7);
+
+    SceneHarness h;
+    auto* parent = h.Add("Lane");
+    parent->localPosition = {100, 0};
+    auto* one = Instantiate(all[1], parent);
+    auto* two = Instantiate(all[1], parent);
+    EXPECT_EQ(one->localPosition, (Vec3{3, 4, 0}));
+    EXPECT_EQ(one->WorldPosition(), (Vec3{103, 4, 0}));
+    EXPECT_EQ(one->Get<Probe>()->target, one->Find("Inner"));
+    EXPECT_NE(one->Get<Probe>()->target, two->Get<Probe>()->target);
+    EXPECT_EQ(one->Get<Probe>()->log, "AE");
+}
+
+TEST_F(TemplateFiles, BadFilesNameTheFileAndTheName) {
+    struct Case {
+        const char* text;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {R"({"objects":[{"name":"x","components":[{"type":"Nope"}]}]})", "unknown component 'Nope'"},
+        {R"({"objects":[{"name":"x","components":[{"type":"Probe","colour":1}]}]})", "no field 'colour'"},
+        {R"({"objects":[{"name":"x","components":[{"type":"Probe","count":"many"}]}]})", "count"},
+        {R"({"objects":[{"name":"x","components":[{"type":"Probe","target":"Nowhere/Else"}]}]})", "Nowhere/Else"},
+        {R"({"objects":[{"name":"x","wobble":true}]})", "unknown key 'wobble'"},
+        {R"({"objects":[{"template":"Game/Prefab/Things/Missing"}]})", "Game/Prefab/Things/Missing"},
+        {R"({"objects":[)", "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        Write("Scenes/Bad.json", c.text);
+        try {
+            Scene::Load(dir_ / "Scenes/Bad.json", "Bad");
+            ADD_FAILURE() << "loaded: " << c.text;
+        } catch (const LoadError& e) {
+            std::string what = e.what();
+            EXPECT_NE(what.find("Bad.json"), std::string::npos) << what;
+            EXPECT_NE(what.find(c.mentions), std::string::npos) << what;
+        }
+    }
+}
+
+TEST_F(TemplateFiles, SceneReferencesAndButtonStyleEvents) {
+    Write("Scenes/Ok.json",
+          R"({"objects":[{"name":"Canvas","children":[{"name":"Score","components":[{"type":"Probe","target":"Canvas"}]}]}]})");
+    auto scene = Scene::Load(dir_ / "Scenes/Ok.json", "Ok");
+    auto* score = scene->Root("Canvas")->Find("Score");
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->Get<Probe>()->target, scene->Root("Canvas"));
+    EXPECT_TRUE(score->SendMessage("Add", Arg{5}));
+    EXPECT_EQ(score->Get<Probe>()->count, 5);
+    EXPECT_FALSE(score->SendMessage("Unknown"));
+}
