@@ -1,1 +1,21 @@
-int main() { return 0; }
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "App.h"
+#include "CommandLine.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    quobble::Options options;
+    std::string error;
+    if (!quobble::ParseCommandLine(args, options, error)) {
+        std::fprintf(stderr, "quobble: %s\n%s", error.c_str(), quobble::Usage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(quobble::Usage(), stdout);
+        return 0;
+    }
+    return quobble::RunApp(options);
+}

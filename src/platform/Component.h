@@ -39,6 +39,11 @@ public:
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(Collider&) {}
 
+    // Clips and animators set widget properties through these: "alpha", "color.r" .. "color.a" as floats, and
+    // the sprite of an image. False when this component has no such property.
+    virtual bool SetAnimated(std::string_view /*property*/, float /*value*/) { return false; }
+    virtual bool SetAnimatedSprite(const std::string& /*sprite*/) { return false; }
+
     // Calls of this component's own messages by name, in scaled seconds.
     void Invoke(std::string_view message, float delay);
     void InvokeRepeating(std::string_view message, float delay, float rate);

@@ -1,12 +1,15 @@
 #include "Engine.h"
 
+#include "Physics.h"
 #include "Resources.h"
 #include "Scenes.h"
 #include "Time.h"
 
 namespace qb {
 
-Engine::Engine() { instance_ = this; }
+Engine::Engine() {
+    instance_ = this;
+}
 
 Engine::~Engine() {
     scene_.reset();
@@ -17,6 +20,7 @@ void Engine::LoadScene(const std::string& name) {
     // The old scene goes first: its objects' destroy hooks must not see the new scene's singletons.
     scene_.reset();
     Scene::SetActive(nullptr);
+    Physics::Reset();
     sceneName_ = name;
     fixedAccumulator_ = 0;
     scene_ = Scene::Load(Resources::File("Scenes/" + name), name);

@@ -15,13 +15,15 @@ void Event::RemoveListener(ListenerId id) {
     std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
-void Event::Invoke() {
+void Event::Invoke(const Arg& dynamicArg) {
     // Copies: a call may attach or detach listeners, or destroy the target.
     auto calls = persistent;
     auto listeners = listeners_;
     for (auto& c : calls)
-        if (c.target && !c.target->IsDestroyed()) c.target->SendMessage(c.message, c.arg);
-    for (auto& [id, fn] : listeners) fn();
+        if (c.target && !c.target->IsDestroyed())
+            c.target->SendMessage(c.message, std::holds_alternative<std::monostate>(c.arg) ? dynamicArg : c.arg);
+    for (auto& [id, fn] : listeners)
+        fn();
 }
 
 void FieldCodec<Event>::Read(const nlohmann::json& j, Event& v, LoadContext& ctx, const std::string& f) {
@@ -34,7 +36,8 @@ void FieldCodec<Event>::Read(const nlohmann::json& j, Event& v, LoadContext& ctx
         if (!c.is_object() || !c.contains("message") || !c["message"].is_string())
             detail::TypeFail(ctx, where, "{\"target\": path, \"message\": name}", c);
         for (auto& [k, x] : c.items())
-            if (k != "target" && k != "message" && k != "arg") ctx.Fail("field '" + where + "': unknown key '" + k + "'");
+            if (k != "target" && k != "message" && k != "arg")
+                ctx.Fail("field '" + where + "': unknown key '" + k + "'");
         Event::PersistentCall& call = v.persistent[i];
         call.message = c["message"].get<std::string>();
         if (c.contains("arg")) {
@@ -70,7 +73,8 @@ void FieldCodec<Event>::Read(const nlohmann::json& j, Event& v, LoadContext& ctx
 nlohmann::json FieldCodec<Event>::Write(const Event& v) {
     nlohmann::json a = nlohmann::json::array();
     for (auto& c : v.persistent)
-        a.push_back({{"target", c.target ? nlohmann::json(c.target->Path()) : nlohmann::json()}, {"message", c.message}});
+        a.push_back(
+            {{"target", c.target ? nlohmann::json(c.target->Path()) : nlohmann::json()}, {"message", c.message}});
     return a;
 }
 

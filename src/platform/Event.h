@@ -26,7 +26,8 @@ public:
     void RemoveListener(ListenerId id);
     void RemoveAllListeners() { listeners_.clear(); }
     int listenerCount() const { return static_cast<int>(listeners_.size()); }
-    void Invoke();
+    // Persistent calls without an argument of their own receive dynamicArg (a slider's value, a field's text).
+    void Invoke(const Arg& dynamicArg = {});
 
     std::vector<PersistentCall> persistent;
 

@@ -11,7 +11,8 @@ namespace qb {
 
 void LoadContext::Finish() {
     // Resolving may instantiate nothing, but keep it safe against readers deferring more work.
-    for (size_t i = 0; i < deferred_.size(); ++i) deferred_[i]();
+    for (size_t i = 0; i < deferred_.size(); ++i)
+        deferred_[i]();
     deferred_.clear();
 }
 
@@ -34,7 +35,9 @@ SceneObject* ReadObjectPath(const nlohmann::json& j, LoadContext& ctx, const std
     return o;
 }
 
-nlohmann::json WriteObjectPath(const SceneObject* o) { return o ? nlohmann::json(o->Path()) : nlohmann::json(); }
+nlohmann::json WriteObjectPath(const SceneObject* o) {
+    return o ? nlohmann::json(o->Path()) : nlohmann::json();
+}
 
 nlohmann::json WriteComponentPath(const Component* c) {
     return c && c->object() ? nlohmann::json(c->object()->Path()) : nlohmann::json();
@@ -48,7 +51,9 @@ TemplateRef ReadTemplate(const nlohmann::json& j, LoadContext& ctx, const std::s
     return t;
 }
 
-nlohmann::json WriteTemplate(const TemplateRef& t) { return t ? nlohmann::json(t->path) : nlohmann::json(); }
+nlohmann::json WriteTemplate(const TemplateRef& t) {
+    return t ? nlohmann::json(t->path) : nlohmann::json();
+}
 
 Component* FindComponent(SceneObject* o, const std::function<bool(Component*)>& is) {
     if (!o) return nullptr;
@@ -71,7 +76,8 @@ void FieldCodec<Color>::Read(const nlohmann::json& j, Color& v, LoadContext& ctx
         return;
     }
     bool ok = j.is_array() && (j.size() == 3 || j.size() == 4);
-    for (size_t i = 0; ok && i < j.size(); ++i) ok = j[i].is_number();
+    for (size_t i = 0; ok && i < j.size(); ++i)
+        ok = j[i].is_number();
     if (!ok) detail::TypeFail(ctx, f, "a colour [r, g, b(, a)]", j);
     v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
 }

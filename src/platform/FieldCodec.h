@@ -107,7 +107,8 @@ template <>
 struct FieldCodec<Vec3> {
     static void Read(const nlohmann::json& j, Vec3& v, LoadContext& ctx, const std::string& f) {
         bool ok = j.is_array() && (j.size() == 2 || j.size() == 3);
-        for (size_t i = 0; ok && i < j.size(); ++i) ok = j[i].is_number();
+        for (size_t i = 0; ok && i < j.size(); ++i)
+            ok = j[i].is_number();
         if (!ok) detail::TypeFail(ctx, f, "[x, y] or [x, y, z]", j);
         v = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f};
     }
@@ -182,7 +183,8 @@ struct FieldCodec<std::vector<T>> {
     }
     static nlohmann::json Write(const std::vector<T>& v) {
         nlohmann::json a = nlohmann::json::array();
-        for (const auto& x : v) a.push_back(FieldCodec<T>::Write(x));
+        for (const auto& x : v)
+            a.push_back(FieldCodec<T>::Write(x));
         return a;
     }
 };

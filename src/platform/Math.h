@@ -32,7 +32,9 @@ struct Color {
     constexpr bool operator==(const Color&) const = default;
 };
 
-constexpr float Clamp01(float t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
+constexpr float Clamp01(float t) {
+    return t < 0 ? 0 : (t > 1 ? 1 : t);
+}
 
 // Interpolation clamped to the segment, as track motion and scale animations expect.
 constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) {
@@ -43,6 +45,8 @@ constexpr Vec2 Lerp(Vec2 a, Vec2 b, float t) {
     t = Clamp01(t);
     return a + (b - a) * t;
 }
-constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+constexpr float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 
 }  // namespace qb

@@ -76,12 +76,12 @@ public:
 
     template <class M>
     Schema& Field(std::string name, M T::*member) {
-        info_.fields.push_back(FieldInfo{
-            name,
-            [member, name](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-                FieldCodec<M>::Read(j, static_cast<T&>(c).*member, ctx, name);
-            },
-            [member](const Component& c) { return FieldCodec<M>::Write(static_cast<const T&>(c).*member); }});
+        info_.fields.push_back(
+            FieldInfo{name,
+                      [member, name](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                          FieldCodec<M>::Read(j, static_cast<T&>(c).*member, ctx, name);
+                      },
+                      [member](const Component& c) { return FieldCodec<M>::Write(static_cast<const T&>(c).*member); }});
         return *this;
     }
 
@@ -92,9 +92,8 @@ public:
     template <class A>
     Schema& Message(std::string name, void (T::*fn)(A)) {
         using P = std::decay_t<A>;
-        info_.messages.push_back({std::move(name), [fn](Component& c, const Arg& a) {
-                                      (static_cast<T&>(c).*fn)(detail::ArgAs<P>(a));
-                                  }});
+        info_.messages.push_back(
+            {std::move(name), [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(detail::ArgAs<P>(a)); }});
         return *this;
     }
     // Static operations of the class, reached through any of its instances.
@@ -122,13 +121,15 @@ struct Registrar {
 }  // namespace qb
 
 // In the class body: names the type for the loader and dumps.
-#define QB_COMPONENT(T)                                                 \
-public:                                                                 \
-    static const ::qb::TypeInfo& StaticType() {                         \
-        return *::qb::ComponentRegistry::Get().Find(#T);                \
-    }                                                                   \
-    const ::qb::TypeInfo& Type() const override { return StaticType(); } \
-                                                                        \
+#define QB_COMPONENT(T)                                  \
+public:                                                  \
+    static const ::qb::TypeInfo& StaticType() {          \
+        return *::qb::ComponentRegistry::Get().Find(#T); \
+    }                                                    \
+    const ::qb::TypeInfo& Type() const override {        \
+        return StaticType();                             \
+    }                                                    \
+                                                         \
 private:
 
 // In the class's source file: registers the type with the loader.

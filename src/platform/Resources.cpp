@@ -29,7 +29,9 @@ void Resources::SetRoot(std::filesystem::path root) {
     ClearCache();
 }
 
-const std::filesystem::path& Resources::Root() { return RootPath(); }
+const std::filesystem::path& Resources::Root() {
+    return RootPath();
+}
 
 std::filesystem::path Resources::File(std::string_view path) {
     std::filesystem::path p = RootPath() / std::filesystem::path(std::string(path));
@@ -98,7 +100,9 @@ std::vector<TemplateRef> Resources::LoadAll(std::string_view folder) {
     return out;
 }
 
-void Resources::ClearCache() { Cache().clear(); }
+void Resources::ClearCache() {
+    Cache().clear();
+}
 
 std::filesystem::path Resources::CacheFolder() {
     auto& p = CachePath();
@@ -113,6 +117,8 @@ std::filesystem::path Resources::CacheFolder() {
     return p;
 }
 
-void Resources::SetCacheFolder(std::filesystem::path folder) { CachePath() = std::move(folder); }
+void Resources::SetCacheFolder(std::filesystem::path folder) {
+    CachePath() = std::move(folder);
+}
 
 }  // namespace qb

@@ -6,7 +6,9 @@
 
 namespace qb {
 
-void Routine::promise_type::unhandled_exception() { std::terminate(); }
+void Routine::promise_type::unhandled_exception() {
+    std::terminate();
+}
 
 Routine& Routine::operator=(Routine&& o) noexcept {
     if (this != &o) {
@@ -23,9 +25,15 @@ Routine::~Routine() {
 }
 
 namespace detail {
-long CurrentFrame() { return Time::frameCount; }
-double ScaledNow() { return Time::time; }
-double UnscaledNow() { return Time::unscaledTime; }
+long CurrentFrame() {
+    return Time::frameCount;
+}
+double ScaledNow() {
+    return Time::time;
+}
+double UnscaledNow() {
+    return Time::unscaledTime;
+}
 }  // namespace detail
 
 }  // namespace qb

@@ -10,9 +10,9 @@ namespace qb {
 struct RoutineWait {
     enum class Kind { None, Seconds, RealSeconds, NextFrame, EndOfFrame, Until };
     Kind kind = Kind::None;
-    double until = 0;              // scaled or unscaled time to resume at
-    long frame = 0;                // frame in which the routine suspended
-    std::function<bool()> ready;   // Kind::Until
+    double until = 0;             // scaled or unscaled time to resume at
+    long frame = 0;               // frame in which the routine suspended
+    std::function<bool()> ready;  // Kind::Until
 };
 
 // A cooperative timed sequence, written as a C++20 coroutine returning Routine and started on an object
@@ -70,9 +70,13 @@ inline detail::WaitAwaiter WaitSeconds(double s) {
 inline detail::WaitAwaiter WaitRealSeconds(double s) {
     return {{RoutineWait::Kind::RealSeconds, detail::UnscaledNow() + s, 0, {}}};
 }
-inline detail::WaitAwaiter NextFrame() { return {{RoutineWait::Kind::NextFrame, 0, 0, {}}}; }
+inline detail::WaitAwaiter NextFrame() {
+    return {{RoutineWait::Kind::NextFrame, 0, 0, {}}};
+}
 // Resumes after this frame's routines and updates, before it is drawn.
-inline detail::WaitAwaiter EndOfFrame() { return {{RoutineWait::Kind::EndOfFrame, 0, 0, {}}}; }
+inline detail::WaitAwaiter EndOfFrame() {
+    return {{RoutineWait::Kind::EndOfFrame, 0, 0, {}}};
+}
 // Checked once a frame.
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> ready) {
     return {{RoutineWait::Kind::Until, 0, 0, std::move(ready)}};

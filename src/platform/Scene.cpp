@@ -58,11 +58,11 @@ std::unique_ptr<Scene> Scene::Load(const std::filesystem::path& file, std::strin
         size_t slash = path.find('/');
         std::string_view first = path.substr(0, slash);
         for (auto& r : built)
-            if (r->name == first)
-                return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
+            if (r->name == first) return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
         return nullptr;
     };
-    for (auto& o : j["objects"]) built.push_back(BuildObject(o, ctx));
+    for (auto& o : j["objects"])
+        built.push_back(BuildObject(o, ctx));
     ctx.Finish();
     // Placing roots into the scene only after every reference resolved keeps Awake from seeing half a scene.
     Scene* previous = active_;
@@ -71,7 +71,8 @@ std::unique_ptr<Scene> Scene::Load(const std::filesystem::path& file, std::strin
         scene->roots_.push_back(std::move(r));
         scene->roots_.back()->SetScene(scene.get());
     }
-    for (size_t i = 0; i < scene->roots_.size(); ++i) scene->Activate(scene->roots_[i].get());
+    for (size_t i = 0; i < scene->roots_.size(); ++i)
+        scene->Activate(scene->roots_[i].get());
     active_ = previous;
     return scene;
 }
@@ -148,7 +149,8 @@ std::unique_ptr<SceneObject> Scene::BuildObject(const nlohmann::json& j, LoadCon
 
     if (j.contains("children")) {
         if (!j["children"].is_array()) ctx.Fail("object '" + o->name + "': 'children' must be a list");
-        for (auto& cj : j["children"]) o->AdoptChild(BuildObject(cj, ctx));
+        for (auto& cj : j["children"])
+            o->AdoptChild(BuildObject(cj, ctx));
     }
     return o;
 }
@@ -178,7 +180,8 @@ void Scene::Activate(SceneObject* o) {
             pendingStart_.push_back(c);
         }
     }
-    for (size_t i = 0; i < o->children_.size(); ++i) Activate(o->children_[i].get());
+    for (size_t i = 0; i < o->children_.size(); ++i)
+        Activate(o->children_[i].get());
 }
 
 void Scene::Deactivate(SceneObject* o) {
@@ -192,7 +195,8 @@ void Scene::Deactivate(SceneObject* o) {
         }
     }
     StopRoutines(o, nullptr);
-    for (size_t i = 0; i < o->children_.size(); ++i) Deactivate(o->children_[i].get());
+    for (size_t i = 0; i < o->children_.size(); ++i)
+        Deactivate(o->children_[i].get());
 }
 
 void Scene::FixedStep() {
@@ -337,7 +341,8 @@ void Scene::QueueDestroy(SceneObject* o) {
         SceneObject* x = stack.back();
         stack.pop_back();
         x->destroyed_ = true;
-        for (auto& c : x->children_) stack.push_back(c.get());
+        for (auto& c : x->children_)
+            stack.push_back(c.get());
     }
     destroyQueue_.push_back(o);
 }
@@ -351,7 +356,8 @@ void Scene::Unregister(SceneObject* o) {
             if (p == c.get()) p = nullptr;
         componentsDirty_ = true;
     }
-    for (auto& ch : o->children_) Unregister(ch.get());
+    for (auto& ch : o->children_)
+        Unregister(ch.get());
 }
 
 void Scene::FlushDestroyed() {
@@ -367,10 +373,13 @@ void Scene::FlushDestroyed() {
             // Switch off while still flagged alive so OnDisable hooks run normally.
             std::vector<SceneObject*> all{o};
             for (size_t i = 0; i < all.size(); ++i)
-                for (auto& c : all[i]->children_) all.push_back(c.get());
-            for (auto* x : all) x->destroyed_ = false;
+                for (auto& c : all[i]->children_)
+                    all.push_back(c.get());
+            for (auto* x : all)
+                x->destroyed_ = false;
             if (o->activeInHierarchy_) Deactivate(o);
-            for (auto* x : all) x->destroyed_ = true;
+            for (auto* x : all)
+                x->destroyed_ = true;
             for (auto* x : all) {
                 StopRoutines(x, nullptr);
                 for (auto& c : x->components_)

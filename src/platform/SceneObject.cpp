@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "Affine.h"
 #include "Log.h"
 #include "Scene.h"
 #include "Template.h"
@@ -12,32 +13,14 @@ namespace qb {
 
 namespace {
 
-// 2D affine map: p' = (a*x + c*y + tx, b*x + d*y + ty).
-struct Affine {
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-    Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d, a * o.tx + c * o.ty + tx,
-                b * o.tx + d * o.ty + ty};
-    }
-    Affine Inverse() const {
-        float det = a * d - b * c;
-        if (std::fabs(det) < 1e-12f) return {};
-        float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
-        return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
-    }
-};
-
 Affine LocalMatrix(const SceneObject& o) {
-    float r = o.localRotation * std::numbers::pi_v<float> / 180.0f;
-    float cs = std::cos(r), sn = std::sin(r);
-    return {cs * o.localScale.x, sn * o.localScale.x, -sn * o.localScale.y, cs * o.localScale.y, o.localPosition.x,
-            o.localPosition.y};
+    return Affine::Placement(o.localPosition, o.localRotation, o.localScale);
 }
 
 Affine WorldMatrix(const SceneObject* o) {
     Affine m = LocalMatrix(*o);
-    for (const SceneObject* p = o->parent(); p; p = p->parent()) m = LocalMatrix(*p) * m;
+    for (const SceneObject* p = o->parent(); p; p = p->parent())
+        m = LocalMatrix(*p) * m;
     return m;
 }
 
@@ -67,18 +50,24 @@ void SceneObject::SetWorldPosition(Vec3 p) {
 
 Vec2 SceneObject::WorldScale() const {
     Vec2 s{localScale.x, localScale.y};
-    for (const SceneObject* p = parent_; p; p = p->parent_) s = {s.x * p->localScale.x, s.y * p->localScale.y};
+    for (const SceneObject* p = parent_; p; p = p->parent_)
+        s = {s.x * p->localScale.x, s.y * p->localScale.y};
     return s;
 }
 
 float SceneObject::WorldRotation() const {
     float r = localRotation;
-    for (const SceneObject* p = parent_; p; p = p->parent_) r += p->localRotation;
+    for (const SceneObject* p = parent_; p; p = p->parent_)
+        r += p->localRotation;
     return r;
 }
 
-Vec2 SceneObject::LocalToWorld(Vec2 p) const { return WorldMatrix(this).Apply(p); }
-Vec2 SceneObject::WorldToLocal(Vec2 p) const { return WorldMatrix(this).Inverse().Apply(p); }
+Vec2 SceneObject::LocalToWorld(Vec2 p) const {
+    return WorldMatrix(this).Apply(p);
+}
+Vec2 SceneObject::WorldToLocal(Vec2 p) const {
+    return WorldMatrix(this).Inverse().Apply(p);
+}
 
 SceneObject* SceneObject::Child(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
@@ -217,8 +206,10 @@ std::unique_ptr<SceneObject> SceneObject::DetachChild(SceneObject* child) {
 void SceneObject::SetScene(Scene* s) {
     if (scene_ == s) return;
     scene_ = s;
-    for (auto& c : components_) s->Register(c.get());
-    for (auto& ch : children_) ch->SetScene(s);
+    for (auto& c : components_)
+        s->Register(c.get());
+    for (auto& ch : children_)
+        ch->SetScene(s);
 }
 
 SceneObject* Instantiate(const Template& t, SceneObject* parent) {
@@ -244,7 +235,8 @@ template <class F>
 void Walk(SceneObject* o, F&& f) {
     if (o->IsDestroyed()) return;
     if (!f(o)) return;
-    for (size_t i = 0; i < o->children().size(); ++i) Walk(o->children()[i].get(), f);
+    for (size_t i = 0; i < o->children().size(); ++i)
+        Walk(o->children()[i].get(), f);
 }
 }  // namespace
 

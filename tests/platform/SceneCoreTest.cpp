@@ -75,7 +75,7 @@ TEST(Routines, ShortWaitsTakeAtLeastAFrameEach) {
         o->StartRoutine(Tick(&done, 0.5 / c.n, c.n, true));
         int frames = 0;
         while (done < c.n && frames < 1000) {
-            h.Step();
+            h.Frame();
             ++frames;
         }
         EXPECT_EQ(done, c.n);
@@ -97,9 +97,9 @@ TEST(Routines, NextFrameAndEndOfFrame) {
     };
     o->StartRoutine(r(&order));
     EXPECT_EQ(order, std::vector<std::string>{"start"});  // runs at once up to its first wait
-    h.Step();
+    h.Frame();
     EXPECT_EQ(order, (std::vector<std::string>{"start", "eof"}));
-    h.Step();
+    h.Frame();
     EXPECT_EQ(order.back(), "next");
 }
 
@@ -178,7 +178,7 @@ TEST(Hierarchy, ActiveInHierarchyAndHookOrder) {
     auto* child = h.Add("child", parent);
     auto* p = child->Add<Probe>();
     EXPECT_EQ(p->log, "AE");
-    h.Step();
+    h.Frame();
     EXPECT_EQ(p->log, "AES");
     parent->SetActive(false);
     EXPECT_TRUE(child->activeSelf());
@@ -188,7 +188,7 @@ TEST(Hierarchy, ActiveInHierarchyAndHookOrder) {
     EXPECT_TRUE(child->ActiveInHierarchy());
     EXPECT_EQ(p->log, "AESDE");  // Awake and Start happen once
     Destroy(parent);
-    h.Step();
+    h.Frame();
     EXPECT_EQ(parent->scene()->roots().size(), 0u);
 }
 
@@ -198,10 +198,10 @@ TEST(Hierarchy, InactiveObjectWakesAtFirstActivation) {
     o->SetActive(false);
     auto* p = o->Add<Probe>();
     EXPECT_EQ(p->log, "");
-    h.Step();
+    h.Frame();
     EXPECT_EQ(p->log, "");
     o->SetActive(true);
-    h.Step();
+    h.Frame();
     EXPECT_EQ(p->log, "AES");
 }
 
@@ -211,7 +211,8 @@ TEST(Hierarchy, FindByTagSeesOnlyActiveObjectsInSceneOrder) {
     auto* b = h.Add("b", a);
     auto* c = h.Add("c");
     auto* d = h.Add("d", c);
-    for (auto* o : {a, b, c, d}) o->tag = "Home";
+    for (auto* o : {a, b, c, d})
+        o->tag = "Home";
     a->tag = "";
     c->SetActive(false);
     auto found = FindObjectsWithTag("Home");
@@ -309,8 +310,9 @@ TEST_F(TemplateFiles, BadFilesNameTheFileAndTheName) {
 }
 
 TEST_F(TemplateFiles, SceneReferencesAndButtonStyleEvents) {
-    Write("Scenes/Ok.json",
-          R"({"objects":[{"name":"Canvas","children":[{"name":"Score","components":[{"type":"Probe","target":"Canvas"}]}]}]})");
+    Write(
+        "Scenes/Ok.json",
+        R"({"objects":[{"name":"Canvas","children":[{"name":"Score","components":[{"type":"Probe","target":"Canvas"}]}]}]})");
     auto scene = Scene::Load(dir_ / "Scenes/Ok.json", "Ok");
     auto* score = scene->Root("Canvas")->Find("Score");
     ASSERT_NE(score, nullptr);

@@ -3,38 +3,52 @@
 #include <memory>
 #include <string>
 
-#include "Engine.h"
+#include "Physics.h"
 #include "Scene.h"
 #include "SceneObject.h"
 #include "Time.h"
 
 namespace qb::test {
 
-// An engine with an empty scene built in code, stepped in fixed frames of simulated time.
+// A scene built in code and stepped like the engine's main loop, on a simulated clock starting at 0.
 class SceneHarness {
 public:
     SceneHarness() {
-        Time::time = 0;
-        Time::unscaledTime = 0;
+        Time::deltaTime = Time::unscaledDeltaTime = 0;
+        Time::fixedDeltaTime = 0.02f;
         Time::timeScale = 1;
+        Time::time = Time::unscaledTime = 0;
         Time::frameCount = 0;
+        Time::inFixedStep = false;
+        Physics::Reset();
         scene_ = std::make_unique<Scene>("Test");
         Scene::SetActive(scene_.get());
     }
     ~SceneHarness() {
         scene_.reset();
         Scene::SetActive(nullptr);
+        Physics::Reset();
     }
+    SceneHarness(const SceneHarness&) = delete;
+    SceneHarness& operator=(const SceneHarness&) = delete;
 
     Scene& scene() { return *scene_; }
 
-    SceneObject* Add(std::string name, SceneObject* parent = nullptr) {
-        auto o = std::make_unique<SceneObject>(std::move(name));
+    // A new active object: a scene root, or a child of parent.
+    SceneObject* Add(const std::string& name, SceneObject* parent = nullptr) {
+        auto o = std::make_unique<SceneObject>(name);
         return parent ? parent->AdoptChild(std::move(o)) : scene_->AddRoot(std::move(o));
     }
 
-    // One frame of the engine's phases with dt scaled seconds (real seconds = dt / timeScale).
-    void Step(double dt = 1.0 / 60) {
+    // One fixed step and its contacts.
+    void FixedStep() {
+        scene_->FixedStep();
+        Physics::Step(*scene_);
+    }
+
+    // One frame of dt real seconds (scaled by Time::timeScale): the fixed steps due, updates, routines, end of
+    // frame, destruction.
+    void Frame(double dt = 1.0 / 60) {
         Time::frameCount++;
         Time::unscaledDeltaTime = static_cast<float>(dt);
         Time::unscaledTime += dt;
@@ -42,7 +56,7 @@ public:
         accumulator_ += scaled;
         while (accumulator_ + 1e-9 >= Time::fixedDeltaTime) {
             accumulator_ -= Time::fixedDeltaTime;
-            scene_->FixedStep();
+            FixedStep();
         }
         Time::deltaTime = static_cast<float>(scaled);
         Time::time += scaled;
@@ -51,10 +65,12 @@ public:
         scene_->RunEndOfFrame();
         scene_->FlushDestroyed();
     }
-    void Run(double seconds, double dt = 1.0 / 60) {
-        int frames = static_cast<int>(seconds / dt + 0.5);
-        for (int i = 0; i < frames; ++i) Step(dt);
+    void Frames(int n, double dt = 1.0 / 60) {
+        for (int i = 0; i < n; ++i)
+            Frame(dt);
     }
+    // Frames of dt covering about that many seconds.
+    void Run(double seconds, double dt = 1.0 / 60) { Frames(static_cast<int>(seconds / dt + 0.5), dt); }
 
 private:
     std::unique_ptr<Scene> scene_;

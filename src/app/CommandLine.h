@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quobble {
+
+// The options of the `quobble` command (see the README).
+struct Options {
+    bool headless = false;
+    std::string resources;  // empty: the folder beside the binary, else the source tree's
+    std::string dataDir;    // empty: $XDG_DATA_HOME/quobble
+    std::optional<unsigned long long> seed;
+    std::string now;  // "YYYY-MM-DD HH:MM:SS"
+    int width = 540, height = 960;
+    std::optional<double> runFor;
+    std::string script;
+    std::string screenshot;
+    bool dumpState = false;
+    bool dumpStore = false;
+    bool offline = false;
+    std::string leaderboardUrl;
+    std::string ads = "fill";
+    std::string log;
+    std::string scene = "Quobble";  // the first scene
+    bool help = false;
+};
+
+// Parses argv; false with a message naming the bad option.
+bool ParseCommandLine(const std::vector<std::string>& args, Options& out, std::string& error);
+const char* Usage();
+
+}  // namespace quobble

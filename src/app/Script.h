@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quobble {
+
+// One line of a --script file: at simulated time t, do an action.
+struct ScriptStep {
+    double t = 0;
+    std::string action;  // click, swipe, back, type, shot, dump
+    std::string target;  // click, type: object name
+    std::string dir;     // swipe: up, down, left, right
+    std::string text;    // type
+    std::string file;    // shot
+    bool optional = false;
+    int line = 0;
+};
+
+// Reads JSON lines; blank lines and lines starting with # are skipped. False with "FILE:LINE: problem".
+bool LoadScript(const std::string& file, std::vector<ScriptStep>& out, std::string& error);
+bool ParseScriptLine(const std::string& text, int line, ScriptStep& out, std::string& error);
+
+}  // namespace quobble

@@ -1,0 +1,34 @@
+#include "Initialization.h"
+
+#include "Log.h"
+#include "Network.h"
+#include "Resources.h"
+#include "core/DataLoader.h"
+
+void Initialization::Describe(qb::Schema<Initialization>&) {}
+
+bool Initialization::LoadRecord(Data& out, std::string& error) {
+    return LoadDataFile(qb::Resources::File("Data/Data"), out, error);
+}
+
+void Initialization::Awake() {
+    auto record = std::make_shared<Data>();
+    std::string error;
+    if (LoadRecord(*record, error)) {
+        data = std::move(record);
+    } else {
+        data.reset();
+        qb::Log::Error(error);
+    }
+    InitializeAdMob();
+    qb::Log::Info(std::string("AdMob initialize ") + (IsConnected() ? "True" : "False"));
+}
+
+bool Initialization::IsConnected() {
+    return qb::Network::GetReachability() != qb::Reachability::NotReachable;
+}
+
+// The advertising network is set up by the advertising component once it exists; nothing to do before that.
+void Initialization::InitializeAdMob() {}
+
+QB_REGISTER(Initialization);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace qb {
+
+// The advertising network as the game sees it, shaped like a mobile ads SDK: initialise once, then banners,
+// interstitials and the single rewarded-video object, each raising its events on the main thread. The bundled
+// local network (a later addition) shows test adverts as overlays; without one every call is a quiet no-op.
+struct AdRequest {};  // no targeting, no extras
+
+class BannerView {
+public:
+    virtual ~BannerView() = default;
+    virtual void LoadAd(const AdRequest& request) = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual void Destroy() = 0;
+    std::function<void()> onAdLoaded;
+};
+
+class InterstitialAd {
+public:
+    virtual ~InterstitialAd() = default;
+    virtual void LoadAd(const AdRequest& request) = 0;
+    virtual bool IsLoaded() const = 0;
+    virtual void Show() = 0;
+};
+
+class RewardedVideo {
+public:
+    virtual ~RewardedVideo() = default;
+    virtual void LoadAd(const AdRequest& request, const std::string& adUnitId) = 0;
+    virtual bool IsLoaded() const = 0;
+    virtual void Show() = 0;
+    std::function<void(const std::string& rewardType, double amount)> onAdRewarded;
+};
+
+class AdNetwork {
+public:
+    virtual ~AdNetwork() = default;
+    virtual void Initialize(const std::string& appId) = 0;
+    virtual void Initialize(std::function<void(bool ready)> onComplete) = 0;
+    virtual std::shared_ptr<BannerView> CreateBanner(const std::string& adUnitId) = 0;  // standard size, bottom
+    virtual std::shared_ptr<InterstitialAd> CreateInterstitial(const std::string& adUnitId) = 0;
+    virtual RewardedVideo& rewardedVideo() = 0;
+
+    static AdNetwork& Get();
+    static void Set(std::unique_ptr<AdNetwork> network);
+};
+
+}  // namespace qb

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+#include "Component.h"
+#include "Math.h"
+#include "SceneObject.h"
+
+namespace qb {
+
+// An axis-aligned box or a circle that follows its object's world position and world scale (rotation is
+// ignored). Pairs of colliders report contacts to every component of both objects each physics step: trigger
+// begin, stay and end when either is a trigger, collision begin when both are solid. A pair is only tested when
+// at least one side has a `body`, so static scenery never meets static scenery.
+class Collider : public Component {
+    QB_COMPONENT(Collider)
+public:
+    enum class Shape { Box, Circle };
+
+    static void Describe(Schema<Collider>& s);
+    ~Collider() override;
+
+    Shape shape = Shape::Box;
+    Vec2 size{1, 1};      // box, in the object's local units
+    float radius = 0.5f;  // circle, scaled by the larger world scale axis
+    Vec2 offset;          // centre relative to the object, in its local units
+    bool isTrigger = false;
+    bool body = false;  // the object moves and tests itself against others
+
+    // World bounds and centre as the physics step sees them now.
+    struct WorldShape {
+        Vec2 centre;
+        Vec2 half;  // half extents of the bounding box
+        float radius = 0;
+        Shape shape = Shape::Box;
+    };
+    WorldShape World() const { return object() ? WorldOf(*object()) : WorldShape{offset, {}, 0, shape}; }
+    // The same for this collider on a given object (the physics step already holds it).
+    inline WorldShape WorldOf(const SceneObject& o) const;
+    // Strict overlap: shapes that only touch do not overlap.
+    static bool Overlap(const WorldShape& a, const WorldShape& b);
+
+    // Taking part in contacts: enabled, on an active object, and registered with Physics.
+    bool inWorld() const { return registered_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class Physics;
+    bool registered_ = false;
+    std::uint32_t id_ = 0;  // registration order, which orders the contact calls
+};
+
+Collider::WorldShape Collider::WorldOf(const SceneObject& object) const {
+    // One walk up the parents for both centre and scale; this runs for every collider every step.
+    Vec2 p = offset;
+    Vec2 s{1, 1};
+    for (const SceneObject* o = &object; o; o = o->parent()) {
+        p = {p.x * o->localScale.x, p.y * o->localScale.y};
+        if (o->localRotation != 0) {
+            float r = o->localRotation * std::numbers::pi_v<float> / 180.0f;
+            float cs = std::cos(r), sn = std::sin(r);
+            p = {p.x * cs - p.y * sn, p.x * sn + p.y * cs};
+        }
+        p = p + o->localPosition.xy();
+        s = {s.x * o->localScale.x, s.y * o->localScale.y};
+    }
+    WorldShape w;
+    w.shape = shape;
+    w.centre = p;
+    float sx = std::fabs(s.x), sy = std::fabs(s.y);
+    if (shape == Shape::Box) {
+        w.half = {size.x * 0.5f * sx, size.y * 0.5f * sy};
+    } else {
+        w.radius = radius * std::max(sx, sy);
+        w.half = {w.radius, w.radius};
+    }
+    return w;
+}
+
+// "box" or "circle".
+template <>
+struct FieldCodec<Collider::Shape> {
+    static void Read(const nlohmann::json& j, Collider::Shape& v, LoadContext& ctx, const std::string& f);
+    static nlohmann::json Write(Collider::Shape v) { return v == Collider::Shape::Circle ? "circle" : "box"; }
+};
+
+}  // namespace qb

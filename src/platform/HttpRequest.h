@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+namespace qb {
+
+class HttpBackend;
+
+// One HTTP GET, shared between the code that waits for it and the backend that carries it out. It ends either with
+// a reply (any status; 400 and above count as an HTTP error) or with a network error (no reply at all).
+class HttpRequest {
+public:
+    explicit HttpRequest(std::string url) : url_(std::move(url)) {}
+
+    const std::string& Url() const { return url_; }
+    bool IsDone() const { return done_; }
+    bool IsNetworkError() const { return done_ && status_ == 0; }
+    bool IsHttpError() const { return status_ >= 400; }
+    // The failure text: the network error, or the reply's status line for an HTTP error; empty otherwise.
+    const std::string& Error() const { return error_; }
+    // The reply's body (also for an HTTP error).
+    const std::string& Text() const { return text_; }
+    // The HTTP status, 0 until a reply came.
+    int Status() const { return status_; }
+
+private:
+    friend class HttpBackend;
+
+    std::string url_;
+    bool done_ = false;
+    int status_ = 0;
+    std::string error_;
+    std::string text_;
+};
+
+}  // namespace qb

@@ -1,0 +1,40 @@
+#include "Image.h"
+
+namespace qb {
+
+void Image::Describe(Schema<Image>& s) {
+    s.Field("sprite", &Image::sprite_)
+        .Field("color", &Image::color)
+        .Field("size", &Image::size)
+        .Field("raycastTarget", &Image::raycastTarget)
+        .Field("flipX", &Image::flipX);
+}
+
+void Image::SetSprite(const std::string& s) {
+    if (s == sprite_) return;
+    sprite_ = s;
+    handleValid = false;
+}
+
+bool Image::SetAnimatedSprite(const std::string& s) {
+    SetSprite(s);
+    return true;
+}
+
+bool Image::SetAnimated(std::string_view property, float value) {
+    if (property == "alpha" || property == "color.a")
+        color.a = value;
+    else if (property == "color.r")
+        color.r = value;
+    else if (property == "color.g")
+        color.g = value;
+    else if (property == "color.b")
+        color.b = value;
+    else
+        return false;
+    return true;
+}
+
+QB_REGISTER(Image);
+
+}  // namespace qb

@@ -1,0 +1,110 @@
+#include "SceneRenderer.h"
+
+#include <vector>
+
+#include "Affine.h"
+#include "Button.h"
+#include "Canvas.h"
+#include "Image.h"
+#include "ParticleEffect.h"
+#include "Renderer.h"
+#include "Scene.h"
+#include "SceneObject.h"
+#include "TextLabel.h"
+#include "TransparencyGroup.h"
+#include "View.h"
+#include "Widget.h"
+
+namespace qb {
+
+namespace {
+
+struct Context {
+    Renderer& renderer;
+};
+
+Color Tinted(Color c, float alpha, bool pressed) {
+    float k = pressed ? 0.8f : 1.0f;
+    return {c.r * k, c.g * k, c.b * k, c.a * alpha};
+}
+
+void DrawImage(Context& ctx, Image& img, const Affine& m, float alpha, bool pressed) {
+    const SceneObject& o = *img.object();
+    if (img.sprite().empty()) return;
+    if (!img.handleValid) {
+        img.handle = ctx.renderer.GetSprite(img.sprite());
+        img.handleValid = true;
+    }
+    WidgetRect r = RectOf(o, img.size);
+    Vec2 centre = m.Apply(r.centre);
+    Vec2 s = m.Scale();
+    Vec2 size{r.size.x * s.x * (img.flipX ? -1.0f : 1.0f), r.size.y * s.y};
+    // Pixels are y down, so a counter-clockwise world rotation is the negative of the mapped angle.
+    ctx.renderer.DrawSprite(img.handle, centre, size, -m.RotationDegrees(), Tinted(img.color, alpha, pressed));
+}
+
+void DrawLabel(Context& ctx, TextLabel& t, const Affine& m, float alpha) {
+    if (t.text.empty()) return;
+    WidgetRect r = RectOf(*t.object(), t.size);
+    Vec2 s = m.Scale();
+    Color c = t.color;
+    c.a *= alpha;
+    ctx.renderer.DrawText(t.text, m.Apply(r.centre), {r.size.x * s.x, r.size.y * s.y}, t.fontSize * s.y, c,
+                          t.Alignment(), t.wrap, t.bold);
+}
+
+void DrawParticles(Context& ctx, ParticleEffect& p, const Affine& toPixels, float alpha) {
+    for (const auto& particle : p.particles()) {
+        Vec2 centre = toPixels.Apply(particle.position);
+        float k = toPixels.Scale().y;
+        ctx.renderer.DrawSprite(p.sprite, centre, {particle.size * k, particle.size * k}, 0,
+                                Color{1, 1, 1, particle.alpha * alpha});
+    }
+}
+
+void DrawTree(Context& ctx, SceneObject& o, const Affine& parent, const Affine& rootToPixels, float alpha) {
+    if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
+    Affine m = parent * Affine::Placement(o.localPosition, o.localRotation, o.localScale);
+    bool pressed = false;
+    for (auto& c : o.components()) {
+        Component* comp = c.get();
+        if (!comp->enabled()) continue;
+        if (auto* g = dynamic_cast<TransparencyGroup*>(comp)) alpha *= g->alpha;
+        if (auto* b = dynamic_cast<Button*>(comp)) pressed = b->pressed;
+    }
+    if (alpha <= 0) return;
+    for (auto& c : o.components()) {
+        Component* comp = c.get();
+        if (!comp->enabled()) continue;
+        if (auto* img = dynamic_cast<Image*>(comp))
+            DrawImage(ctx, *img, m, alpha, pressed);
+        else if (auto* t = dynamic_cast<TextLabel*>(comp))
+            DrawLabel(ctx, *t, m, alpha);
+        else if (auto* p = dynamic_cast<ParticleEffect*>(comp))
+            DrawParticles(ctx, *p, rootToPixels, alpha);
+    }
+    for (auto& ch : o.children())
+        DrawTree(ctx, *ch, m, rootToPixels, alpha);
+}
+
+}  // namespace
+
+void SceneRenderer::Draw(Scene& scene, Renderer& renderer) {
+    Context ctx{renderer};
+    int w = renderer.Width(), h = renderer.Height();
+    Color background{0.49f, 0.76f, 0.42f, 1};
+    for (auto& r : scene.roots())
+        if (auto* cam = r->Get<Camera>(); cam && r->ActiveInHierarchy()) background = cam->background;
+    renderer.Clear(background);
+
+    Affine world = View::WorldToPixels(scene, w, h);
+    for (auto& r : scene.roots())
+        if (!r->Get<Canvas>()) DrawTree(ctx, *r, world, world, 1);
+    for (auto& r : scene.roots())
+        if (r->Get<Canvas>()) {
+            Affine canvas = View::CanvasToPixels(*r, w, h);
+            DrawTree(ctx, *r, canvas, canvas, 1);
+        }
+}
+
+}  // namespace qb

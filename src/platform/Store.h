@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace qb {
+
+// The player's persistent key-value store: typed int, float and text values under case-sensitive keys, kept in the
+// SQLite file prefs.sqlite3 in the data folder. A missing key, or one read as another type than it holds, reads as
+// 0, 0.0f or "". Every set is committed before it returns, so a crash right after it loses nothing.
+//
+// Until Open is called (and after Close) the values live in an in-memory store, which is what unit tests use.
+class Store {
+public:
+    static constexpr const char* kFileName = "prefs.sqlite3";
+
+    // Opens or creates dataDir/prefs.sqlite3, creating the folder. A file that is not a store is moved aside as
+    // prefs.sqlite3.broken-<yyyyMMdd-HHmmss> with a warning and a fresh store is made. Returns false, with an error
+    // logged, when no file store can be used at all; the in-memory store is then in use.
+    static bool Open(const std::filesystem::path& dataDir);
+    // Replaces the current store with an empty in-memory one.
+    static void OpenInMemory();
+    static void Close();
+    // The file in use, empty while in memory.
+    static const std::filesystem::path& FilePath();
+
+    static void SetInt(std::string_view key, int value);
+    static int GetInt(std::string_view key);
+    static void SetFloat(std::string_view key, float value);
+    static float GetFloat(std::string_view key);
+    static void SetString(std::string_view key, std::string_view value);
+    static std::string GetString(std::string_view key);
+    static void DeleteAll();
+
+    // Every entry as one JSON object, key -> value (a number for int and float, a string for text), keys sorted.
+    static nlohmann::json Dump();
+};
+
+}  // namespace qb

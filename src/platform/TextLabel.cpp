@@ -1,0 +1,48 @@
+#include "TextLabel.h"
+
+namespace qb {
+
+void TextLabel::Describe(Schema<TextLabel>& s) {
+    s.Field("text", &TextLabel::text)
+        .Field("fontSize", &TextLabel::fontSize)
+        .Field("color", &TextLabel::color)
+        .Field("align", &TextLabel::align)
+        .Field("bold", &TextLabel::bold)
+        .Field("wrap", &TextLabel::wrap)
+        .Field("size", &TextLabel::size);
+}
+
+bool TextLabel::SetAnimated(std::string_view property, float value) {
+    if (property == "alpha" || property == "color.a")
+        color.a = value;
+    else if (property == "color.r")
+        color.r = value;
+    else if (property == "color.g")
+        color.g = value;
+    else if (property == "color.b")
+        color.b = value;
+    else
+        return false;
+    return true;
+}
+
+TextAlign TextLabel::Alignment() const {
+    struct Entry {
+        const char* name;
+        TextAlign align;
+    };
+    static constexpr Entry kAligns[] = {
+        {"topLeft", TextAlign::TopLeft},         {"top", TextAlign::TopCenter},
+        {"topRight", TextAlign::TopRight},       {"left", TextAlign::MiddleLeft},
+        {"center", TextAlign::MiddleCenter},     {"right", TextAlign::MiddleRight},
+        {"bottomLeft", TextAlign::BottomLeft},   {"bottom", TextAlign::BottomCenter},
+        {"bottomRight", TextAlign::BottomRight},
+    };
+    for (auto& e : kAligns)
+        if (align == e.name) return e.align;
+    return TextAlign::MiddleCenter;
+}
+
+QB_REGISTER(TextLabel);
+
+}  // namespace qb

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "../Audio.h"
+
+namespace qb {
+
+struct PlayedSound {
+    std::string path;
+    float volume = 0;
+    double time = 0;  // seconds of simulated time since the backend started
+};
+
+// A change of the music player's state: "clip", "play", "resume", "pause", "stop" or "end" (a clip that does not
+// loop ran out).
+struct MusicChange {
+    std::string what;
+    std::string clip;
+    double time = 0;
+};
+
+// Plays nothing and records everything, for headless runs, tests and the state dump. Music time advances with the
+// simulated time given to Update(); a clip that does not loop stops at its end.
+class SilentAudio : public AudioBackend {
+public:
+    SilentAudio();
+    ~SilentAudio() override;
+
+    MusicSource& music() override;
+    void PlayOneShot(const std::string& path, float volume) override;
+    void Update(double dt) override;
+
+    const std::vector<PlayedSound>& played() const { return played_; }
+    const std::vector<MusicChange>& musicChanges() const { return changes_; }
+    double now() const { return now_; }
+    void ClearRecord();
+
+    // The record keeps the most recent entries only, so long runs stay small.
+    static constexpr std::size_t kKeptEntries = 4096;
+
+private:
+    class Music;
+    void Record(std::string what);
+
+    std::unique_ptr<Music> music_;
+    std::vector<PlayedSound> played_;
+    std::vector<MusicChange> changes_;
+    double now_ = 0;
+};
+
+}  // namespace qb

@@ -1,0 +1,99 @@
+#include "SdlWindow.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <string_view>
+
+namespace qb {
+
+Letterbox Letterbox::Fit(int windowWidth, int windowHeight, int aspectWidth, int aspectHeight) {
+    Letterbox box;
+    if (windowWidth <= 0 || windowHeight <= 0 || aspectWidth <= 0 || aspectHeight <= 0) return box;
+    const double aspect = static_cast<double>(aspectWidth) / aspectHeight;
+    if (windowWidth >= windowHeight * aspect) {
+        box.height = windowHeight;
+        box.width = static_cast<int>(std::lround(windowHeight * aspect));
+    } else {
+        box.width = windowWidth;
+        box.height = static_cast<int>(std::lround(windowWidth / aspect));
+    }
+    box.x = (windowWidth - box.width) / 2;
+    box.y = (windowHeight - box.height) / 2;
+    return box;
+}
+
+Vec2 Letterbox::WindowToCanvas(Vec2 windowPixel) const {
+    return {windowPixel.x - static_cast<float>(x), windowPixel.y - static_cast<float>(y)};
+}
+
+Vec2 Letterbox::CanvasToWindow(Vec2 canvasPixel) const {
+    return {canvasPixel.x + static_cast<float>(x), canvasPixel.y + static_cast<float>(y)};
+}
+
+Vec2 Letterbox::WindowToScreen(Vec2 windowPixel) const {
+    const Vec2 c = WindowToCanvas(windowPixel);
+    return {c.x, static_cast<float>(height) - c.y};
+}
+
+bool Letterbox::Contains(Vec2 windowPixel) const {
+    const Vec2 c = WindowToCanvas(windowPixel);
+    return c.x >= 0 && c.y >= 0 && c.x < static_cast<float>(width) && c.y < static_cast<float>(height);
+}
+
+SdlWindow::~SdlWindow() {
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindow::Open(int width, int height) {
+    if (window_) return true;
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Probing for a display without one makes the Wayland client print its own complaint; a display shows in the
+    // environment, and a driver asked for by name (a console, tests) is still tried.
+    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        error_ = "no display available";
+        return false;
+    }
+#endif
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error_ = std::string("no display available (") + SDL_GetError() + ")";
+        return false;
+    }
+    videoInit_ = true;
+    // Without a display SDL falls back to its offscreen driver, which shows nothing; that only counts as a window
+    // when asked for by name (tests do).
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && (!requested || driver != requested)) {
+        error_ = "no display available";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoInit_ = false;
+        return false;
+    }
+    window_ = SDL_CreateWindow("Quobble", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error_ = std::string("cannot open a window (") + SDL_GetError() + ")";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoInit_ = false;
+        return false;
+    }
+    Refresh();
+    return true;
+}
+
+void SdlWindow::Refresh() {
+    if (!window_) return;
+    int pw = 0, ph = 0, w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window_, &pw, &ph);
+    SDL_GetWindowSize(window_, &w, &h);
+    pixelsPerPoint_ = {w > 0 ? static_cast<float>(pw) / w : 1.0f, h > 0 ? static_cast<float>(ph) / h : 1.0f};
+    letterbox_ = Letterbox::Fit(pw, ph);
+}
+
+Vec2 SdlWindow::PointToPixel(Vec2 point) const {
+    return {point.x * pixelsPerPoint_.x, point.y * pixelsPerPoint_.y};
+}
+
+}  // namespace qb

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+
+#include "../Math.h"
+
+struct SDL_Window;
+
+namespace qb {
+
+// Where the portrait canvas sits in a window: the largest rectangle of the reference aspect that fits, centred, with
+// bars on the other sides. Window and canvas pixels are y down; screen pixels (what Input reports) are canvas pixels
+// with y up from the bottom edge.
+struct Letterbox {
+    int x = 0, y = 0, width = 0, height = 0;  // the canvas in window pixels
+
+    static constexpr int kReferenceWidth = 1080;
+    static constexpr int kReferenceHeight = 1920;
+    static Letterbox Fit(int windowWidth, int windowHeight, int aspectWidth = kReferenceWidth,
+                         int aspectHeight = kReferenceHeight);
+
+    Vec2 WindowToCanvas(Vec2 windowPixel) const;
+    Vec2 CanvasToWindow(Vec2 canvasPixel) const;
+    Vec2 WindowToScreen(Vec2 windowPixel) const;
+    bool Contains(Vec2 windowPixel) const;
+    // Canvas pixels per reference unit.
+    float scale() const { return static_cast<float>(height) / kReferenceHeight; }
+    bool operator==(const Letterbox&) const = default;
+};
+
+// The desktop window. Owns SDL's video subsystem for its lifetime.
+class SdlWindow {
+public:
+    SdlWindow() = default;
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Opens a resizable window titled "Quobble" of that size. False when there is no display (or SDL fails);
+    // error() then says why.
+    bool Open(int width, int height);
+    const std::string& error() const { return error_; }
+
+    SDL_Window* handle() const { return window_; }
+    // Recomputes the letterbox from the window's current size; call on resize.
+    void Refresh();
+    const Letterbox& letterbox() const { return letterbox_; }
+    // Mouse coordinates are in window points, which differ from pixels on high-density displays.
+    Vec2 PointToPixel(Vec2 point) const;
+
+private:
+    SDL_Window* window_ = nullptr;
+    bool videoInit_ = false;
+    Letterbox letterbox_;
+    Vec2 pixelsPerPoint_{1, 1};
+    std::string error_;
+};
+
+}  // namespace qb

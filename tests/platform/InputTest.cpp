@@ -1,0 +1,212 @@
+#include "platform/Input.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/headless/ScriptedInput.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace qb {
+namespace {
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Input::Reset();
+        Input::SetScreenSize(540, 960);
+    }
+    void TearDown() override { Input::Reset(); }
+};
+
+struct Frame {
+    int touches;
+    TouchPhase phase;
+    Vec2 position;
+};
+
+std::vector<Frame> Play(ScriptedInput& input, int frames) {
+    std::vector<Frame> seen;
+    for (int i = 0; i < frames; ++i) {
+        input.Advance();
+        const Touch t = Input::GetTouch(0);
+        seen.push_back({Input::touchCount(), t.phase, t.position});
+    }
+    return seen;
+}
+
+TEST_F(InputTest, ScriptedSwipeTravelsAFifthOfTheScreenWithYUp) {
+    const struct {
+        SwipeDirection direction;
+        Vec2 travel;
+    } cases[] = {
+        {SwipeDirection::Up, {0, 192}},
+        {SwipeDirection::Down, {0, -192}},
+        {SwipeDirection::Left, {-108, 0}},
+        {SwipeDirection::Right, {108, 0}},
+    };
+    const Vec2 centre{270, 480};
+    for (const auto& c : cases) {
+        ScriptedInput input;
+        input.Swipe(c.direction);
+        const std::vector<Frame> frames = Play(input, 6);
+        const TouchPhase expected[] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Moved,
+                                       TouchPhase::Ended};
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(frames[i].touches, 1) << "frame " << i;
+            EXPECT_EQ(frames[i].phase, expected[i]) << "frame " << i;
+        }
+        EXPECT_EQ(frames[0].position, centre);
+        const Vec2 last = frames[4].position - centre;
+        EXPECT_NEAR(last.x, c.travel.x, 1e-3);
+        EXPECT_NEAR(last.y, c.travel.y, 1e-3);
+        EXPECT_EQ(frames[5].touches, 0);
+        EXPECT_TRUE(input.idle());
+    }
+}
+
+TEST_F(InputTest, ScriptedTapBeginsAndEndsInPlace) {
+    ScriptedInput input;
+    input.Tap({100, 200});
+    input.Tap({300, 400});  // waits for the first to finish
+    const std::vector<Frame> frames = Play(input, 5);
+    const Frame expected[] = {{1, TouchPhase::Began, {100, 200}},
+                              {1, TouchPhase::Ended, {100, 200}},
+                              {1, TouchPhase::Began, {300, 400}},
+                              {1, TouchPhase::Ended, {300, 400}},
+                              {0, TouchPhase::Canceled, {}}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(frames[i].touches, expected[i].touches) << "frame " << i;
+        if (expected[i].touches == 0) continue;
+        EXPECT_EQ(frames[i].phase, expected[i].phase) << "frame " << i;
+        EXPECT_EQ(frames[i].position, expected[i].position) << "frame " << i;
+    }
+}
+
+TEST_F(InputTest, TouchPhasesCarryOverFrames) {
+    // Began; held still; moved; an end and a fresh press reported in the frame they began.
+    Input::BeginFrame();
+    Input::SetTouch(TouchPhase::Began, {10, 10});
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    Input::BeginFrame();
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    Input::BeginFrame();
+    Input::SetTouch(TouchPhase::Moved, {15, 30});
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vec2(5, 20));
+    Input::BeginFrame();
+    Input::SetTouch(TouchPhase::Ended, {15, 30});
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    Input::BeginFrame();
+    EXPECT_EQ(Input::touchCount(), 0);
+
+    Input::SetTouch(TouchPhase::Began, {50, 60});
+    Input::SetTouch(TouchPhase::Moved, {55, 60});
+    Input::SetTouch(TouchPhase::Ended, {70, 60});
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    Input::BeginFrame();
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::GetTouch(0).position, Vec2(70, 60));
+    Input::BeginFrame();
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+}
+
+TEST_F(InputTest, BackAndKeysGoDownForOneFrame) {
+    ScriptedInput input;
+    input.Back();
+    input.Key(Key::Space);
+    input.Advance();
+    EXPECT_TRUE(Input::GetBackKeyDown());
+    EXPECT_TRUE(Input::GetKeyDown(Key::Space));
+    EXPECT_TRUE(Input::GetKey(Key::Space));
+    EXPECT_FALSE(Input::GetKeyDown(Key::Up));
+    input.Advance();
+    EXPECT_FALSE(Input::GetBackKeyDown());
+    EXPECT_FALSE(Input::GetKey(Key::Space));
+    EXPECT_TRUE(Input::GetKeyUp(Key::Space));
+    input.Advance();
+    EXPECT_FALSE(Input::GetKeyUp(Key::Space));
+
+    // A key held across frames is down only in its first.
+    Input::BeginFrame();
+    Input::PressKey(Key::Left);
+    Input::BeginFrame();
+    Input::PressKey(Key::Left);
+    EXPECT_FALSE(Input::GetKeyDown(Key::Left));
+    EXPECT_TRUE(Input::GetKey(Key::Left));
+}
+
+TEST(LetterboxTest, FitsThePortraitCanvasAndMapsToScreenPixels) {
+    const struct {
+        int windowW, windowH;
+        Letterbox expected;
+    } cases[] = {
+        {1080, 1920, {0, 0, 1080, 1920}},
+        {540, 960, {0, 0, 540, 960}},
+        {1000, 1000, {218, 0, 563, 1000}},
+        {540, 2000, {0, 520, 540, 960}},
+    };
+    for (const auto& c : cases) {
+        const Letterbox box = Letterbox::Fit(c.windowW, c.windowH);
+        EXPECT_EQ(box, c.expected) << c.windowW << "x" << c.windowH;
+        const auto x = static_cast<float>(box.x), y = static_cast<float>(box.y);
+        const auto w = static_cast<float>(box.width), h = static_cast<float>(box.height);
+        EXPECT_EQ(box.WindowToScreen({x, y}), Vec2(0, h));
+        EXPECT_EQ(box.WindowToScreen({x + w, y + h}), Vec2(w, 0));
+        EXPECT_EQ(box.CanvasToWindow(box.WindowToCanvas({x + 7, y + 9})), Vec2(x + 7, y + 9));
+    }
+}
+
+TEST_F(InputTest, SdlMouseIsTheTouchInScreenPixels) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SdlWindow window;
+    ASSERT_TRUE(window.Open(1000, 1000)) << window.error();
+    SdlInput input(window);
+    ASSERT_EQ(window.letterbox(), (Letterbox{218, 0, 563, 1000}));
+    EXPECT_EQ(Input::screenWidth(), 563);
+    EXPECT_EQ(Input::screenHeight(), 1000);
+
+    const auto push = [](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    };
+    input.Advance();  // drains what the window itself posted
+    push(SDL_MOUSEBUTTONDOWN, 318, 900);
+    input.Advance();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(0).position, Vec2(100, 100));
+    input.Advance();
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    push(SDL_MOUSEMOTION, 318, 700);
+    input.Advance();
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(0).position, Vec2(100, 300));
+    push(SDL_MOUSEBUTTONUP, 318, 700);
+    input.Advance();
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    input.Advance();
+    EXPECT_EQ(Input::touchCount(), 0);
+
+    EXPECT_FALSE(input.quitRequested());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    input.Advance();
+    EXPECT_TRUE(input.quitRequested());
+}
+
+}  // namespace
+}  // namespace qb

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "platform/Log.h"
+#include "platform/Store.h"
+
+namespace qb {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Runs `body` in a forked child that opens the store in `dir` itself; returns the child's wait status.
+int RunInChild(const fs::path& dir, const std::function<void()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        Log::SetQuiet(true);
+        if (!Store::Open(dir)) _exit(10);
+        body();
+        Store::Close();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetQuiet(true);
+        Log::Clear();
+        Store::OpenInMemory();
+        char pattern[] = "/tmp/qb-store-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        Store::OpenInMemory();
+        fs::remove_all(dir_);
+    }
+
+    fs::path File() const { return dir_ / Store::kFileName; }
+
+    fs::path dir_;
+};
+
+TEST_F(StoreTest, MissingKeysReadAsZeroOrEmpty) {
+    EXPECT_EQ(Store::GetInt("Highscore"), 0);
+    EXPECT_EQ(Store::GetFloat("MusicVolume"), 0.0f);
+    EXPECT_EQ(Store::GetString("Username"), "");
+}
+
+TEST_F(StoreTest, ReadsOnlyTheTypeAKeyHolds) {
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        int asInt;
+        float asFloat;
+        std::string asString;
+    };
+    const Case cases[] = {
+        {"int", [] { Store::SetInt("k", -7); }, -7, 0.0f, ""},
+        {"float", [] { Store::SetFloat("k", 0.25f); }, 0, 0.25f, ""},
+        {"text", [] { Store::SetString("k", "12"); }, 0, 0.0f, "12"},
+        {"empty text", [] { Store::SetString("k", ""); }, 0, 0.0f, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store::DeleteAll();
+        c.set();
+        EXPECT_EQ(Store::GetInt("k"), c.asInt);
+        EXPECT_EQ(Store::GetFloat("k"), c.asFloat);
+        EXPECT_EQ(Store::GetString("k"), c.asString);
+    }
+}
+
+TEST_F(StoreTest, OverwritingReplacesValueAndType) {
+    Store::SetInt("k", 5);
+    Store::SetInt("k", 6);
+    EXPECT_EQ(Store::GetInt("k"), 6);
+    Store::SetString("k", "six");
+    EXPECT_EQ(Store::GetInt("k"), 0);
+    EXPECT_EQ(Store::GetString("k"), "six");
+    Store::SetFloat("k", 6.5f);
+    EXPECT_EQ(Store::GetString("k"), "");
+    EXPECT_EQ(Store::GetFloat("k"), 6.5f);
+}
+
+TEST_F(StoreTest, KeysAreExactAndCaseSensitive) {
+    Store::SetInt("PlayerVehicle12Purchased", 1);
+    Store::SetInt("Racing Soul!Reward", 1);
+    EXPECT_EQ(Store::GetInt("PlayerVehicle12Purchased"), 1);
+    EXPECT_EQ(Store::GetInt("playervehicle12purchased"), 0);
+    EXPECT_EQ(Store::GetInt("PlayerVehicle1Purchased"), 0);
+    EXPECT_EQ(Store::GetInt("Racing Soul!"), 0);
+    EXPECT_EQ(Store::GetInt("Racing Soul!Reward"), 1);
+}
+
+TEST_F(StoreTest, DeleteAllForgetsEveryKey) {
+    ASSERT_TRUE(Store::Open(dir_));
+    Store::SetInt("NewSettings", 1);
+    Store::SetFloat("MusicVolume", 1.0f);
+    Store::SetString("Username", "Ann");
+    Store::DeleteAll();
+    ASSERT_TRUE(Store::Open(dir_));
+    EXPECT_EQ(Store::GetInt("NewSettings"), 0);
+    EXPECT_EQ(Store::GetFloat("MusicVolume"), 0.0f);
+    EXPECT_EQ(Store::GetString("Username"), "");
+    EXPECT_TRUE(Store::Dump().empty());
+}
+
+TEST_F(StoreTest, DumpsTypedValuesByKey) {
+    Store::SetInt("Wallet", 120);
+    Store::SetFloat("SoundVolume", 0.1f);
+    Store::SetString("Username", "Ann \"A\"");
+    EXPECT_EQ(Store::Dump().dump(), R"({"SoundVolume":0.1,"Username":"Ann \"A\"","Wallet":120})");
+}
+
+TEST_F(StoreTest, ValuesSetInAnotherProcessAreRead) {
+    EXPECT_TRUE(Store::FilePath().empty());
+    const int status = RunInChild(dir_, [] {
+        Store::SetInt("Wallet", INT_MIN);
+        Store::SetFloat("GiftTimer", 0.1f);
+        Store::SetString("Username", "Zoë | 李");
+    });
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    ASSERT_TRUE(Store::Open(dir_));
+    EXPECT_EQ(Store::FilePath(), File());
+    EXPECT_EQ(Store::GetInt("Wallet"), INT_MIN);
+    EXPECT_EQ(Store::GetFloat("GiftTimer"), 0.1f);
+    EXPECT_EQ(Store::GetString("Username"), "Zoë | 李");
+}
+
+TEST_F(StoreTest, NothingSetIsLostWhenTheProcessIsKilledRightAfter) {
+    constexpr int kKeys = 200;
+    const int status = RunInChild(dir_, [] {
+        for (int i = 0; i < kKeys; ++i)
+            Store::SetInt("Key" + std::to_string(i), i * 3);
+        Store::SetString("Last", "written");
+        std::raise(SIGKILL);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+    ASSERT_TRUE(Store::Open(dir_));
+    for (int i = 0; i < kKeys; ++i)
+        ASSERT_EQ(Store::GetInt("Key" + std::to_string(i)), i * 3) << i;
+    EXPECT_EQ(Store::GetString("Last"), "written");
+}
+
+TEST_F(StoreTest, AFileThatIsNotAStoreIsMovedAsideForAFreshOne) {
+    // A real store with values, to be cut short below.
+    ASSERT_TRUE(Store::Open(dir_));
+    for (int i = 0; i < 100; ++i)
+        Store::SetString("Key" + std::to_string(i), std::string(100, 'x'));
+    Store::Close();
+    const std::string complete = ReadFile(File());
+    ASSERT_GT(complete.size(), 8192u);
+
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"garbage", [&] { WriteFile(File(), std::string(3000, '\x5a')); }},
+        {"truncated store", [&] { WriteFile(File(), complete.substr(0, 8192)); }},
+        {"truncated header", [&] { WriteFile(File(), complete.substr(0, 60)); }},
+        {"other tables",
+         [&] {
+             sqlite3* db = nullptr;
+             sqlite3_open(File().c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE scores(name TEXT, points INTEGER)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+        {"prefs of another shape",
+         [&] {
+             sqlite3* db = nullptr;
+             sqlite3_open(File().c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE prefs(key TEXT, value TEXT)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(dir_))
+            fs::remove(entry.path());
+        c.make();
+        const std::string bytes = ReadFile(File());
+        Log::Clear();
+
+        ASSERT_TRUE(Store::Open(dir_));
+        EXPECT_TRUE(Store::Dump().empty());
+        Store::SetInt("Highscore", 9);
+        Store::Close();
+
+        ASSERT_EQ(Log::Lines().size(), 1u);
+        const std::string& warning = Log::Lines()[0];
+        EXPECT_TRUE(warning.starts_with("Warning: The store " + File().string() + " is unreadable")) << warning;
+        std::vector<fs::path> moved;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            if (entry.path().filename().string().starts_with("prefs.sqlite3.broken-")) moved.push_back(entry.path());
+        }
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_NE(warning.find("moved it to " + moved[0].string()), std::string::npos) << warning;
+        EXPECT_EQ(ReadFile(moved[0]), bytes);
+        ASSERT_TRUE(Store::Open(dir_));
+        EXPECT_EQ(Store::GetInt("Highscore"), 9);
+        Store::Close();
+    }
+}
+
+TEST_F(StoreTest, CreatesMissingFoldersAndKeepsGoodFilesInPlace) {
+    const fs::path nested = dir_ / "a" / "b";
+    ASSERT_TRUE(Store::Open(nested));
+    Store::SetInt("Gems", 3);
+    ASSERT_TRUE(Store::Open(nested));
+    EXPECT_EQ(Store::GetInt("Gems"), 3);
+    EXPECT_TRUE(Log::Lines().empty());
+}
+
+TEST_F(StoreTest, FallsBackToMemoryWhenTheFolderCannotBeMade) {
+    WriteFile(dir_ / "plain-file", "x");
+    EXPECT_FALSE(Store::Open(dir_ / "plain-file"));
+    ASSERT_EQ(Log::Lines().size(), 1u);
+    EXPECT_TRUE(Log::Lines()[0].starts_with("Error: Cannot create the data folder")) << Log::Lines()[0];
+    EXPECT_TRUE(Store::FilePath().empty());
+    Store::SetInt("Wallet", 4);
+    EXPECT_EQ(Store::GetInt("Wallet"), 4);
+    EXPECT_EQ(ReadFile(dir_ / "plain-file"), "x");
+}
+
+}  // namespace
+}  // namespace qb

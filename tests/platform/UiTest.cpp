@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "Button.h"
+#include "Canvas.h"
+#include "Image.h"
+#include "Input.h"
+#include "LayoutRect.h"
+#include "SceneHarness.h"
+#include "Slider.h"
+#include "TransparencyGroup.h"
+#include "UiInput.h"
+#include "View.h"
+
+using namespace qb;
+using qb::test::SceneHarness;
+
+namespace {
+
+constexpr int kW = 540, kH = 960;
+
+struct Ui {
+    SceneHarness h;
+    SceneObject* canvas;
+    Ui() {
+        Input::Reset();
+        UiInput::Reset();
+        Input::SetScreenSize(kW, kH);
+        canvas = h.Add("Canvas");
+        canvas->Add<Canvas>();
+    }
+    ~Ui() { Input::Reset(); }
+    SceneObject* Widget(const std::string& name, Vec2 pos, Vec2 size, SceneObject* parent = nullptr) {
+        auto* o = h.Add(name, parent ? parent : canvas);
+        o->localPosition = pos;
+        o->Add<Image>()->size = size;
+        return o;
+    }
+    // A touch going down and up at a screen point (pixels, y up), one frame each.
+    void Touch(TouchPhase phase, Vec2 at) {
+        Input::BeginFrame();
+        Input::SetTouch(phase, at);
+        UiInput::Process(h.scene(), kW, kH);
+    }
+    void Tap(Vec2 at) {
+        Touch(TouchPhase::Began, at);
+        Touch(TouchPhase::Ended, at);
+        Input::BeginFrame();
+    }
+};
+
+}  // namespace
+
+TEST(Ui, ScreenPointOfAWidgetIsWhereATapHitsIt) {
+    Ui ui;
+    auto* b = ui.Widget("Play", {270, -480}, {200, 100});
+    int clicks = 0;
+    b->Add<Button>()->onClick.AddListener([&] { ++clicks; });
+    Vec2 p = View::ScreenPointOf(*b, kW, kH);
+    // Canvas 1080x1920 onto 540x960: half scale; (270, -480) is right of centre and below it.
+    EXPECT_FLOAT_EQ(p.x, 270 + 135);
+    EXPECT_FLOAT_EQ(p.y, 480 - 240);
+    ui.Tap(p);
+    EXPECT_EQ(clicks, 1);
+    ui.Tap({10, 10});
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(Ui, OnlyTheTopMostTargetTakesTheTouch) {
+    Ui ui;
+    auto* under = ui.Widget("Under", {0, 0}, {300, 300});
+    int clicks = 0;
+    under->Add<Button>()->onClick.AddListener([&] { ++clicks; });
+    Vec2 at = View::ScreenPointOf(*under, kW, kH);
+
+    auto* cover = ui.Widget("Cover", {0, 0}, {600, 600});  // a later sibling draws and hits on top
+    ui.Tap(at);
+    EXPECT_EQ(clicks, 0);
+
+    cover->Get<Image>()->raycastTarget = false;  // decoration only
+    ui.Tap(at);
+    EXPECT_EQ(clicks, 1);
+
+    cover->Get<Image>()->raycastTarget = true;
+    cover->Add<TransparencyGroup>()->blocksRaycasts = false;
+    ui.Tap(at);
+    EXPECT_EQ(clicks, 2);
+
+    cover->SetActive(false);
+    under->Get<Button>()->interactable = false;
+    ui.Tap(at);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST(Ui, AClickNeedsTheTouchToEndOnTheSameButton) {
+    Ui ui;
+    auto* a = ui.Widget("A", {-200, 0}, {200, 200});
+    auto* b = ui.Widget("B", {200, 0}, {200, 200});
+    int ca = 0, cb = 0;
+    a->Add<Button>()->onClick.AddListener([&] { ++ca; });
+    b->Add<Button>()->onClick.AddListener([&] { ++cb; });
+    ui.Touch(TouchPhase::Began, View::ScreenPointOf(*a, kW, kH));
+    EXPECT_TRUE(a->Get<Button>()->pressed);
+    ui.Touch(TouchPhase::Ended, View::ScreenPointOf(*b, kW, kH));
+    EXPECT_EQ(ca + cb, 0);
+    EXPECT_FALSE(a->Get<Button>()->pressed);
+}
+
+TEST(Ui, ListenersAttachAndDetachById) {
+    Button b;
+    int n = 0;
+    auto id = b.onClick.AddListener([&] { ++n; });
+    b.onClick.AddListener([&] { n += 10; });
+    b.onClick.RemoveListener(id);
+    b.onClick.Invoke();
+    EXPECT_EQ(n, 10);
+    EXPECT_EQ(b.onClick.listenerCount(), 1);
+}
+
+TEST(Ui, SliderFollowsTheFinger) {
+    Ui ui;
+    auto* o = ui.h.Add("Volume", ui.canvas);
+    o->Add<LayoutRect>()->size = {400, 60};
+    auto* s = o->Add<Slider>();
+    float seen = -1;
+    s->onValueChanged.AddListener([&] { seen = s->value; });
+    // The left quarter of the slider: canvas x -100, screen x = 270 - 50.
+    ui.Touch(TouchPhase::Began, {220, 480});
+    EXPECT_NEAR(s->value, 0.25f, 0.01f);
+    EXPECT_NEAR(seen, 0.25f, 0.01f);
+    ui.Touch(TouchPhase::Moved, {600, 480});  // past the end clamps
+    EXPECT_FLOAT_EQ(s->value, 1.0f);
+}
