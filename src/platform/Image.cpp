@@ -1,5 +1,7 @@
 #include "Image.h"
 
+#include "Widget.h"
+
 namespace qb {
 
 void Image::Describe(Schema<Image>& s) {
@@ -22,17 +24,7 @@ bool Image::SetAnimatedSprite(const std::string& s) {
 }
 
 bool Image::SetAnimated(std::string_view property, float value) {
-    if (property == "alpha" || property == "color.a")
-        color.a = value;
-    else if (property == "color.r")
-        color.r = value;
-    else if (property == "color.g")
-        color.g = value;
-    else if (property == "color.b")
-        color.b = value;
-    else
-        return false;
-    return true;
+    return AnimateColor(color, property, value);
 }
 
 QB_REGISTER(Image);

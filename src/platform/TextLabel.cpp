@@ -1,5 +1,7 @@
 #include "TextLabel.h"
 
+#include "Widget.h"
+
 namespace qb {
 
 void TextLabel::Describe(Schema<TextLabel>& s) {
@@ -13,17 +15,7 @@ void TextLabel::Describe(Schema<TextLabel>& s) {
 }
 
 bool TextLabel::SetAnimated(std::string_view property, float value) {
-    if (property == "alpha" || property == "color.a")
-        color.a = value;
-    else if (property == "color.r")
-        color.r = value;
-    else if (property == "color.g")
-        color.g = value;
-    else if (property == "color.b")
-        color.b = value;
-    else
-        return false;
-    return true;
+    return AnimateColor(color, property, value);
 }
 
 TextAlign TextLabel::Alignment() const {

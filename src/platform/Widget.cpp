@@ -23,4 +23,18 @@ GroupState GroupStateOf(const SceneObject& o) {
     return g;
 }
 
+bool AnimateColor(Color& c, std::string_view property, float value) {
+    if (property == "alpha" || property == "color.a")
+        c.a = value;
+    else if (property == "color.r")
+        c.r = value;
+    else if (property == "color.g")
+        c.g = value;
+    else if (property == "color.b")
+        c.b = value;
+    else
+        return false;
+    return true;
+}
+
 }  // namespace qb

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string_view>
 #include "Component.h"
+
 #include "Math.h"
 
 namespace qb {
@@ -22,5 +24,8 @@ struct GroupState {
     bool blocksRaycasts = true;
 };
 GroupState GroupStateOf(const SceneObject& o);
+
+// Applies an animated "alpha" or "color.r" .. "color.a" value; false for other properties.
+bool AnimateColor(Color& c, std::string_view property, float value);
 
 }  // namespace qb

@@ -189,7 +189,7 @@ TEST(Hierarchy, ActiveInHierarchyAndHookOrder) {
     EXPECT_EQ(p->log, "AESDE");  // Awake and Start happen once
     Destroy(parent);
     h.Frame();
-    EXPECT_EQ(parent->scene()->roots().size(), 0u);
+    EXPECT_EQ(h.scene().roots().size(), 0u);
 }
 
 TEST(Hierarchy, InactiveObjectWakesAtFirstActivation) {
