@@ -30,10 +30,8 @@ void Collider::OnDestroy() {
     Physics::Remove(*this, false);
 }
 
-bool Collider::Overlap(const WorldShape& a, const WorldShape& b) {
+bool Collider::OverlapRound(const WorldShape& a, const WorldShape& b) {
     float dx = b.centre.x - a.centre.x, dy = b.centre.y - a.centre.y;
-    if (a.shape == Shape::Box && b.shape == Shape::Box)
-        return std::fabs(dx) < a.half.x + b.half.x && std::fabs(dy) < a.half.y + b.half.y;
     if (a.shape == Shape::Circle && b.shape == Shape::Circle) {
         float r = a.radius + b.radius;
         return dx * dx + dy * dy < r * r;

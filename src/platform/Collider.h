@@ -41,7 +41,12 @@ public:
     // The same for this collider on a given object (the physics step already holds it).
     inline WorldShape WorldOf(const SceneObject& o) const;
     // Strict overlap: shapes that only touch do not overlap.
-    static bool Overlap(const WorldShape& a, const WorldShape& b);
+    static bool Overlap(const WorldShape& a, const WorldShape& b) {
+        if (a.shape == Shape::Box && b.shape == Shape::Box)  // the common case, inline for the physics step
+            return std::fabs(b.centre.x - a.centre.x) < a.half.x + b.half.x &&
+                   std::fabs(b.centre.y - a.centre.y) < a.half.y + b.half.y;
+        return OverlapRound(a, b);
+    }
 
     // Taking part in contacts: enabled, on an active object, and registered with Physics.
     bool inWorld() const { return registered_; }
@@ -51,6 +56,7 @@ public:
     void OnDestroy() override;
 
 private:
+    static bool OverlapRound(const WorldShape& a, const WorldShape& b);  // at least one circle
     friend class Physics;
     bool registered_ = false;
     std::uint32_t id_ = 0;  // registration order, which orders the contact calls

@@ -17,10 +17,6 @@ void Component::SetEnabled(bool on) {
     }
 }
 
-bool Component::IsActiveAndEnabled() const {
-    return enabled_ && object_ && object_->ActiveInHierarchy() && !object_->IsDestroyed();
-}
-
 void Component::Invoke(std::string_view message, float delay) {
     if (object_ && object_->scene()) object_->scene()->AddInvoke(this, std::string(message), delay, 0, false);
 }

@@ -24,7 +24,7 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
     // Enabled and on an object that is active in the hierarchy.
-    bool IsActiveAndEnabled() const;
+    inline bool IsActiveAndEnabled() const;
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -67,3 +67,6 @@ private:
 };
 
 }  // namespace qb
+
+// IsActiveAndEnabled is defined there, once SceneObject is complete.
+#include "SceneObject.h"

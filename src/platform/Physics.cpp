@@ -41,7 +41,7 @@ struct PendingCall {
 
 // All buffers keep their capacity between steps: a steady step allocates nothing.
 struct World {
-    std::vector<Proxy> proxies;  // sorted by minX as of the last step
+    std::vector<Proxy> proxies;  // sorted by minX as of the last sweep
     std::vector<Contact> contacts;
     std::vector<Contact> found;
     std::vector<PendingCall> calls;
@@ -97,6 +97,7 @@ void Physics::Step(Scene& scene) {
     Time::inFixedStep = true;
 
     float widest = 0;
+    size_t bodies = 0;
     for (Proxy& p : w.proxies) {
         SceneObject* o = p.object;
         p.live = !o->IsDestroyed() && o->scene() == &scene;
@@ -107,19 +108,9 @@ void Physics::Step(Scene& scene) {
         p.body = p.collider->body;
         p.trigger = p.collider->isTrigger;
         widest = std::max(widest, p.maxX - p.minX);
-    }
-    // Insertion sort: objects move little between steps, so the order is nearly right already.
-    for (size_t i = 1; i < w.proxies.size(); ++i) {
-        if (!(w.proxies[i].minX < w.proxies[i - 1].minX)) continue;
-        Proxy x = w.proxies[i];
-        size_t j = i;
-        for (; j > 0 && x.minX < w.proxies[j - 1].minX; --j)
-            w.proxies[j] = w.proxies[j - 1];
-        w.proxies[j] = x;
+        if (p.body) ++bodies;
     }
 
-    // Every pair has a body, so only bodies sweep: forward over everything that starts before they end, backward
-    // over the others that may still reach them. Each pair is met once, and scenery costs nothing.
     w.found.clear();
     auto test = [&w](const Proxy& a, const Proxy& b) {
         if (!b.live || a.object == b.object || !Collider::Overlap(a.shape, b.shape)) return;
@@ -128,13 +119,35 @@ void Physics::Step(Scene& scene) {
                            a.trigger || b.trigger, false});
     };
     const size_t n = w.proxies.size();
-    for (size_t i = 0; i < n; ++i) {
-        const Proxy& a = w.proxies[i];
-        if (!a.live || !a.body) continue;
-        for (size_t j = i + 1; j < n && w.proxies[j].minX < a.maxX; ++j)
-            test(a, w.proxies[j]);
-        for (size_t j = i; j-- > 0 && w.proxies[j].minX > a.minX - widest;)
-            if (!w.proxies[j].body && w.proxies[j].maxX > a.minX) test(a, w.proxies[j]);
+    if (bodies * 16 <= n) {
+        // A few bodies among much scenery (the road: one player): testing each body against everything is
+        // cheaper than keeping the proxies sorted. Two bodies meet once, from the earlier one.
+        for (size_t i = 0; i < n; ++i) {
+            const Proxy& a = w.proxies[i];
+            if (!a.live || !a.body) continue;
+            for (size_t j = 0; j < n; ++j)
+                if (j != i && (!w.proxies[j].body || j > i)) test(a, w.proxies[j]);
+        }
+    } else {
+        // Insertion sort: objects move little between steps, so the order is nearly right already.
+        for (size_t i = 1; i < n; ++i) {
+            if (!(w.proxies[i].minX < w.proxies[i - 1].minX)) continue;
+            Proxy x = w.proxies[i];
+            size_t j = i;
+            for (; j > 0 && x.minX < w.proxies[j - 1].minX; --j)
+                w.proxies[j] = w.proxies[j - 1];
+            w.proxies[j] = x;
+        }
+        // Only bodies sweep: forward over everything that starts before they end, backward over the others that
+        // may still reach them. Each pair is met once, and scenery costs nothing.
+        for (size_t i = 0; i < n; ++i) {
+            const Proxy& a = w.proxies[i];
+            if (!a.live || !a.body) continue;
+            for (size_t j = i + 1; j < n && w.proxies[j].minX < a.maxX; ++j)
+                test(a, w.proxies[j]);
+            for (size_t j = i; j-- > 0 && w.proxies[j].minX > a.minX - widest;)
+                if (!w.proxies[j].body && w.proxies[j].maxX > a.minX) test(a, w.proxies[j]);
+        }
     }
     std::sort(w.found.begin(), w.found.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
 

@@ -29,8 +29,12 @@ struct MessageInfo {
     std::function<void(Component&, const Arg&)> call;
 };
 
+// Which per-frame hooks a type overrides, so the scene only calls those.
+enum HookFlags : unsigned { kUpdateHook = 1, kFixedUpdateHook = 2 };
+
 struct TypeInfo {
     std::string name;
+    unsigned hooks = kUpdateHook | kFixedUpdateHook;
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<MessageInfo> messages;
@@ -112,6 +116,9 @@ struct Registrar {
         TypeInfo info;
         info.name = name;
         info.create = [] { return std::make_unique<T>(); };
+        // &T::Update names Component's own member unless T (or a base between) declares it.
+        info.hooks = (std::is_same_v<decltype(&T::Update), void (Component::*)()> ? 0u : kUpdateHook) |
+                     (std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()> ? 0u : kFixedUpdateHook);
         Schema<T> schema(info);
         T::Describe(schema);
         ComponentRegistry::Get().Add(std::move(info));
@@ -121,15 +128,16 @@ struct Registrar {
 }  // namespace qb
 
 // In the class body: names the type for the loader and dumps.
-#define QB_COMPONENT(T)                                  \
-public:                                                  \
-    static const ::qb::TypeInfo& StaticType() {          \
-        return *::qb::ComponentRegistry::Get().Find(#T); \
-    }                                                    \
-    const ::qb::TypeInfo& Type() const override {        \
-        return StaticType();                             \
-    }                                                    \
-                                                         \
+#define QB_COMPONENT(T)                                                              \
+public:                                                                              \
+    static const ::qb::TypeInfo& StaticType() {                                      \
+        static const ::qb::TypeInfo* type = ::qb::ComponentRegistry::Get().Find(#T); \
+        return *type;                                                                \
+    }                                                                                \
+    const ::qb::TypeInfo& Type() const override {                                    \
+        return StaticType();                                                         \
+    }                                                                                \
+                                                                                     \
 private:
 
 // In the class's source file: registers the type with the loader.

@@ -157,6 +157,9 @@ std::unique_ptr<SceneObject> Scene::BuildObject(const nlohmann::json& j, LoadCon
 
 void Scene::Register(Component* c) {
     components_.push_back(c);
+    unsigned hooks = c->Type().hooks;
+    if (hooks & kUpdateHook) updaters_.push_back(c);
+    if (hooks & kFixedUpdateHook) fixed_.push_back(c);
 }
 
 void Scene::Activate(SceneObject* o) {
@@ -201,8 +204,8 @@ void Scene::Deactivate(SceneObject* o) {
 
 void Scene::FixedStep() {
     Time::inFixedStep = true;
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    for (size_t i = 0; i < fixed_.size(); ++i) {
+        Component* c = fixed_[i];
         if (c && c->started_ && c->IsActiveAndEnabled()) c->FixedUpdate();
     }
     Time::inFixedStep = false;
@@ -219,8 +222,8 @@ void Scene::UpdatePhase() {
         c->started_ = true;
         c->Start();
     }
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    for (size_t i = 0; i < updaters_.size(); ++i) {
+        Component* c = updaters_[i];
         if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
     }
 }
@@ -350,8 +353,9 @@ void Scene::QueueDestroy(SceneObject* o) {
 void Scene::Unregister(SceneObject* o) {
     for (auto& c : o->components_) {
         CancelInvokes(c.get(), nullptr);
-        for (auto& p : components_)
-            if (p == c.get()) p = nullptr;
+        for (auto* list : {&components_, &updaters_, &fixed_})
+            for (auto& p : *list)
+                if (p == c.get()) p = nullptr;
         for (auto& p : pendingStart_)
             if (p == c.get()) p = nullptr;
         componentsDirty_ = true;
@@ -395,6 +399,8 @@ void Scene::FlushDestroyed() {
     }
     if (componentsDirty_) {
         std::erase(components_, nullptr);
+        std::erase(updaters_, nullptr);
+        std::erase(fixed_, nullptr);
         std::erase(pendingStart_, nullptr);
         componentsDirty_ = false;
     }

@@ -76,6 +76,8 @@ private:
     std::string name_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;
+    std::vector<Component*> updaters_;  // the components whose type has an Update
+    std::vector<Component*> fixed_;     // and a FixedUpdate
     std::vector<Component*> pendingStart_;
     std::vector<RoutineEntry> routines_;
     std::vector<InvokeEntry> invokes_;

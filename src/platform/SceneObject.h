@@ -123,4 +123,9 @@ SceneObject* FindObjectWithTag(std::string_view tag);
 // The first object of the active scene with this name (depth first, scene order); active only by default.
 SceneObject* FindObject(std::string_view name, bool includeInactive = false);
 
+// Called for every component twice a frame, so it is inline.
+inline bool Component::IsActiveAndEnabled() const {
+    return enabled_ && object_ && object_->ActiveInHierarchy() && !object_->IsDestroyed();
+}
+
 }  // namespace qb

@@ -62,35 +62,48 @@ void DrawParticles(Context& ctx, ParticleEffect& p, const Affine& toPixels, floa
     }
 }
 
-void DrawTree(Context& ctx, SceneObject& o, const Affine& parent, const Affine& rootToPixels, float alpha) {
+// The widget types drawn, told apart by their type record rather than by casts: the tree walk is per frame.
+struct Kinds {
+    const TypeInfo* image = &Image::StaticType();
+    const TypeInfo* label = &TextLabel::StaticType();
+    const TypeInfo* particles = &ParticleEffect::StaticType();
+    const TypeInfo* group = &TransparencyGroup::StaticType();
+    const TypeInfo* button = &Button::StaticType();
+};
+
+void DrawTree(Context& ctx, const Kinds& k, SceneObject& o, const Affine& parent, const Affine& rootToPixels,
+              float alpha) {
     if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
     Affine m = parent * Affine::Placement(o.localPosition, o.localRotation, o.localScale);
     bool pressed = false;
     for (auto& c : o.components()) {
         Component* comp = c.get();
         if (!comp->enabled()) continue;
-        if (auto* g = dynamic_cast<TransparencyGroup*>(comp)) alpha *= g->alpha;
-        if (auto* b = dynamic_cast<Button*>(comp)) pressed = b->pressed;
+        const TypeInfo* t = &comp->Type();
+        if (t == k.group) alpha *= static_cast<TransparencyGroup*>(comp)->alpha;
+        if (t == k.button) pressed = static_cast<Button*>(comp)->pressed;
     }
     if (alpha <= 0) return;
     for (auto& c : o.components()) {
         Component* comp = c.get();
         if (!comp->enabled()) continue;
-        if (auto* img = dynamic_cast<Image*>(comp))
-            DrawImage(ctx, *img, m, alpha, pressed);
-        else if (auto* t = dynamic_cast<TextLabel*>(comp))
-            DrawLabel(ctx, *t, m, alpha);
-        else if (auto* p = dynamic_cast<ParticleEffect*>(comp))
-            DrawParticles(ctx, *p, rootToPixels, alpha);
+        const TypeInfo* t = &comp->Type();
+        if (t == k.image)
+            DrawImage(ctx, *static_cast<Image*>(comp), m, alpha, pressed);
+        else if (t == k.label)
+            DrawLabel(ctx, *static_cast<TextLabel*>(comp), m, alpha);
+        else if (t == k.particles)
+            DrawParticles(ctx, *static_cast<ParticleEffect*>(comp), rootToPixels, alpha);
     }
     for (auto& ch : o.children())
-        DrawTree(ctx, *ch, m, rootToPixels, alpha);
+        DrawTree(ctx, k, *ch, m, rootToPixels, alpha);
 }
 
 }  // namespace
 
 void SceneRenderer::Draw(Scene& scene, Renderer& renderer) {
     Context ctx{renderer};
+    static const Kinds kinds;
     int w = renderer.Width(), h = renderer.Height();
     Color background{0.49f, 0.76f, 0.42f, 1};
     for (auto& r : scene.roots())
@@ -99,11 +112,11 @@ void SceneRenderer::Draw(Scene& scene, Renderer& renderer) {
 
     Affine world = View::WorldToPixels(scene, w, h);
     for (auto& r : scene.roots())
-        if (!r->Get<Canvas>()) DrawTree(ctx, *r, world, world, 1);
+        if (!r->Get<Canvas>()) DrawTree(ctx, kinds, *r, world, world, 1);
     for (auto& r : scene.roots())
         if (r->Get<Canvas>()) {
             Affine canvas = View::CanvasToPixels(*r, w, h);
-            DrawTree(ctx, *r, canvas, canvas, 1);
+            DrawTree(ctx, kinds, *r, canvas, canvas, 1);
         }
 }
 
