@@ -26,6 +26,7 @@
 #include "platform/Collider.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
+#include "platform/LayoutRect.h"
 #include "platform/Physics.h"
 #include "platform/Renderer.h"
 #include "platform/Resources.h"
@@ -101,10 +102,7 @@ public:
 
     Journey journey;
 
-    void Awake() override {
-        collider_ = object()->Get<qb::Collider>();
-        Place();
-    }
+    void Awake() override { Place(); }
     void FixedUpdate() override {
         journey.Advance();
         Place();
@@ -117,16 +115,8 @@ private:
     void Count(const qb::Collider& other) {
         if (other.object()->tag == "Player") ++overlaps;
     }
-    // The object sits on the whole pixel its sprite is drawn at (the top left rounds down); the collider's offset
-    // carries the fraction, so contacts see the exact position.
-    void Place() {
-        const double left = std::floor(journey.x), top = std::floor(journey.y);
-        object()->localPosition = {static_cast<float>(left + kCarWidth / 2.0),
-                                   static_cast<float>(-(top + kCarHeight / 2.0)), 0};
-        collider_->offset = {static_cast<float>(journey.x - left), static_cast<float>(-(journey.y - top))};
-    }
-
-    qb::Collider* collider_ = nullptr;
+    // The object's position is the car's top left corner; the sprite snaps it down to whole pixels.
+    void Place() { object()->localPosition = {journey.x, -journey.y, 0}; }
 };
 QB_REGISTER(RoadCar);
 
@@ -172,8 +162,13 @@ std::unique_ptr<qb::Engine> BuildEngine() {
         auto* image = o->Add<qb::Image>();
         image->SetSprite(kSprite);
         image->size = {kCarWidth, kCarHeight};
+        image->pixelSnap = true;
+        auto* rect = o->Add<qb::LayoutRect>();
+        rect->size = {kCarWidth, kCarHeight};
+        rect->pivot = {0, 1};  // top left, world y up
         auto* collider = o->Add<qb::Collider>();
         collider->size = {kCarWidth, kCarHeight};
+        collider->offset = {kCarWidth / 2.0, -kCarHeight / 2.0};
         collider->isTrigger = true;
         o->Add<RoadCar>()->journey = Journey::Of(i);
         scene.AddRoot(std::move(o));
@@ -262,32 +257,14 @@ Run RunBare(long frames, SDL_Renderer* sdl, SDL_Texture* car, Pixels* drawn, std
     return run;
 }
 
-// The bare loop with the positions the engine's contacts see: float centres, sprite pixel plus collider offset.
-long long FloatChecksum(long frames) {
-    std::vector<Journey> cars = StartingCars();
-    long long checksum = 0;
-    for (long f = 0; f < frames; ++f)
-        for (Journey& c : cars) {
-            c.Advance();
-            const double left = std::floor(c.x), top = std::floor(c.y);
-            const float cx = static_cast<float>(left + 32) + static_cast<float>(c.x - left);
-            const float cy = static_cast<float>(-(top + 16)) + static_cast<float>(-(c.y - top));
-            checksum += std::fabs(cx - 232.0f) < 64.0f && std::fabs(cy + 496.0f) < 32.0f;
-        }
-    return checksum;
-}
-
 void Report(std::string_view variant, const Run& engine, const Run& bare) {
     Print(variant, engine);
     Print(std::string(variant) + "-bare", bare);
     std::printf("ratio %.*s %.2f\n", static_cast<int>(variant.size()), variant.data(), engine.ms / bare.ms);
     std::fflush(stdout);
     if (engine.checksum != bare.checksum)
-        std::fprintf(stderr,
-                     "road %.*s: checksums differ by %lld; the bare loop with the engine's float positions gives "
-                     "%lld\n",
-                     static_cast<int>(variant.size()), variant.data(), bare.checksum - engine.checksum,
-                     FloatChecksum(engine.frames));
+        std::fprintf(stderr, "road %.*s: the engine's checksum differs from the bare loop's by %lld\n",
+                     static_cast<int>(variant.size()), variant.data(), bare.checksum - engine.checksum);
 }
 
 std::string Hex(std::uint32_t rgba) {

@@ -4,6 +4,7 @@
 #include "Network.h"
 #include "Resources.h"
 #include "core/DataLoader.h"
+#include "services/AdMob.h"
 
 void Initialization::Describe(qb::Schema<Initialization>&) {}
 
@@ -28,7 +29,6 @@ bool Initialization::IsConnected() {
     return qb::Network::GetReachability() != qb::Reachability::NotReachable;
 }
 
-// The advertising network is set up by the advertising component once it exists; nothing to do before that.
-void Initialization::InitializeAdMob() {}
+void Initialization::InitializeAdMob() { AdMob::InitializeSdk(); }
 
 QB_REGISTER(Initialization);

@@ -9,7 +9,7 @@ namespace qb {
 
 // 2D affine map: p' = (a*x + c*y + tx, b*x + d*y + ty).
 struct Affine {
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
     Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Affine operator*(const Affine& o) const {
@@ -17,20 +17,20 @@ struct Affine {
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Affine Inverse() const {
-        float det = a * d - b * c;
-        if (std::fabs(det) < 1e-12f) return {};
-        float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+        double det = a * d - b * c;
+        if (std::fabs(det) < 1e-12) return {};
+        double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
         return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
     }
     // Length of the mapped x and y axes.
     Vec2 Scale() const { return {std::sqrt(a * a + b * b), std::sqrt(c * c + d * d)}; }
-    float RotationDegrees() const { return std::atan2(b, a) * 180.0f / std::numbers::pi_v<float>; }
+    double RotationDegrees() const { return std::atan2(b, a) * 180.0 / std::numbers::pi; }
 
     // Translation, then rotation (degrees, counter-clockwise), then scale, as a scene object's local placement.
-    static Affine Placement(Vec3 position, float rotationDegrees, Vec3 scale) {
+    static Affine Placement(Vec3 position, double rotationDegrees, Vec3 scale) {
         if (rotationDegrees == 0) return {scale.x, 0, 0, scale.y, position.x, position.y};
-        float r = rotationDegrees * std::numbers::pi_v<float> / 180.0f;
-        float cs = std::cos(r), sn = std::sin(r);
+        double r = rotationDegrees * std::numbers::pi / 180.0;
+        double cs = std::cos(r), sn = std::sin(r);
         return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, position.x, position.y};
     }
 };

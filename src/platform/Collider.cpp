@@ -31,16 +31,16 @@ void Collider::OnDestroy() {
 }
 
 bool Collider::OverlapRound(const WorldShape& a, const WorldShape& b) {
-    float dx = b.centre.x - a.centre.x, dy = b.centre.y - a.centre.y;
+    double dx = b.centre.x - a.centre.x, dy = b.centre.y - a.centre.y;
     if (a.shape == Shape::Circle && b.shape == Shape::Circle) {
-        float r = a.radius + b.radius;
+        double r = a.radius + b.radius;
         return dx * dx + dy * dy < r * r;
     }
     const WorldShape& box = a.shape == Shape::Box ? a : b;
     const WorldShape& circle = a.shape == Shape::Box ? b : a;
     // Distance from the circle's centre to the nearest point of the box.
-    float nx = std::clamp(circle.centre.x, box.centre.x - box.half.x, box.centre.x + box.half.x) - circle.centre.x;
-    float ny = std::clamp(circle.centre.y, box.centre.y - box.half.y, box.centre.y + box.half.y) - circle.centre.y;
+    double nx = std::clamp(circle.centre.x, box.centre.x - box.half.x, box.centre.x + box.half.x) - circle.centre.x;
+    double ny = std::clamp(circle.centre.y, box.centre.y - box.half.y, box.centre.y + box.half.y) - circle.centre.y;
     return nx * nx + ny * ny < circle.radius * circle.radius;
 }
 

@@ -33,18 +33,20 @@ public:
     // World bounds and centre as the physics step sees them now.
     struct WorldShape {
         Vec2 centre;
-        Vec2 half;  // half extents of the bounding box
-        float radius = 0;
+        Vec2 half;      // half extents of the bounding box
+        Vec2 min, max;  // the bounding box's corners
+        double radius = 0;
         Shape shape = Shape::Box;
     };
-    WorldShape World() const { return object() ? WorldOf(*object()) : WorldShape{offset, {}, 0, shape}; }
+    WorldShape World() const {
+        return object() ? WorldOf(*object()) : WorldShape{offset, {}, offset, offset, 0, shape};
+    }
     // The same for this collider on a given object (the physics step already holds it).
     inline WorldShape WorldOf(const SceneObject& o) const;
     // Strict overlap: shapes that only touch do not overlap.
     static bool Overlap(const WorldShape& a, const WorldShape& b) {
         if (a.shape == Shape::Box && b.shape == Shape::Box)  // the common case, inline for the physics step
-            return std::fabs(b.centre.x - a.centre.x) < a.half.x + b.half.x &&
-                   std::fabs(b.centre.y - a.centre.y) < a.half.y + b.half.y;
+            return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
         return OverlapRound(a, b);
     }
 
@@ -63,28 +65,46 @@ private:
 };
 
 Collider::WorldShape Collider::WorldOf(const SceneObject& object) const {
-    // One walk up the parents for both centre and scale; this runs for every collider every step.
+    // One walk up the parents for centre, corners and scale; this runs for every collider every step. The
+    // corners are carried through exactly (not rebuilt from centre and half size) so a box meets another the
+    // way their edges compare, without rounding at touching edges.
     Vec2 p = offset;
+    Vec2 lo = offset - size * 0.5, hi = offset + size * 0.5;
     Vec2 s{1, 1};
+    bool rotated = false;
     for (const SceneObject* o = &object; o; o = o->parent()) {
-        p = {p.x * o->localScale.x, p.y * o->localScale.y};
+        const Vec3& sc = o->localScale;
+        p = {p.x * sc.x, p.y * sc.y};
+        lo = {lo.x * sc.x, lo.y * sc.y};
+        hi = {hi.x * sc.x, hi.y * sc.y};
         if (o->localRotation != 0) {
-            float r = o->localRotation * std::numbers::pi_v<float> / 180.0f;
-            float cs = std::cos(r), sn = std::sin(r);
+            double r = o->localRotation * std::numbers::pi / 180.0;
+            double cs = std::cos(r), sn = std::sin(r);
             p = {p.x * cs - p.y * sn, p.x * sn + p.y * cs};
+            rotated = true;
         }
-        p = p + o->localPosition.xy();
-        s = {s.x * o->localScale.x, s.y * o->localScale.y};
+        const Vec2 t = o->localPosition.xy();
+        p = p + t;
+        lo = lo + t;
+        hi = hi + t;
+        s = {s.x * sc.x, s.y * sc.y};
     }
     WorldShape w;
     w.shape = shape;
     w.centre = p;
-    float sx = std::fabs(s.x), sy = std::fabs(s.y);
+    double sx = std::fabs(s.x), sy = std::fabs(s.y);
     if (shape == Shape::Box) {
-        w.half = {size.x * 0.5f * sx, size.y * 0.5f * sy};
+        w.half = {size.x * 0.5 * sx, size.y * 0.5 * sy};
     } else {
         w.radius = radius * std::max(sx, sy);
         w.half = {w.radius, w.radius};
+    }
+    if (rotated || shape != Shape::Box) {
+        w.min = p - w.half;
+        w.max = p + w.half;
+    } else {
+        w.min = {std::min(lo.x, hi.x), std::min(lo.y, hi.y)};
+        w.max = {std::max(lo.x, hi.x), std::max(lo.y, hi.y)};
     }
     return w;
 }

@@ -9,7 +9,8 @@ void Image::Describe(Schema<Image>& s) {
         .Field("color", &Image::color)
         .Field("size", &Image::size)
         .Field("raycastTarget", &Image::raycastTarget)
-        .Field("flipX", &Image::flipX);
+        .Field("flipX", &Image::flipX)
+        .Field("pixelSnap", &Image::pixelSnap);
 }
 
 void Image::SetSprite(const std::string& s) {

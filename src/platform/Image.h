@@ -24,6 +24,7 @@ public:
     Vec2 size{100, 100};
     bool raycastTarget = true;
     bool flipX = false;
+    bool pixelSnap = false;  // the top left corner is drawn on the whole pixel below it (crisp pixel art)
 
     SpriteHandle handle;  // renderer's handle of sprite_, looked up on first draw
     bool handleValid = false;

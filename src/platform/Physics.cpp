@@ -16,7 +16,7 @@ struct Proxy {
     SceneObject* object;  // held here too, so the step's loads do not wait on one another
     std::uint32_t id;
     Collider::WorldShape shape;
-    float minX = 0, maxX = 0;
+    double minX = 0, maxX = 0;
     bool live = false;  // takes part in this step
     bool body = false;
     bool trigger = false;
@@ -96,15 +96,15 @@ void Physics::Step(Scene& scene) {
     const bool wasFixed = Time::inFixedStep;
     Time::inFixedStep = true;
 
-    float widest = 0;
+    double widest = 0;
     size_t bodies = 0;
     for (Proxy& p : w.proxies) {
         SceneObject* o = p.object;
         p.live = !o->IsDestroyed() && o->scene() == &scene;
         if (!p.live) continue;
         p.shape = p.collider->WorldOf(*o);
-        p.minX = p.shape.centre.x - p.shape.half.x;
-        p.maxX = p.shape.centre.x + p.shape.half.x;
+        p.minX = p.shape.min.x;
+        p.maxX = p.shape.max.x;
         p.body = p.collider->body;
         p.trigger = p.collider->isTrigger;
         widest = std::max(widest, p.maxX - p.minX);
@@ -214,7 +214,7 @@ void Physics::Add(Collider& c) {
     c.registered_ = true;
     c.id_ = w.nextId++;
     Proxy p{&c, c.object(), c.id_, {}};
-    p.minX = p.maxX = std::numeric_limits<float>::max();  // sorted into place at the next step
+    p.minX = p.maxX = std::numeric_limits<double>::max();  // sorted into place at the next step
     w.proxies.push_back(p);
 }
 

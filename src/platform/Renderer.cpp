@@ -18,6 +18,11 @@ namespace qb {
 
 namespace {
 
+// Pixel rectangles from the engine's double-precision coordinates.
+SDL_FRect FRect(double x, double y, double w, double h) {
+    return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
+}
+
 Uint8 ToByte(float v) {
     return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f);
 }
@@ -329,7 +334,7 @@ void Renderer::Copy(SDL_Texture* texture, std::uint32_t& mod, Vec2 centre, Vec2 
         size.y = -size.y;
         flip |= SDL_FLIP_VERTICAL;
     }
-    const SDL_FRect dst{centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y};
+    const SDL_FRect dst = FRect(centre.x - size.x * 0.5, centre.y - size.y * 0.5, size.x, size.y);
     if (rotationDegrees == 0 && flip == SDL_FLIP_NONE) {
         SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
     } else {
@@ -464,7 +469,7 @@ void Renderer::DrawRect(Vec2 centre, Vec2 size, float rotationDegrees, Color col
     const Vec2 half{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
     if (rotationDegrees == 0) {
         SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
-        const SDL_FRect rect{centre.x - half.x, centre.y - half.y, half.x * 2, half.y * 2};
+        const SDL_FRect rect = FRect(centre.x - half.x, centre.y - half.y, half.x * 2, half.y * 2);
         SDL_RenderFillRectF(renderer_, &rect);
         return;
     }
@@ -477,7 +482,8 @@ void Renderer::DrawRect(Vec2 centre, Vec2 size, float rotationDegrees, Color col
     std::array<SDL_Vertex, 4> vertices{};
     for (std::size_t i = 0; i < corners.size(); ++i) {
         const Vec2 p = corners[i];
-        vertices[i].position = {centre.x + p.x * c + p.y * s, centre.y - p.x * s + p.y * c};
+        vertices[i].position = {static_cast<float>(centre.x + p.x * c + p.y * s),
+                                static_cast<float>(centre.y - p.x * s + p.y * c)};
         vertices[i].color = vertexColor;
     }
     static constexpr int kIndices[] = {0, 1, 2, 0, 2, 3};

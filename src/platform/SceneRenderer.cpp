@@ -1,5 +1,6 @@
 #include "SceneRenderer.h"
 
+#include <cmath>
 #include <vector>
 
 #include "Affine.h"
@@ -38,7 +39,11 @@ void DrawImage(Context& ctx, Image& img, const Affine& m, float alpha, bool pres
     WidgetRect r = RectOf(o, img.size);
     Vec2 centre = m.Apply(r.centre);
     Vec2 s = m.Scale();
-    Vec2 size{r.size.x * s.x * (img.flipX ? -1.0f : 1.0f), r.size.y * s.y};
+    Vec2 size{r.size.x * s.x * (img.flipX ? -1.0 : 1.0), r.size.y * s.y};
+    if (img.pixelSnap) {
+        Vec2 half{std::fabs(size.x) * 0.5, std::fabs(size.y) * 0.5};
+        centre = Vec2{std::floor(centre.x - half.x), std::floor(centre.y - half.y)} + half;
+    }
     // Pixels are y down, so a counter-clockwise world rotation is the negative of the mapped angle.
     ctx.renderer.DrawSprite(img.handle, centre, size, -m.RotationDegrees(), Tinted(img.color, alpha, pressed));
 }

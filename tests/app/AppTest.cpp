@@ -112,7 +112,7 @@ TEST(App, DemoSceneRunsHeadlessAndItsButtonClipLogs) {
                           "/s.jsonl --dump-state");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("Demo clip finished"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("{\"scene\":\"Demo\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"scene\":\"Demo\""), std::string::npos) << r.out;
     EXPECT_GT(fs::file_size(dir.path() / "a.png"), 1000u);
 }
 

@@ -1,0 +1,138 @@
+#include "Game.h"
+
+#include <string>
+
+#include "Log.h"
+#include "Random.h"
+#include "SceneObject.h"
+#include "StateDump.h"
+#include "TextLabel.h"
+#include "Time.h"
+#include "core/Initialization.h"
+#include "economy/ChallengesCompleted.h"
+#include "economy/Tools.h"
+#include "services/AdMob.h"
+#include "services/BuiltinAds.h"
+#include "ui/MenuState.h"
+#include "ui/ScreenChanger.h"
+#include "ui/StartMenu.h"
+#include "world/SpawnTraffic.h"
+
+namespace {
+constexpr int kCountdownSeconds = 10;
+constexpr float kHeartRate = 0.1f;  // the heart drains in step with the countdown
+}  // namespace
+
+void Game::Describe(qb::Schema<Game>& s) {
+    s.Field("continueMenu", &Game::continueMenu)
+        .Field("countUI", &Game::countUI)
+        .Field("heart", &Game::heart)
+        .Message("StartGame", &Game::StartGame)
+        .Message("Dead", &Game::Dead)
+        .Message("Continue", &Game::Continue)
+        .Message("End", &Game::End)
+        .Message("ContinueGame", &Game::ContinueGame)
+        .Message("Restart", &Game::Restart);
+}
+
+void Game::Awake() {
+    if (instance && instance != this && !instance->object()->IsDestroyed()) {
+        qb::Destroy(object());
+        return;
+    }
+    instance = this;
+}
+
+void Game::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void Game::Update() {
+    if (stopAnimation || journey >= 1) return;
+    journey += qb::Time::deltaTime * kHeartRate;
+    if (heart) {
+        const qb::Vec2 s = qb::Lerp(startScale, endScale, journey);
+        heart->localScale = {s.x, s.y, 0};
+    }
+}
+
+void Game::StartGame() {
+    stopAnimation = false;
+    journey = 1;
+    startScale = {1, 1};
+    endScale = {1, 0};
+    SpawnTraffic::fullSpawning = true;
+}
+
+void Game::Dead() {
+    if (Tools::challengeMode && Tools::completed) {
+        ChallengesCompleted::ShowChallengePanel(Tools::challengeNumber);
+        return;
+    }
+    if (firstDeath) {
+        Continue();
+        return;
+    }
+    End();
+    firstDeath = true;
+}
+
+void Game::Continue() {
+    const int chance = Initialization::data ? Initialization::data->bonus.continueChance : 0;
+    const int draw = qb::Random::Range(0, chance);
+    if (chance == 0 || draw != 0) {
+        End();
+        return;
+    }
+    if (!instance) {
+        qb::Log::Warning("No Game object in the scene to run the continue offer; ending the run");
+        End();
+        return;
+    }
+    instance->object()->StartRoutine(Countdown(kCountdownSeconds), "Countdown");
+    instance->journey = 0;
+    if (instance->continueMenu) instance->continueMenu->OpenMenu();
+}
+
+void Game::End() {
+    ScreenChanger::ToEndAnim();
+}
+
+qb::Routine Game::Countdown(int i) {
+    if (instance && instance->countUI) instance->countUI->text = std::to_string(i);
+    co_await qb::WaitSeconds(1);
+    if (i == 1)
+        End();
+    else if (instance)
+        instance->object()->StartRoutine(Countdown(i - 1), "Countdown");
+}
+
+void Game::ContinueGame() {
+    stopAnimation = true;
+    object()->StopAllRoutines();
+    if (AdMob::RequestRewardedVideo()) object()->StartRoutine(CheckAdState(), "CheckAdState");
+}
+
+qb::Routine Game::CheckAdState() {
+    co_await qb::WaitSeconds(1);
+    if (BuiltinAds::adIsFinished || AdMob::adIsFinished) {
+        firstDeath = false;
+        continueGame = true;
+        Restart();
+        BuiltinAds::adIsFinished = false;
+        AdMob::adIsFinished = false;
+        co_return;
+    }
+    object()->StartRoutine(CheckAdState(), "CheckAdState");
+}
+
+void Game::Restart() {
+    ScreenChanger::ToRestartAnim();
+    StartMenu::restarted = true;
+    StartGame();
+}
+
+QB_REGISTER(Game);
+
+static const qb::StateEntry kFirstDeath("firstDeath", [] { return Game::firstDeath; });
+static const qb::StateEntry kContinueGame("continueGame", [] { return Game::continueGame; });

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Component.h"
+#include "Math.h"
+
+namespace qb {
+class SceneObject;
+class TextLabel;
+}  // namespace qb
+class MenuState;
+
+// Decides what happens between the start of a run and its end: full spawning at the start, the continue offer
+// after the first crash, and the end of the run.
+class Game : public qb::Component {
+    QB_COMPONENT(Game)
+public:
+    static inline bool firstDeath = true;
+    static inline bool continueGame = false;
+    static inline Game* instance = nullptr;
+
+    static void Describe(qb::Schema<Game>& s);
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void StartGame();
+    static void Dead();
+    static void Continue();
+    static void End();
+    static qb::Routine Countdown(int i);
+    void ContinueGame();
+    qb::Routine CheckAdState();
+    void Restart();
+
+    MenuState* continueMenu = nullptr;
+    qb::TextLabel* countUI = nullptr;
+    qb::SceneObject* heart = nullptr;
+    qb::Vec2 startScale{1, 1}, endScale{1, 0};
+    float journey = 1;
+    bool stopAnimation = false;
+};

@@ -1,0 +1,83 @@
+#include "Pause.h"
+
+#include "Input.h"
+#include "InputField.h"
+#include "Scene.h"
+#include "SceneObject.h"
+#include "StateDump.h"
+#include "core/GameLog.h"
+#include "core/PlayerController.h"
+#include "ui/GameMusic.h"
+#include "ui/MenuState.h"
+
+namespace {
+
+// Backspace also deletes typed text; while a field is being edited it is not a back key.
+bool EditingText() {
+    qb::Scene* scene = qb::Scene::Active();
+    if (!scene) return false;
+    auto visit = [](auto&& self, const qb::SceneObject* o) -> bool {
+        if (!o->ActiveInHierarchy()) return false;
+        if (auto* field = o->Get<qb::InputField>(); field && field->focused) return true;
+        for (auto& c : o->children())
+            if (self(self, c.get())) return true;
+        return false;
+    };
+    for (auto& root : scene->roots())
+        if (visit(visit, root.get())) return true;
+    return false;
+}
+
+bool BackKeyDown() {
+    if (qb::Input::GetBackKeyDown()) return true;
+    return qb::Input::GetKeyDown(qb::Key::Backspace) && !EditingText();
+}
+
+}  // namespace
+
+void Pause::Describe(qb::Schema<Pause>& s) {
+    s.Field("pause", &Pause::pause)
+        .Field("music", &Pause::music)
+        .Message("PauseGame", &Pause::PauseGame)
+        .Message("ResumeGame", &Pause::ResumeGame);
+}
+
+void Pause::Awake() {
+    instance = this;
+}
+
+void Pause::Start() {
+    pauseActive = false;
+}
+
+void Pause::Update() {
+    if (pauseActive || !BackKeyDown()) return;
+    PauseGame();
+    GameLog::Tagged("Pause", "Pause Game(Android).");
+}
+
+void Pause::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void Pause::PauseGame() {
+    if (pause) pause->OpenMenu();
+    if (music) music->StartPauseMusic();
+    pauseActive = true;
+    pauseGame = true;
+    PlayerController::StopSpeed();
+}
+
+void Pause::ResumeGame() {
+    if (pause) pause->CloseMenu();
+    if (music) music->StartGameMusic();
+    pauseActive = false;
+    pauseGame = false;
+    // A crashed vehicle stays where it crashed: pausing during the continue offer must not set it driving again.
+    PlayerController* player = PlayerController::playerController;
+    if (player && !player->hasCrashed) player->ResetSpeed();
+}
+
+QB_REGISTER(Pause);
+
+static const qb::StateEntry kPauseGame("pauseGame", [] { return Pause::pauseGame; });

@@ -1,0 +1,504 @@
+#include "PlayerController.h"
+
+#include <cmath>
+#include <string>
+
+#include "Animator.h"
+#include "Button.h"
+#include "Clips.h"
+#include "Image.h"
+#include "Input.h"
+#include "Log.h"
+#include "ParticleEffect.h"
+#include "Resources.h"
+#include "SceneObject.h"
+#include "StateDump.h"
+#include "Time.h"
+#include "core/Game.h"
+#include "core/Initialization.h"
+#include "core/Pause.h"
+#include "core/Score.h"
+#include "ui/GameSounds.h"
+#include "ui/SettingsMenu.h"
+#include "world/Newspaper.h"
+#include "world/SpawnTraffic.h"
+
+namespace {
+
+constexpr float kLaneOffset = 35;
+constexpr float kPaperInterval = 1.5f;
+constexpr int kSurferId = 7;
+constexpr int kPigId = 8;
+constexpr float kPremiumJumpTime = 0.7f;
+// Boost timings: ten steps up, a hold, ten steps down, and a tail before the flag clears.
+constexpr int kBoostSteps = 10;
+constexpr double kBoostRiseStep = 0.01;
+constexpr double kBoostHold = 3;
+constexpr double kBoostFallStep = 0.05;
+constexpr double kBoostTail = 0.5;
+constexpr double kTimeEpsilon = 1e-6;
+
+const char* TrueFalse(bool b) {
+    return b ? "True" : "False";
+}
+
+void PlaySound(std::string Sounds::*clip) {
+    if (Initialization::data) GameSounds::Play(Initialization::data.get()->sounds.*clip);
+}
+
+qb::Button* ButtonTagged(const char* tag) {
+    for (qb::SceneObject* o : qb::FindObjectsWithTag(tag))
+        if (auto* b = o->Get<qb::Button>()) return b;
+    return nullptr;
+}
+
+void PlayOn(qb::Button* button, const char* clip) {
+    if (auto* clips = button->object()->Get<qb::Clips>()) clips->Play(clip);
+}
+
+// Waits for a point of a schedule that started at `start`; a frame longer than one step then finds several steps
+// due at once, which keeps the total timing independent of the frame rate.
+qb::detail::WaitAwaiter WaitUntilTime(double at) {
+    return qb::WaitSeconds(at - qb::Time::time);
+}
+bool Due(double at) {
+    return qb::Time::time + kTimeEpsilon >= at;
+}
+
+}  // namespace
+
+void PlayerController::Describe(qb::Schema<PlayerController>& s) {
+    s.Field("speed", &PlayerController::speed)
+        .Field("cost", &PlayerController::cost)
+        .Field("crashed", &PlayerController::crashed)
+        .Field("switchSpeed", &PlayerController::switchSpeed)
+        .Field("premium", &PlayerController::premium)
+        .Field("idNum", &PlayerController::idNum)
+        .Field("playPos", &PlayerController::playPos)
+        .Field("theWind", &PlayerController::theWind)
+        .Message("Up", &PlayerController::Up)
+        .Message("Down", &PlayerController::Down)
+        .Message("Jump", &PlayerController::Jump)
+        .Message("StartJump", &PlayerController::StartJump)
+        .Message("EndJump", &PlayerController::EndJump)
+        .Message("ResetSpeed", &PlayerController::ResetSpeed)
+        .Message("ThrowPaper", &PlayerController::ThrowPaper)
+        .Message("DriveOut", &PlayerController::DriveOut)
+        .Message("Finished", &PlayerController::Finished)
+        .Message("DestroyVehicle", &PlayerController::DestroyVehicle)
+        .Message("ResetPosition", &PlayerController::ResetPosition)
+        .Message("EnableControls", &PlayerController::EnableControls)
+        .Message("StopSpeed", &PlayerController::StopSpeed)
+        .Message("Crash", &PlayerController::Crash);
+}
+
+void PlayerController::Awake() {
+    // Only the vehicle under "Traffic" is driven; copies shown elsewhere (shop cards, the presenter) stay still.
+    qb::SceneObject* parent = object()->parent();
+    if (!parent || parent->name != "Traffic") {
+        SetEnabled(false);
+        if (auto* clips = object()->Get<qb::Clips>()) clips->SetEnabled(false);
+        return;
+    }
+    // The road is turned and scaled to run on a slant; the vehicle art is already drawn in that view, so the
+    // vehicle undoes the road's turn and scale and is drawn upright at its own size, in world units.
+    const qb::Vec2 roadScale = parent->WorldScale();
+    object()->localRotation = -parent->WorldRotation();
+    if (roadScale.x != 0 && roadScale.y != 0) object()->localScale = {1 / roadScale.x, 1 / roadScale.y, 1};
+}
+
+void PlayerController::Start() {
+    playerController = this;
+    qb::SceneObject* self = object();
+    anim = self->Get<qb::Clips>();
+    qb::SceneObject* shadow = self->Find("Square-Shadow");
+    shadowAnim = shadow ? shadow->Get<qb::Clips>() : nullptr;
+    qb::SceneObject* winds = self->Find("Winds");
+    windAnim = winds ? winds->Get<qb::Clips>() : nullptr;
+    body_ = self->Find("Vehicle/Body");
+    bodyAnim = body_ ? body_->Get<qb::Animator>() : nullptr;
+    qb::SceneObject* fumes = self->Find("Vehicle/Fumes");
+    fumeParticles = fumes ? fumes->Get<qb::ParticleEffect>() : nullptr;
+
+    dragDistance = static_cast<float>(qb::Input::screenHeight() / 100);
+
+    finishedDriveIn = false;
+    boost = false;
+    Pause::pauseGame = false;
+    stopPlayer = false;
+    isJumping = false;
+    enableControls = false;
+    jumpButtonPlayed = false;
+    buttonsActive = false;
+    roadLane = 1;
+    journey = 1;
+    self->SetSiblingIndex(roadLane + 1);
+    staticSpeed = speed;
+    endPos = self->localPosition.xy();
+
+    jumpButton = ButtonTagged("Jump");
+    leftButton = ButtonTagged("Left");
+    rightButton = ButtonTagged("Right");
+    if (jumpButton) {
+        qb::Log::Info("Jump Button exists");
+        jumpBool = SettingsMenu::isJumpButton;
+        qb::Log::Info(std::string("Jump button is active: ") + TrueFalse(jumpBool));
+    }
+    if (leftButton && rightButton) {
+        qb::Log::Info("Movement Button exists");
+        jumpBool = SettingsMenu::isJumpButton;
+        qb::Log::Info(std::string("Movement buttons are active: ") + TrueFalse(jumpBool));
+    }
+
+    newspaper = qb::Resources::LoadTemplate("Game/Prefab/Papers/Paper");
+    InvokeRepeating("ThrowPaper", kPaperInterval, kPaperInterval);
+}
+
+void PlayerController::Update() {
+    if (jumpButton) jumpBool = SettingsMenu::isJumpButton;
+
+    if (!stopPlayer && enableControls) {
+        if (journey < 1) {
+            // The lane change owns this frame: no input is read until the vehicle has arrived.
+            journey += qb::Time::deltaTime * staticSwitchSpeed;
+            object()->localPosition = qb::Vec3(qb::Lerp(startPos, endPos, journey));
+        } else if (!Pause::pauseGame && !jumpBool) {
+            if (qb::Input::touchCount() == 1) ReadTouch();
+            ReadKeys();
+        }
+
+        if (jumpBool && !buttonsActive)
+            ShowMovementButtons(true);
+        else if (!jumpBool && buttonsActive)
+            ShowMovementButtons(false);
+
+        if (!isJumping && jumpBool && jumpButton && !jumpButtonPlayed)
+            ShowJumpButton(true);
+        else if (!isJumping && !jumpBool && jumpButton && jumpButtonPlayed)
+            ShowJumpButton(false);
+
+        if (journey >= 1) object()->SetSiblingIndex(roadLane + 1);
+    }
+
+    if (!isJumping && bodyAnim) PlayBodyRun();
+
+    if (jumpButton) jumpBool = SettingsMenu::isJumpButton;
+}
+
+void PlayerController::OnDestroy() {
+    // The buttons live in the scene and may outlive this vehicle: leave none of our handlers behind.
+    if (leftButton && leftListener_) leftButton->onClick.RemoveListener(leftListener_);
+    if (rightButton && rightListener_) rightButton->onClick.RemoveListener(rightListener_);
+    if (jumpButton && jumpListener_) jumpButton->onClick.RemoveListener(jumpListener_);
+    leftListener_ = rightListener_ = jumpListener_ = 0;
+    if (playerController == this) playerController = nullptr;
+}
+
+void PlayerController::ReadTouch() {
+    const qb::Touch touch = qb::Input::GetTouch(0);
+    switch (touch.phase) {
+        case qb::TouchPhase::Began:
+            fp = lp = qb::Vec3(touch.position);
+            touchBegan_ = true;
+            break;
+        case qb::TouchPhase::Moved:
+            lp = qb::Vec3(touch.position);
+            break;
+        case qb::TouchPhase::Ended:
+            // A touch whose start this vehicle did not see (it began on the pause panel, or during a lane
+            // change) is no swipe: its start point would be a stale one.
+            if (!touchBegan_) break;
+            touchBegan_ = false;
+            lp = qb::Vec3(touch.position);
+            EvaluateSwipe();
+            break;
+        default:
+            break;
+    }
+}
+
+void PlayerController::EvaluateSwipe() {
+    const float dx = std::abs(lp.x - fp.x);
+    const float dy = std::abs(lp.y - fp.y);
+    if (!(dx > dragDistance || dy > dragDistance)) return;
+    if (dx < dy) {
+        if (lp.y > fp.y && roadLane >= 1)
+            Up();
+        else if (lp.y < fp.y && roadLane <= 1)
+            Down();
+    } else if (lp.x > fp.x && !isJumping) {
+        Jump();
+    }
+}
+
+// Desktop keys stand in for the swipes and obey the same limits.
+void PlayerController::ReadKeys() {
+    using qb::Input;
+    using qb::Key;
+    if ((Input::GetKeyDown(Key::Up) || Input::GetKeyDown(Key::W)) && roadLane >= 1) {
+        Up();
+    } else if ((Input::GetKeyDown(Key::Down) || Input::GetKeyDown(Key::S)) && roadLane <= 1) {
+        Down();
+    } else if ((Input::GetKeyDown(Key::Right) || Input::GetKeyDown(Key::D) || Input::GetKeyDown(Key::Space)) &&
+               !isJumping) {
+        Jump();
+    }
+}
+
+void PlayerController::ShowMovementButtons(bool show) {
+    buttonsActive = show;
+    if (show) {
+        if (leftButton) {
+            PlayOn(leftButton, "LeftInGame");
+            qb::Log::Info("In-Game, showing left Button");
+            qb::Log::Info(std::string("Left button is active: ") + TrueFalse(jumpBool));
+            leftListener_ = leftButton->onClick.AddListener([this] { Up(); });
+        }
+        if (rightButton) {
+            PlayOn(rightButton, "RightInGame");
+            qb::Log::Info("In-Game, showing right Button");
+            qb::Log::Info(std::string("Right button is active: ") + TrueFalse(jumpBool));
+            rightListener_ = rightButton->onClick.AddListener([this] { Down(); });
+        }
+        return;
+    }
+    if (leftButton) {
+        PlayOn(leftButton, "LeftMainMenu");
+        if (leftListener_) leftButton->onClick.RemoveListener(leftListener_);
+    }
+    if (rightButton) {
+        PlayOn(rightButton, "RightMainMenu");
+        if (rightListener_) rightButton->onClick.RemoveListener(rightListener_);
+    }
+    leftListener_ = rightListener_ = 0;
+}
+
+void PlayerController::ShowJumpButton(bool show) {
+    jumpButtonPlayed = show;
+    if (show) {
+        PlayOn(jumpButton, "JumpInGame");
+        qb::Log::Info("In-Game, showing Jump Button");
+        qb::Log::Info(std::string("Jump button is active: ") + TrueFalse(jumpBool));
+        jumpListener_ = jumpButton->onClick.AddListener([this] { Jump(); });
+        return;
+    }
+    PlayOn(jumpButton, "JumpMainMenu");
+    if (jumpListener_) jumpButton->onClick.RemoveListener(jumpListener_);
+    jumpListener_ = 0;
+}
+
+void PlayerController::PlayBodyRun() {
+    if (!body_) return;
+    const char* state = nullptr;
+    const char* line = nullptr;
+    if (body_->tag == "Ricksha") {
+        state = "RickshaRun";
+        line = "Has rickha run, begin running";
+    } else if (body_->tag == "Elephant") {
+        state = "ElephantRun";
+        line = "Has elephant run, begin running";
+    } else {
+        return;
+    }
+    bodyAnim->speed = staticSpeed / 1.5f;
+    // Asking for the state it already plays would rewind the run cycle every frame; a stopped (crashed) body
+    // stays stopped.
+    if (bodyAnim->currentState() == state) return;
+    qb::Log::Info(line);
+    bodyAnim->Play(state);
+}
+
+void PlayerController::Up() {
+    if (roadLane <= 0 || (Pause::instance && Pause::instance->pauseActive)) return;
+    startPos = object()->localPosition.xy();
+    endPos = startPos + qb::Vec2(0, kLaneOffset);
+    journey = 0;
+    PlaySound(&Sounds::carSwitchLane);
+    roadLane -= 1;
+    qb::Log::Info("Road Lane is currently: " + std::to_string(roadLane));
+}
+
+void PlayerController::Down() {
+    if (roadLane > 1 || (Pause::instance && Pause::instance->pauseActive)) return;
+    startPos = object()->localPosition.xy();
+    endPos = startPos - qb::Vec2(0, kLaneOffset);
+    journey = 0;
+    PlaySound(&Sounds::carSwitchLane);
+    roadLane += 1;
+    qb::Log::Info("Road Lane is currently: " + std::to_string(roadLane));
+}
+
+void PlayerController::Jump() {
+    if (idNum == kPigId || idNum == kSurferId) {
+        if (bodyAnim) bodyAnim->Play(idNum == kPigId ? "PigJump" : "SurfJump");
+        Invoke("StartJump", 0.0001f);
+    } else if (anim) {
+        anim->Play("Jump");
+    }
+    if (shadowAnim) shadowAnim->Play("ShadowJump");
+    PlaySound(&Sounds::carJump);
+}
+
+void PlayerController::StartJump() {
+    isJumping = true;
+    if (idNum == kSurferId || idNum == kPigId) Invoke("EndJump", kPremiumJumpTime);
+    if (playerController && playerController->bodyAnim && playerController->premium)
+        playerController->bodyAnim->SetBool("isJumping", true);
+}
+
+void PlayerController::EndJump() {
+    isJumping = false;
+    if (playerController && playerController->bodyAnim && playerController->premium)
+        playerController->bodyAnim->SetBool("isJumping", false);
+}
+
+void PlayerController::ResetSpeed() {
+    staticSpeed = speed + SpawnTraffic::increaseSpeed;
+    staticSwitchSpeed = switchSpeed;
+    stopPlayer = false;
+    if (anim) anim->SetEnabled(true);
+}
+
+void PlayerController::ResetPosition() {
+    if (playerController) playerController->object()->SetWorldPosition({0, 0, 0});
+}
+
+void PlayerController::EnableControls() {
+    if (!playerController) return;
+    playerController->enableControls = true;
+    playerController->ResetSpeed();
+}
+
+void PlayerController::StopSpeed() {
+    if (PlayerController* p = playerController) {
+        p->object()->StopAllRoutines();
+        // The boost's own end never comes now, so its effects are switched off here.
+        if (p->fumeParticles) p->fumeParticles->Stop();
+        if (p->theWind) p->theWind->SetActive(false);
+        if (p->anim) p->anim->SetEnabled(false);
+    }
+    boost = false;
+    staticSpeed = 0;
+    staticSwitchSpeed = 0;
+    stopPlayer = true;
+}
+
+void PlayerController::BoostSpeed(float amount) {
+    if (PlayerController* p = playerController) p->object()->StartRoutine(p->Boost(amount), "Boost");
+}
+
+qb::Routine PlayerController::Boost(float amount) {
+    boost = true;
+    if (fumeParticles) fumeParticles->Play();
+    object()->StartRoutine(BlowWind(), "BlowWind");
+
+    const float step = amount * 0.25f;
+    const double start = qb::Time::time;
+    for (int k = 1; k <= kBoostSteps;) {
+        co_await WaitUntilTime(start + kBoostRiseStep * k);
+        for (; k <= kBoostSteps && Due(start + kBoostRiseStep * k); ++k)
+            staticSpeed += step;
+    }
+
+    const double held = start + kBoostRiseStep * kBoostSteps + kBoostHold;
+    co_await WaitUntilTime(held);
+    if (fumeParticles) fumeParticles->Stop();
+
+    for (int k = 1; k <= kBoostSteps;) {
+        co_await WaitUntilTime(held + kBoostFallStep * k);
+        for (; k <= kBoostSteps && Due(held + kBoostFallStep * k); ++k)
+            staticSpeed -= step;
+    }
+
+    co_await WaitUntilTime(held + kBoostFallStep * kBoostSteps + kBoostTail);
+    boost = false;
+}
+
+qb::Routine PlayerController::BlowWind() {
+    if (theWind) theWind->SetActive(true);
+    while (true) {
+        if (!fumeParticles || !fumeParticles->IsPlaying()) {
+            if (windAnim) windAnim->Stop("Winds");
+            if (theWind) theWind->SetActive(false);
+            co_return;
+        }
+        if (windAnim) windAnim->Play("Winds");
+        co_await qb::WaitSeconds((windAnim ? windAnim->GetClipLength("Winds") : 0) - 0.2);
+    }
+}
+
+void PlayerController::ThrowPaper() {
+    if (!newspaper || !enableControls || stopPlayer) return;
+    qb::SceneObject* hand = playPos ? playPos : object();
+    const qb::Vec3 from = hand->WorldPosition();
+
+    // The first house is taken whatever its place; a later one wins when it is nearer ahead and above the hand.
+    qb::SceneObject* target = nullptr;
+    for (qb::SceneObject* home : qb::FindObjectsWithTag("Home")) {
+        if (!target) {
+            target = home;
+            continue;
+        }
+        const qb::Vec3 h = home->WorldPosition();
+        const qb::Vec3 t = target->WorldPosition();
+        if (h.x - from.x < t.x - from.x && h.x > 0 && h.y > from.y) target = home;
+    }
+
+    qb::SceneObject* paper = qb::Instantiate(newspaper, hand);
+    if (auto* flight = paper ? paper->Get<Newspaper>() : nullptr)
+        flight->SetTarget(target);
+    else
+        qb::Log::Warning("The paper template has no Newspaper component");
+    Score::Increase();
+}
+
+void PlayerController::Crash() {
+    staticSpeed = 0;
+    staticSwitchSpeed = 0;
+    stopPlayer = true;
+
+    if (PlayerController* p = playerController) {
+        p->hasCrashed = true;
+        if (p->bodyAnim) p->bodyAnim->SetBool("Dead", true);
+        if (p->body_) {
+            if (auto* image = p->body_->Get<qb::Image>()) image->SetSprite(p->crashed);
+        }
+        if (qb::SceneObject* smokes = p->object()->Find("Vehicle/Smokes")) smokes->SetActive(true);
+        if (p->bodyAnim) {
+            p->bodyAnim->StopPlayback();
+        } else if (p->body_) {
+            if (auto* idle = p->body_->Get<qb::Clips>()) idle->Stop("Idle");
+        }
+        if (SettingsMenu::isVibration) qb::Input::Vibrate();
+        // Back on the ground: the first pose of the jump clips.
+        const std::pair<qb::Clips*, const char*> grounded[] = {{p->anim, "Jump"}, {p->shadowAnim, "ShadowJump"}};
+        for (auto [clips, name] : grounded) {
+            if (!clips) continue;
+            clips->Stop();
+            clips->Play(name);
+            clips->Sample();
+            clips->Stop();
+        }
+    }
+    Game::Dead();
+}
+
+void PlayerController::DriveOut() {
+    if (anim) anim->Play("DriveOut");
+}
+
+void PlayerController::Finished() {
+    finishedDriveIn = true;
+}
+
+void PlayerController::DestroyVehicle() {
+    qb::Destroy(object());
+}
+
+QB_REGISTER(PlayerController);
+
+static const qb::StateEntry kRoadLane("roadLane", [] { return PlayerController::roadLane; });
+static const qb::StateEntry kStaticSpeed("staticSpeed", [] { return PlayerController::staticSpeed; });
+static const qb::StateEntry kBoost("boost", [] { return PlayerController::boost; });
+static const qb::StateEntry kIsJumping("isJumping", [] { return PlayerController::isJumping; });
+static const qb::StateEntry kStopPlayer("stopPlayer", [] { return PlayerController::stopPlayer; });

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <string>
+
+#include "Component.h"
+#include "Event.h"
+#include "Math.h"
+#include "Template.h"
+
+namespace qb {
+class Animator;
+class Button;
+class Clips;
+class ParticleEffect;
+class SceneObject;
+}  // namespace qb
+
+// The component on every vehicle template; drives the one vehicle the player steers (the instance under the scene
+// object "Traffic") and owns the run statics the road world reads every physics step.
+class PlayerController : public qb::Component {
+    QB_COMPONENT(PlayerController)
+public:
+    // Shared run state.
+    static inline int roadLane = 1;
+    static inline bool stopPlayer = false;
+    static inline bool boost = false;
+    static inline float staticSpeed = 0;
+    static inline float staticSwitchSpeed = 0;
+    static inline bool isJumping = false;
+    static inline bool finishedDriveIn = false;
+    static inline PlayerController* playerController = nullptr;
+
+    static void Describe(qb::Schema<PlayerController>& s);
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void Up();
+    void Down();
+    void Jump();
+    void StartJump();
+    void EndJump();
+    void ResetSpeed();
+    void ThrowPaper();
+    void DriveOut();
+    void Finished();
+    void DestroyVehicle();
+
+    static void ResetPosition();
+    static void EnableControls();
+    static void StopSpeed();
+    static void BoostSpeed(float amount);
+    static void Crash();
+
+    qb::Routine Boost(float amount);
+    qb::Routine BlowWind();
+
+    // Scene-set (template) fields.
+    float speed = 10;
+    int cost = 0;
+    std::string crashed;
+    float switchSpeed = 40;
+    bool premium = false;
+    int idNum = 0;
+    qb::SceneObject* playPos = nullptr;
+    qb::SceneObject* theWind = nullptr;
+
+    // Run state of this vehicle.
+    bool enableControls = false;
+    bool jumpBool = false;
+    float journey = 1;
+    qb::Vec2 startPos, endPos;
+    qb::Vec3 fp, lp;
+    float dragDistance = 0;
+    bool buttonsActive = false;
+    bool hasCrashed = false;  // for good: a run goes on after a crash only through a scene reload
+
+    qb::Clips* anim = nullptr;
+    qb::Animator* bodyAnim = nullptr;
+    qb::Clips* shadowAnim = nullptr;
+    qb::Clips* windAnim = nullptr;
+    qb::ParticleEffect* fumeParticles = nullptr;
+    qb::Button* jumpButton = nullptr;
+    qb::Button* leftButton = nullptr;
+    qb::Button* rightButton = nullptr;
+    qb::TemplateRef newspaper;
+
+private:
+    static inline bool jumpButtonPlayed = false;
+    bool touchBegan_ = false;  // the current touch's start was read as a swipe start
+
+    void ReadTouch();
+    void ReadKeys();
+    void EvaluateSwipe();
+    void ShowMovementButtons(bool show);
+    void ShowJumpButton(bool show);
+    void PlayBodyRun();
+
+    qb::SceneObject* body_ = nullptr;
+    // Click listeners attached while the on-screen buttons are shown; 0 when none.
+    qb::Event::ListenerId leftListener_ = 0;
+    qb::Event::ListenerId rightListener_ = 0;
+    qb::Event::ListenerId jumpListener_ = 0;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Component.h"
+
+// The dead menu panel of the end screen: counts end screens to pace full-screen adverts, saves a new best score and
+// opens; its way back to the menu marks the coming reload as no restart.
+class DeadMenu : public qb::Component {
+    QB_COMPONENT(DeadMenu)
+public:
+    static void Describe(qb::Schema<DeadMenu>& s);
+    void Start() override;
+
+    void OpenMenu();
+    void NotRestarted();
+
+    int deaths = 0;
+};

@@ -1,0 +1,117 @@
+#include "Tools.h"
+
+#include <filesystem>
+
+#include "Log.h"
+#include "Resources.h"
+#include "Scenes.h"
+#include "StateDump.h"
+#include "Store.h"
+#include "core/Game.h"
+#include "core/GameLog.h"
+#include "core/Initialization.h"
+#include "core/Score.h"
+#include "ui/GameSounds.h"
+#include "ui/MainMenu.h"
+#include "ui/StartMenu.h"
+
+namespace {
+const qb::StateEntry kChallengeMode("challengeMode", [] { return Tools::challengeMode; });
+const qb::StateEntry kChallengeNumber("challengeNumber", [] { return Tools::challengeNumber; });
+const qb::StateEntry kChallengeScore("challengeScore", [] { return Tools::challengeScore; });
+const qb::StateEntry kCompleted("completed", [] { return Tools::completed; });
+}  // namespace
+
+void Tools::Describe(qb::Schema<Tools>& s) {
+    s.Message("RestartGame", &Tools::RestartGame).Message("ExitGame", &Tools::ExitGame);
+}
+
+void Tools::Awake() {
+    tools = this;
+}
+
+void Tools::Start() {
+    const Data* data = Initialization::data.get();
+    achievementScore.assign(data ? data->achievements.size() : 0, 0);
+    if (!Game::continueGame) challengeScore = 0;
+    completed = false;
+}
+
+void Tools::OnDestroy() {
+    if (tools == this) tools = nullptr;
+}
+
+void Tools::OnApplicationQuit() {
+    DeleteCache();
+}
+
+void Tools::AchievementIncrease(const std::string& name, int n) {
+    const Data* data = Initialization::data.get();
+    if (!data || !data->active.achievements) return;
+    const auto& rows = data->achievements;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const Achievement& a = rows[k];
+        if (a.name != name) continue;
+        const int stored = qb::Store::GetInt(a.name);
+        if (stored >= a.scoreToReach) continue;
+        if (a.saveScore) {
+            qb::Store::SetInt(a.name, stored + n);
+        } else {
+            if (achievementScore.size() < rows.size()) achievementScore.resize(rows.size(), 0);
+            achievementScore[k] += n;
+            if (achievementScore[k] > stored) qb::Store::SetInt(a.name, achievementScore[k]);
+        }
+        if (qb::Store::GetInt(a.name) == a.scoreToReach) {
+            MainMenu::ActivateMark("Achievements");
+            DisplayLog("Achievements", "Achievement: \"" + a.name + "\" completed");
+        }
+        return;
+    }
+}
+
+void Tools::ChallengeIncrease(const std::string& name, int n) {
+    const Data* data = Initialization::data.get();
+    if (!challengeMode || !data) return;
+    const auto& rows = data->challenges;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (rows[k].name != name || static_cast<int>(k) != challengeNumber) continue;
+        challengeScore += n;
+        Score::UpdateText();
+        if (rows[k].score == challengeScore) ChallengeCompleted(rows[k]);
+        return;
+    }
+}
+
+void Tools::ChallengeCompleted(const Challenge& challenge) {
+    qb::Store::SetInt(challenge.name, 1);
+    completed = true;
+    Score::ChangeColor();
+    if (Initialization::data) GameSounds::Play(Initialization::data->sounds.completed);
+    MainMenu::ActivateMark("Challenges");
+    DisplayLog("Challenges", "Challenge \"" + challenge.name + "\" Completed");
+}
+
+void Tools::DisplayLog(const std::string& type, const std::string& message) {
+    GameLog::Tagged(type, message);
+}
+
+void Tools::RestartGame() {
+    // Leaving for the menu ends a challenge run; a restart keeps it.
+    if (!StartMenu::restarted) challengeMode = false;
+    qb::Scenes::Reload();
+}
+
+void Tools::ExitGame() {
+    qb::Application::Quit();
+}
+
+void Tools::DeleteCache() {
+    std::error_code ec;
+    const std::filesystem::path folder = qb::Resources::CacheFolder();
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::filesystem::remove_all(entry.path(), ec);
+        if (ec) qb::Log::Warning("Cannot delete " + entry.path().string() + ": " + ec.message());
+    }
+}
+
+QB_REGISTER(Tools);

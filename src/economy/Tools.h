@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Component.h"
+
+struct Challenge;
+
+// The achievement and challenge tracker, and a few program-wide helpers.
+class Tools : public qb::Component {
+    QB_COMPONENT(Tools)
+public:
+    static inline Tools* tools = nullptr;
+    static inline bool challengeMode = false;
+    static inline int challengeNumber = -1;
+    static inline std::vector<int> achievementScore;
+    static inline int challengeScore = 0;
+    static inline bool completed = false;
+
+    static void Describe(qb::Schema<Tools>& s);
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void OnApplicationQuit() override;
+
+    static void AchievementIncrease(const std::string& name, int n = 1);
+    static void ChallengeIncrease(const std::string& name, int n = 1);
+    static void ChallengeCompleted(const Challenge& challenge);
+    static void DisplayLog(const std::string& type, const std::string& message);
+    static void RestartGame();
+    static void ExitGame();
+    static void DeleteCache();
+};

@@ -1,0 +1,125 @@
+#include "Wallet.h"
+
+#include <string>
+
+#include "Clips.h"
+#include "SceneObject.h"
+#include "StateDump.h"
+#include "Store.h"
+#include "TextLabel.h"
+#include "economy/Tools.h"
+
+namespace {
+const qb::StateEntry kCoins("coins", [] { return Wallet::GetCoins(); });
+const qb::StateEntry kGems("gems", [] { return Wallet::GetGems(); });
+
+void Show(qb::TextLabel* label, int value) {
+    if (label) label->text = std::to_string(value);
+}
+}  // namespace
+
+void Wallet::Describe(qb::Schema<Wallet>& s) {
+    s.Field("gemsUI", &Wallet::gemsUI);
+    s.Message("CHEATCoins", &Wallet::CHEATCoins);
+}
+
+void Wallet::Awake() {
+    wallet = this;
+}
+
+void Wallet::Start() {
+    anim = object()->Get<qb::Clips>();
+    coinsUI = object()->Get<qb::TextLabel>();
+    coins = qb::Store::GetInt("Wallet");
+    Show(coinsUI, coins);
+    gems = qb::Store::GetInt("Gems");
+    Show(gemsUI, gems);
+}
+
+void Wallet::OnDestroy() {
+    if (wallet != this) return;
+    wallet = nullptr;
+    coinsUI = nullptr;
+    anim = nullptr;
+}
+
+void Wallet::AddCoins(int n, bool animation) {
+    const int old = coins;
+    coins = old + n;
+    qb::Store::SetInt("Wallet", coins);
+    if (animation && wallet && wallet->object()->ActiveInHierarchy())
+        wallet->object()->StartRoutine(wallet->DisplayCoins(old, coins), "DisplayCoins");
+    else
+        Show(coinsUI, coins);
+    Tools::AchievementIncrease("My First Earnings!", n);
+    Tools::AchievementIncrease("Getting Richer!", n);
+    Tools::AchievementIncrease("I'm Rich!", n);
+    Tools::DisplayLog("Wallet", "Coins added: " + std::to_string(n) + " Total: " + std::to_string(coins));
+}
+
+void Wallet::AddGems(int n, bool animation) {
+    const int old = gems;
+    gems = old + n;
+    qb::Store::SetInt("Gems", gems);
+    if (animation && wallet && wallet->object()->ActiveInHierarchy())
+        wallet->object()->StartRoutine(wallet->DisplayGems(old, gems), "DisplayGems");
+    else if (wallet)
+        Show(wallet->gemsUI, gems);
+    Tools::DisplayLog("Wallet", "Gems added: " + std::to_string(n) + " Total: " + std::to_string(gems));
+}
+
+void Wallet::RemoveCoins(int n) {
+    if (n > coins) {
+        Tools::DisplayLog("Wallet", "Not enough money in player wallet.");
+        return;
+    }
+    coins -= n;
+    qb::Store::SetInt("Wallet", coins);
+    Show(coinsUI, coins);
+    Tools::DisplayLog("Wallet", "Coins removed: " + std::to_string(n) + " Total: " + std::to_string(coins));
+}
+
+bool Wallet::RemoveGems(int n) {
+    if (n > gems) {
+        Tools::DisplayLog("Wallet", "Not enough gems.");
+        return false;
+    }
+    gems -= n;
+    qb::Store::SetInt("Gems", gems);
+    if (wallet) Show(wallet->gemsUI, gems);
+    Tools::DisplayLog("Wallet", "Gems removed: " + std::to_string(n) + " Total: " + std::to_string(gems));
+    return true;
+}
+
+qb::Routine Wallet::DisplayCoins(int startCoins, int endCoins) {
+    return CountUp(coinsUI, startCoins, endCoins);
+}
+
+qb::Routine Wallet::DisplayGems(int startCoins, int endCoins) {
+    return CountUp(gemsUI, startCoins, endCoins);
+}
+
+void Wallet::CHEATCoins() {
+    AddCoins(100, true);
+}
+
+qb::Routine Wallet::CountUp(qb::TextLabel* label, int start, int end) {
+    int counter = start;
+    const double rise = end - start;
+    // A rise of nothing shows the balance at once instead of dividing by it.
+    const double step = rise > 0 ? 0.5 / rise : 0.5;
+    if (anim) anim->Play("StartAddCoins");
+    while (counter <= end) {
+        if (counter < end - 5 && end - start > 200) {
+            counter += 5;
+            Show(label, counter);
+        } else {
+            Show(label, counter);
+            ++counter;
+        }
+        co_await qb::WaitSeconds(step);
+    }
+    if (anim) anim->Play("StopAddCoins");
+}
+
+QB_REGISTER(Wallet);

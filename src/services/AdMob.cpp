@@ -1,0 +1,148 @@
+#include "AdMob.h"
+
+#include "Store.h"
+#include "core/Initialization.h"
+#include "economy/Tools.h"
+#include "services/BuiltinAds.h"
+#include "ui/NoInternetConnection.h"
+
+namespace {
+// The network's published test units.
+constexpr const char* kTestBanner = "ca-app-pub-3940256099942544/6300978111";
+constexpr const char* kTestInterstitial = "ca-app-pub-3940256099942544/1033173712";
+constexpr const char* kTestRewarded = "ca-app-pub-3940256099942544/5224354917";
+
+const Data* Record() {
+    return Initialization::data.get();
+}
+
+// Counts a stored delay down by one scene start.
+void CountDown(const char* key) {
+    const int left = qb::Store::GetInt(key);
+    if (left >= 1) qb::Store::SetInt(key, left - 1);
+}
+}  // namespace
+
+void AdMob::Describe(qb::Schema<AdMob>& s) {
+    s.Message("ShowInterstitialAd", &AdMob::ShowInterstitialAd)
+        .Message("ShowRewardedVideoAd", &AdMob::ShowRewardedVideoAd);
+}
+
+void AdMob::InitializeSdk() {
+    const Data* data = Record();
+    if (!Initialization::IsConnected() || !data || !data->active.adMob) return;
+    appId = data->advertisements.testMode ? kTestBanner : data->advertisements.androidAppID;
+    qb::AdNetwork::Get().Initialize(appId);
+    qb::AdNetwork::Get().Initialize([](bool) {});
+}
+
+void AdMob::Start() {
+    const Data* data = Record();
+    if (!data || !data->active.adMob || !Initialization::IsConnected()) return;
+    const Advertisements& ads = data->advertisements;
+    if (ads.adBanner && qb::Store::GetInt("bannerDelay") == 0) {
+        RequestAd(0);
+        qb::Store::SetInt("bannerDelay", ads.bannerDelay);
+    }
+    if (ads.adInterstitials && qb::Store::GetInt("interstitialsDelay") == 0) {
+        RequestAd(1);
+        qb::Store::SetInt("interstitialsDelay", ads.interstitialsDelay);
+    }
+    CountDown("bannerDelay");
+    CountDown("interstitialsDelay");
+    if (ads.adVideoReward) RequestAd(2);
+}
+
+void AdMob::RequestAd(int adType) {
+    const Data* data = Record();
+    if (!data || adType < 0 || adType > 2) return;
+    const Advertisements& ads = data->advertisements;
+    static const char* const kTest[] = {kTestBanner, kTestInterstitial, kTestRewarded};
+    const std::string* configured[] = {&ads.androidBannerUnitID, &ads.androidInterstitialsUnitID,
+                                       &ads.androidVideoRewardUnitID};
+    adUnitId = ads.testMode ? kTest[adType] : *configured[adType];
+    LoadRequestedAdType(adType, adUnitId);
+}
+
+void AdMob::LoadRequestedAdType(int adType, const std::string& id) {
+    switch (adType) {
+        case 0:
+            BannerAd(id);
+            break;
+        case 1:
+            InterstitialAd(id);
+            break;
+        case 2:
+            RewardedVideoAd(id);
+            break;
+        default:
+            break;
+    }
+}
+
+void AdMob::BannerAd(const std::string& id) {
+    bannerView = qb::AdNetwork::Get().CreateBanner(id);
+    if (!bannerView) return;
+    bannerView->onAdLoaded = [] { HandleOnBannerAdLoaded(); };
+    request = qb::AdRequest{};
+    bannerView->LoadAd(request);
+}
+
+void AdMob::InterstitialAd(const std::string& id) {
+    interstitial = qb::AdNetwork::Get().CreateInterstitial(id);
+    if (interstitial) interstitial->LoadAd(qb::AdRequest{});
+}
+
+void AdMob::RewardedVideoAd(const std::string& id) {
+    rewardBasedVideo = &qb::AdNetwork::Get().rewardedVideo();
+    rewardBasedVideo->onAdRewarded = [](const std::string&, double) { HandleRewardBasedVideoRewarded(); };
+    rewardBasedVideo->LoadAd(qb::AdRequest{}, id);
+}
+
+void AdMob::HandleOnBannerAdLoaded() {
+    if (bannerView) bannerView->Show();
+    Tools::DisplayLog("AdMob", "Ad Mob banner is working! It will be shown on Android or Iphone device.");
+}
+
+void AdMob::HandleRewardBasedVideoRewarded() {
+    Tools::DisplayLog("AdMob", "Video has been completed. Rewarding player.");
+    adIsFinished = true;
+}
+
+void AdMob::ShowInterstitialAd() {
+    if (!interstitial || !interstitial->IsLoaded() || !Initialization::IsConnected()) return;
+    interstitial->Show();
+    Tools::DisplayLog("AdMob", "Ad Mob interestial is working! It will be shown on Android or Iphone device.");
+}
+
+void AdMob::ShowRewardedVideoAd() {
+    if (!Initialization::IsConnected()) {
+        NoInternetConnection::ShowPanel();
+        return;
+    }
+    // Never requested (the network switched off): nothing to show.
+    if (!rewardBasedVideo) return;
+    rewardBasedVideo->Show();
+    RequestAd(2);
+    Tools::DisplayLog("AdMob", "Ad Mob reward video is shown!");
+}
+
+bool AdMob::RequestRewardedVideo() {
+    const Data* data = Record();
+    const bool builtin = data && data->active.builtinAds;
+    const bool network = data && data->advertisements.adVideoReward;
+    const int type = qb::Store::GetInt("RewardedVideoType");
+    if ((builtin && type == 0) || !network) {
+        BuiltinAds::ShowRewardedAd();
+        qb::Store::SetInt("RewardedVideoType", 1);
+        return true;
+    }
+    if (type == 1 || !builtin) {
+        ShowRewardedVideoAd();
+        qb::Store::SetInt("RewardedVideoType", 0);
+        return true;
+    }
+    return false;
+}
+
+QB_REGISTER(AdMob);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "AdNetwork.h"
+#include "Component.h"
+
+// The advertising network: banners, interstitials and rewarded videos. All state is static and lasts the process;
+// the component exists so that each scene start can request the spaced banner and interstitial.
+class AdMob : public qb::Component {
+    QB_COMPONENT(AdMob)
+public:
+    static inline bool adIsFinished = false;
+    static inline std::string appId;
+    static inline std::string adUnitId;
+    static inline qb::AdRequest request;
+    static inline std::shared_ptr<qb::BannerView> bannerView;
+    static inline std::shared_ptr<qb::InterstitialAd> interstitial;
+    static inline qb::RewardedVideo* rewardBasedVideo = nullptr;
+
+    static void Describe(qb::Schema<AdMob>& s);
+    void Start() override;
+
+    // Once per process, right after the configuration record is loaded.
+    static void InitializeSdk();
+    static void RequestAd(int adType);
+    static void LoadRequestedAdType(int adType, const std::string& id);
+    static void BannerAd(const std::string& id);
+    static void InterstitialAd(const std::string& id);
+    static void RewardedVideoAd(const std::string& id);
+    static void HandleOnBannerAdLoaded();
+    static void HandleRewardBasedVideoRewarded();
+
+    static void ShowInterstitialAd();
+    static void ShowRewardedVideoAd();
+    // One rewarded-video request: shows through the provider that "RewardedVideoType" picks and flips the key.
+    // True when the caller should now start its waiting routine (false only for an unknown stored provider).
+    static bool RequestRewardedVideo();
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Component.h"
+
+// The engine's own rewarded-video service, which this game does not enable.
+class BuiltinAds : public qb::Component {
+    QB_COMPONENT(BuiltinAds)
+public:
+    static inline bool adIsFinished = false;
+
+    static void Describe(qb::Schema<BuiltinAds>& s);
+    static void ShowRewardedAd();
+};

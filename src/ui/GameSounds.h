@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "Component.h"
+
+// The one sound-effect player: every one-shot sound of the game goes through Play.
+class GameSounds : public qb::Component {
+    QB_COMPONENT(GameSounds)
+public:
+    static inline float volume = 1;
+
+    static void Describe(qb::Schema<GameSounds>& s);
+    static void Play(const std::string& clip);
+    static void ChangeVolume(float value);
+    void ButtonClicked();
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Component.h"
+#include "Template.h"
+
+namespace qb {
+class SceneObject;
+}
+
+// The main menu and garage.
+class MainMenu : public qb::Component {
+    QB_COMPONENT(MainMenu)
+public:
+    static inline bool openMenu = false;
+    static inline int startCoins = 0;
+    static inline MainMenu* instance = nullptr;
+
+    static void Describe(qb::Schema<MainMenu>& s);
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void Play();
+    static void ActivateMark(const std::string& name);
+
+    int selectedVehicle = 0;
+    std::vector<qb::TemplateRef> playerVehicles;
+    qb::SceneObject* traffic = nullptr;  // the scene object "Traffic" the live vehicle is created under
+};

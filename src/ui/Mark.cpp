@@ -1,0 +1,43 @@
+#include "Mark.h"
+
+#include "Clips.h"
+#include "SceneObject.h"
+#include "Store.h"
+
+void Mark::Describe(qb::Schema<Mark>& s) {
+    s.Message("OpenMark", &Mark::OpenMark)
+        .Message("CloseMark", &Mark::CloseMark)
+        .Message("DisableMark", &Mark::DisableMark);
+}
+
+void Mark::Start() {
+    menu = object()->parent();
+    markAnimation = object()->Get<qb::Clips>();
+    if (qb::Store::GetInt(Key()) == 1) PlayClip("MarkGrow");
+}
+
+void Mark::OpenMark() {
+    PlayClip("MarkGrow");
+}
+
+void Mark::CloseMark() {
+    PlayClip("MarkShrink");
+}
+
+void Mark::DisableMark() {
+    const std::string key = Key();
+    if (qb::Store::GetInt(key) != 1) return;
+    qb::Store::SetInt(key, 0);
+    PlayClip("MarkShrink");
+}
+
+std::string Mark::Key() const {
+    const qb::SceneObject* button = menu ? menu : object()->parent();
+    return (button ? button->name : std::string()) + "Mark";
+}
+
+void Mark::PlayClip(const char* clip) {
+    if (markAnimation) markAnimation->Play(clip);
+}
+
+QB_REGISTER(Mark);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Component.h"
+
+// A menu panel: opens and closes with the grow and shrink clips of its own clip player.
+class MenuState : public qb::Component {
+    QB_COMPONENT(MenuState)
+public:
+    static void Describe(qb::Schema<MenuState>& s);
+    void Awake() override;
+    void OnDestroy() override;
+
+    void OpenMenu();
+    void CloseMenu();
+    void OpenMenuRewardOnly();
+    void CloseMenuRewardsOnly();
+    void OpenMenuRewardAndGems();
+    void CloseMenuRewardsAndGems();
+    void OpenMenuGemsOnly();
+    void CloseMenuGemsOnly();
+
+    bool isOpen() const { return open_; }
+    // Names of the panels that are open now, for the state dump.
+    static std::vector<std::string> OpenPanels();
+
+private:
+    void Play(const char* clip, bool open);
+    bool open_ = false;
+    static inline std::vector<MenuState*> panels_;  // every created panel, in creation order
+};

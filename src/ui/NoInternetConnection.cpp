@@ -1,0 +1,26 @@
+#include "NoInternetConnection.h"
+
+#include "Log.h"
+#include "SceneObject.h"
+#include "ui/MenuState.h"
+
+void NoInternetConnection::Describe(qb::Schema<NoInternetConnection>& s) {
+    s.Message("ShowPanel", &NoInternetConnection::ShowPanel);
+}
+
+void NoInternetConnection::Start() {
+    panel = object()->Get<MenuState>();
+}
+
+void NoInternetConnection::OnDestroy() {
+    if (panel && panel->object() == object()) panel = nullptr;
+}
+
+void NoInternetConnection::ShowPanel() {
+    if (panel)
+        panel->OpenMenu();
+    else
+        qb::Log::Warning("No internet connection, and no notice panel to say so");
+}
+
+QB_REGISTER(NoInternetConnection);

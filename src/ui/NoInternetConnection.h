@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Component.h"
+
+class MenuState;
+
+// The notice shown when something needs the network and it is unreachable.
+class NoInternetConnection : public qb::Component {
+    QB_COMPONENT(NoInternetConnection)
+public:
+    static inline MenuState* panel = nullptr;
+    static void Describe(qb::Schema<NoInternetConnection>& s);
+    void Start() override;
+    void OnDestroy() override;
+    static void ShowPanel();
+};

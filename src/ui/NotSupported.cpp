@@ -1,0 +1,22 @@
+#include "NotSupported.h"
+
+#include "Clips.h"
+#include "SceneObject.h"
+
+void NotSupported::Describe(qb::Schema<NotSupported>& s) {
+    s.Message("OpenWindow", &NotSupported::OpenWindow);
+}
+
+void NotSupported::Start() {
+    anim = object()->Get<qb::Clips>();
+}
+
+void NotSupported::OnDestroy() {
+    if (anim && anim->object() == object()) anim = nullptr;
+}
+
+void NotSupported::OpenWindow() {
+    if (anim) anim->Play("MenuGrow");
+}
+
+QB_REGISTER(NotSupported);

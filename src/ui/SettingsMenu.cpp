@@ -1,0 +1,55 @@
+#include "SettingsMenu.h"
+
+#include "Slider.h"
+#include "StateDump.h"
+#include "Store.h"
+#include "core/Initialization.h"
+#include "ui/GameMusic.h"
+#include "ui/GameSounds.h"
+
+namespace {
+const qb::StateEntry kVibration("isVibration", [] { return SettingsMenu::isVibration; });
+const qb::StateEntry kJumpButton("isJumpButton", [] { return SettingsMenu::isJumpButton; });
+}  // namespace
+
+void SettingsMenu::Describe(qb::Schema<SettingsMenu>& s) {
+    s.Field("musicSlider", &SettingsMenu::musicSlider).Field("soundSlider", &SettingsMenu::soundSlider);
+    s.Message("ChangeMusicVolume", &SettingsMenu::ChangeMusicVolume)
+        .Message("ChangeSoundVolume", &SettingsMenu::ChangeSoundVolume)
+        .Message("ResetGame", &SettingsMenu::ResetGame);
+}
+
+// Restored at creation rather than first activation, so the music and the vehicle read the stored state when they
+// start.
+void SettingsMenu::Awake() {
+    const Data* data = Initialization::data.get();
+    const bool music = data && data->active.music;
+    const bool sounds = data && data->active.sounds;
+    if (qb::Store::GetInt("NewSettings") == 0) {
+        if (music) qb::Store::SetFloat("MusicVolume", 1.0f);
+        if (sounds) qb::Store::SetFloat("SoundVolume", 1.0f);
+        qb::Store::SetInt("NewSettings", 1);
+    }
+    if (music) ChangeMusicVolume(qb::Store::GetFloat("MusicVolume"));
+    if (sounds) ChangeSoundVolume(qb::Store::GetFloat("SoundVolume"));
+    isVibration = qb::Store::GetInt("Vibration") == 1;
+    isJumpButton = qb::Store::GetInt("JumpButton") != 0;
+}
+
+void SettingsMenu::ChangeMusicVolume(float value) {
+    GameMusic::ChangeVolume(value);
+    qb::Store::SetFloat("MusicVolume", value);
+    if (musicSlider) musicSlider->SetValueWithoutNotify(value);
+}
+
+void SettingsMenu::ChangeSoundVolume(float value) {
+    GameSounds::ChangeVolume(value);
+    qb::Store::SetFloat("SoundVolume", value);
+    if (soundSlider) soundSlider->SetValueWithoutNotify(value);
+}
+
+void SettingsMenu::ResetGame() {
+    qb::Store::DeleteAll();
+}
+
+QB_REGISTER(SettingsMenu);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Component.h"
+
+namespace qb {
+class Slider;
+}
+
+// The settings screen; at start-up it restores the stored volumes and switches.
+class SettingsMenu : public qb::Component {
+    QB_COMPONENT(SettingsMenu)
+public:
+    static inline bool isVibration = false;
+    static inline bool isJumpButton = false;
+
+    static void Describe(qb::Schema<SettingsMenu>& s);
+    void Awake() override;
+
+    void ChangeMusicVolume(float value);
+    void ChangeSoundVolume(float value);
+    void ResetGame();
+
+    qb::Slider* musicSlider = nullptr;
+    qb::Slider* soundSlider = nullptr;
+};

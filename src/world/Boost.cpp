@@ -1,0 +1,22 @@
+#include "world/Boost.h"
+
+#include "core/PlayerController.h"
+#include "world/Progress.h"
+#include "world/WorldSound.h"
+
+namespace {
+constexpr float kBoostAmount = 10;
+}
+
+void Boost::Describe(qb::Schema<Boost>&) {}
+
+void Boost::Take() {
+    PlayerController::BoostSpeed(kBoostAmount);
+    WorldSound::Play(&Sounds::carBoost);
+    playerEnter = true;
+    journey = kTakenJourney;
+    Progress::Achievements(Progress::kBoostAchievements);
+    Progress::Challenges(Progress::kBoostChallenges);
+}
+
+QB_REGISTER(Boost);

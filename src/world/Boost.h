@@ -1,0 +1,13 @@
+#pragma once
+
+#include "world/Pickup.h"
+
+// A boost pad on the road: starts a speed boost of the player.
+class Boost : public Pickup {
+    QB_COMPONENT(Boost)
+public:
+    static void Describe(qb::Schema<Boost>& s);
+
+protected:
+    void Take() override;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "world/Pickup.h"
+
+// A coin on the road: one coin for the wallet.
+class Coin : public Pickup {
+    QB_COMPONENT(Coin)
+public:
+    static void Describe(qb::Schema<Coin>& s);
+
+protected:
+    void Take() override;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <vector>
+
+#include "Component.h"
+#include "Template.h"
+
+namespace qb {
+class SceneObject;
+}
+
+// The pooled objects of one lane.
+struct RoadObjects {
+    qb::SceneObject* roadlane = nullptr;
+    std::vector<qb::SceneObject*> vehicles;
+    std::vector<qb::SceneObject*> traps;
+    std::vector<qb::SceneObject*> pickups;
+};
+
+// Fills the three lanes with oncoming traffic, traps and pickups in waves, from pools made at scene start.
+class SpawnTraffic : public qb::Component {
+    QB_COMPONENT(SpawnTraffic)
+public:
+    static inline int passed = 0;
+    static inline bool fullSpawning = false;
+    static inline SpawnTraffic* spawnTraffic = nullptr;
+    static inline std::vector<qb::TemplateRef> traffic, traps, pickups;
+    static inline bool spawnTrap = false;
+    static inline float increaseSpeed = 0;
+
+    static void Describe(qb::Schema<SpawnTraffic>& s);
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void LoadObjects();
+    void InitializeObjects();
+    void UpdateCounter();
+    static qb::Routine Spawn(bool spawn);
+    void SpawnObject(const std::vector<qb::SceneObject*>& objects);
+    static void Passed();
+    static qb::Routine WaitSeconds();
+
+    std::vector<qb::SceneObject*> roadLanes;
+    std::vector<RoadObjects> roadObjects;
+    int twoLaneLimit = 15;
+    int secondsPlayed = 0;
+    bool switchedLanes = false;
+
+private:
+    // Neither a vehicle nor a trap of that lane is on (pickups do not count).
+    bool LaneFree(int lane) const;
+    // Starts a wave at once, forgetting the passes counted so far.
+    void StartWave();
+    static void SpeedUp();
+};

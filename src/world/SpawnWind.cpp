@@ -1,0 +1,29 @@
+#include "world/SpawnWind.h"
+
+#include "Random.h"
+#include "SceneObject.h"
+#include "world/Pool.h"
+
+void SpawnWind::Describe(qb::Schema<SpawnWind>&) {}
+
+void SpawnWind::Start() {
+    winds = Pool::LoadSwitchedOff("Game/Prefab/Winds");
+    windInstances = Pool::Fill(winds, object());
+    object()->StartRoutine(StartSpawning());
+}
+
+qb::Routine SpawnWind::StartSpawning() {
+    co_await qb::WaitSeconds(2);
+    int gusts = qb::Random::Range(0, 3);
+    for (int i = 0; i < gusts; ++i) {
+        int index = qb::Random::Range(0, static_cast<int>(windInstances.size()));
+        if (index >= static_cast<int>(windInstances.size())) break;  // no gusts at all
+        qb::SceneObject* gust = windInstances[index];
+        if (gust->ActiveInHierarchy()) continue;
+        co_await qb::WaitSeconds(qb::Random::Range(0.0f, 1.5f));
+        gust->SetActive(true);
+    }
+    object()->StartRoutine(StartSpawning());
+}
+
+QB_REGISTER(SpawnWind);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+#include "Component.h"
+#include "Template.h"
+
+namespace qb {
+class SceneObject;
+}
+
+// Keeps a pool of wind gusts, one per template, and switches a few of them on at random every couple of seconds,
+// whatever the run is doing.
+class SpawnWind : public qb::Component {
+    QB_COMPONENT(SpawnWind)
+public:
+    static void Describe(qb::Schema<SpawnWind>& s);
+    void Start() override;
+
+    qb::Routine StartSpawning();
+
+    std::vector<qb::TemplateRef> winds;
+    std::vector<qb::SceneObject*> windInstances;
+};

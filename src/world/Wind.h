@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Component.h"
+#include "Math.h"
+
+// A wind gust drifting across the road at a pace tied to the run speed, at a new height on every appearance.
+// Scenery only: it touches nothing.
+class Wind : public qb::Component {
+    QB_COMPONENT(Wind)
+public:
+    static void Describe(qb::Schema<Wind>& s);
+    void OnEnable() override;
+    void FixedUpdate() override;
+
+    float journey = 0;
+    qb::Vec2 startPos, endPos;
+};

@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "CoreScene.h"
+#include "platform/Button.h"
+#include "platform/Clips.h"
+#include "platform/Image.h"
+#include "platform/Input.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Time.h"
+#include "ui/ScreenChanger.h"
+#include "world/Newspaper.h"
+
+namespace {
+
+using core_test::CoreScene;
+using qb::Vec2;
+
+constexpr Vec2 kCentre{540, 960};
+
+bool Jumped(PlayerController* car) {
+    return car->anim->IsPlaying("Jump");
+}
+
+// The lines appear in the log in this order (other lines may come between them).
+void ExpectLoggedInOrder(const std::vector<std::string>& expected) {
+    size_t at = 0;
+    for (const std::string& line : qb::Log::Lines())
+        if (at < expected.size() && line == expected[at]) ++at;
+    EXPECT_EQ(at, expected.size()) << "missing from the log: " << (at < expected.size() ? expected[at] : "");
+}
+
+TEST(PlayerSwipe, ActsOnlyOnSwipesLongerThanTheDragDistance) {
+    // The screen is 1920 pixels high, so the drag distance is 19.
+    struct Case {
+        const char* what;
+        Vec2 travel;
+        int lane;
+        bool jump;
+    };
+    const std::vector<Case> cases = {
+        {"exactly the drag distance both ways", {19, 19}, 1, false},
+        {"one pixel more to the right", {20, 0}, 1, true},
+        {"equal travel up and right is horizontal", {20, 20}, 1, true},
+        {"equal travel up and left is horizontal", {-20, 20}, 1, false},
+        {"left", {-40, 0}, 1, false},
+        {"up", {0, 20}, 0, false},
+        {"down", {3, -60}, 2, false},
+    };
+    for (const Case& c : cases) {
+        CoreScene s;
+        PlayerController* car = s.AddLiveVehicle();
+        ASSERT_EQ(car->dragDistance, 19);
+        s.Swipe(kCentre, c.travel);
+        EXPECT_EQ(Jumped(car), c.jump) << c.what;
+        s.Run(0.2);
+        EXPECT_EQ(PlayerController::roadLane, c.lane) << c.what;
+        EXPECT_FLOAT_EQ(car->object()->localPosition.y, 35.0f * (1 - c.lane)) << c.what;
+    }
+}
+
+TEST(PlayerSwipe, KeepsToTheThreeLanes) {
+    struct Case {
+        int startLane;
+        Vec2 travel;
+        int lane;
+    };
+    const std::vector<Case> cases = {
+        {0, {0, 100}, 0}, {0, {0, -100}, 1}, {1, {0, 100}, 0}, {1, {0, -100}, 2}, {2, {0, -100}, 2}, {2, {0, 100}, 1},
+    };
+    for (const Case& c : cases) {
+        CoreScene s;
+        PlayerController* car = s.AddLiveVehicle();
+        PlayerController::roadLane = c.startLane;
+        s.Swipe(kCentre, c.travel);
+        s.Run(0.2);
+        EXPECT_EQ(PlayerController::roadLane, c.lane) << "from lane " << c.startLane << " dy " << c.travel.y;
+        // Up() and Down() called directly keep to the same limits.
+        PlayerController::roadLane = c.startLane;
+        if (c.travel.y > 0)
+            car->Up();
+        else
+            car->Down();
+        EXPECT_EQ(PlayerController::roadLane, c.lane) << "direct call from lane " << c.startLane;
+    }
+}
+
+TEST(PlayerSwipe, IsIgnoredWhileALaneChangeIsMoving) {
+    CoreScene s;
+    PlayerController* car = s.AddLiveVehicle();
+    s.Swipe(kCentre, {0, 100});
+    ASSERT_LT(car->journey, 1);
+    ExpectLoggedInOrder({"Road Lane is currently: 0"});
+    // The change takes 1/40 s, so the next swipe ends while the vehicle is still moving.
+    s.Touch(qb::TouchPhase::Began, kCentre);
+    s.Touch(qb::TouchPhase::Ended, kCentre + Vec2(0, -100));
+    s.Run(0.2);
+    EXPECT_EQ(PlayerController::roadLane, 0);
+    EXPECT_FLOAT_EQ(car->object()->localPosition.y, 35);
+}
+
+TEST(PlayerSwipe, ATouchThatBeganWhilePausedIsNoSwipe) {
+    // The Resume tap: it goes down while the pause panel holds the road and ends after the resume.
+    CoreScene s;
+    s.AddLiveVehicle();
+    s.Swipe(kCentre, {0, -5});  // an earlier tap leaves its start point behind
+    Pause::pauseGame = true;
+    s.Touch(qb::TouchPhase::Began, kCentre + Vec2(0, 300));
+    Pause::pauseGame = false;
+    s.Touch(qb::TouchPhase::Ended, kCentre + Vec2(0, 300));
+    s.Run(0.2);
+    EXPECT_EQ(PlayerController::roadLane, 1);
+}
+
+TEST(PlayerKeys, StandInForSwipesUnderTheSameRules) {
+    struct Case {
+        const char* what;
+        std::vector<qb::Key> keys;
+        bool paused;
+        bool buttons;
+        int lane;
+        bool jump;
+    };
+    using K = qb::Key;
+    const std::vector<Case> cases = {
+        {"W", {K::W}, false, false, 0, false},
+        {"Up twice", {K::Up, K::Up}, false, false, 0, false},
+        {"S then Down", {K::S, K::Down}, false, false, 2, false},
+        {"Space", {K::Space}, false, false, 1, true},
+        {"D", {K::D}, false, false, 1, true},
+        {"Right", {K::Right}, false, false, 1, true},
+        {"Up while paused", {K::Up}, true, false, 1, false},
+        {"Space with on-screen buttons", {K::Space}, false, true, 1, false},
+    };
+    for (const Case& c : cases) {
+        CoreScene s;
+        PlayerController* car = s.AddLiveVehicle();
+        Pause::pauseGame = c.paused;
+        car->jumpBool = c.buttons;
+        for (qb::Key k : c.keys) {
+            s.Key(k);
+            s.Run(0.1);
+        }
+        EXPECT_EQ(PlayerController::roadLane, c.lane) << c.what;
+        EXPECT_EQ(Jumped(car), c.jump) << c.what;
+    }
+}
+
+TEST(PlayerKeys, LaneChangeTakesNoKeyWhileMoving) {
+    CoreScene s;
+    PlayerController* car = s.AddLiveVehicle();
+    s.Key(qb::Key::Up);
+    ASSERT_LT(car->journey, 1);
+    s.Key(qb::Key::Down);
+    s.Run(0.2);
+    EXPECT_EQ(PlayerController::roadLane, 0);
+}
+
+TEST(PlayerButtons, LeaveOneHandlerEachAfterTurningThemOffAndOn) {
+    CoreScene s;
+    qb::SceneObject* buttons = s.BuildFixture("Buttons.json");
+    SettingsMenu::isJumpButton = true;
+    PlayerController* car = s.AddLiveVehicle();
+    auto* jump = buttons->Find("Jump Button")->Get<qb::Button>();
+    auto* left = buttons->Find("Left Button")->Get<qb::Button>();
+    auto* right = buttons->Find("Right Button")->Get<qb::Button>();
+    ASSERT_EQ(car->jumpButton, jump);
+    ASSERT_EQ(car->leftButton, left);
+    ASSERT_EQ(car->rightButton, right);
+    s.Frame();
+    ExpectLoggedInOrder({"Jump Button exists", "Jump button is active: True", "Movement Button exists",
+                         "Movement buttons are active: True", "In-Game, showing left Button",
+                         "Left button is active: True", "In-Game, showing right Button", "Right button is active: True",
+                         "In-Game, showing Jump Button", "Jump button is active: True"});
+
+    for (bool on : {true, false, true, false, true}) {
+        SettingsMenu::isJumpButton = on;
+        s.Frame();
+        const int expected = on ? 1 : 0;
+        EXPECT_EQ(jump->onClick.listenerCount(), expected) << "buttons " << on;
+        EXPECT_EQ(left->onClick.listenerCount(), expected) << "buttons " << on;
+        EXPECT_EQ(right->onClick.listenerCount(), expected) << "buttons " << on;
+        EXPECT_EQ(left->object()->Get<qb::Clips>()->currentClip(), on ? "LeftInGame" : "LeftMainMenu");
+    }
+
+    // With the buttons shown, a swipe does nothing and the buttons steer.
+    s.Swipe(kCentre, {0, 100});
+    s.Run(0.2);
+    EXPECT_EQ(PlayerController::roadLane, 1);
+    left->Click();
+    s.Run(0.2);
+    EXPECT_EQ(PlayerController::roadLane, 0);
+    right->Click();
+    s.Run(0.2);
+    right->Click();
+    s.Run(0.2);
+    EXPECT_EQ(PlayerController::roadLane, 2);
+    jump->Click();
+    EXPECT_TRUE(Jumped(car));
+}
+
+TEST(PlayerBoost, RisesHoldsAndFallsOnTime) {
+    CoreScene s;
+    PlayerController* car = s.AddLiveVehicle();
+    ASSERT_FLOAT_EQ(PlayerController::staticSpeed, 10);
+    const double start = qb::Time::time;
+    PlayerController::BoostSpeed(10);
+    EXPECT_TRUE(PlayerController::boost);
+    EXPECT_TRUE(car->fumeParticles->IsEmitting());
+    EXPECT_TRUE(car->theWind->activeSelf());
+
+    struct Sample {
+        double at;  // seconds after the boost started
+        float speed;
+        bool boost;
+    };
+    const std::vector<Sample> samples = {
+        {0.1, 35, true}, {1.0, 35, true},  {3.1, 35, true},  {3.35, 22.5f, true},
+        {3.6, 10, true}, {4.05, 10, true}, {4.1, 10, false}, {5.0, 10, false},
+    };
+    for (const Sample& x : samples) {
+        while (qb::Time::time - start < x.at - 1e-6)
+            s.Frame();
+        EXPECT_NEAR(PlayerController::staticSpeed, x.speed, 1e-4) << "at " << x.at;
+        EXPECT_EQ(PlayerController::boost, x.boost) << "at " << x.at;
+    }
+    EXPECT_FALSE(car->fumeParticles->IsEmitting());
+}
+
+TEST(PlayerBoost, PausingEndsItAndResumingRestoresTheRunSpeed) {
+    CoreScene s;
+    qb::SceneObject* run = s.BuildFixture("RunUi.json");
+    PlayerController* car = s.AddLiveVehicle();
+    SpawnTraffic::increaseSpeed = 0.5f;
+    PlayerController::BoostSpeed(10);
+    s.Run(1);
+    ASSERT_FLOAT_EQ(PlayerController::staticSpeed, 35);
+
+    Pause* pause = run->Find("Pause")->Get<Pause>();
+    pause->PauseGame();
+    EXPECT_FALSE(PlayerController::boost);
+    EXPECT_EQ(PlayerController::staticSpeed, 0);
+    EXPECT_TRUE(PlayerController::stopPlayer);
+    EXPECT_FALSE(car->fumeParticles->IsEmitting());
+    // Paused: lane changes are refused.
+    car->Up();
+    EXPECT_EQ(PlayerController::roadLane, 1);
+
+    pause->ResumeGame();
+    EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 10.5f);
+    s.Run(5);
+    EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 10.5f);
+    EXPECT_FALSE(PlayerController::boost);
+}
+
+TEST(PlayerPaper, ChoosesTheNearestHouseAheadAndAbove) {
+    struct House {
+        const char* name;
+        Vec2 at;
+    };
+    struct Case {
+        const char* what;
+        std::vector<House> houses;  // in scene order
+        const char* target;         // null: no target
+    };
+    const std::vector<Case> cases = {
+        {"B nearer and above", {{"A", {50, -30}}, {"B", {20, 40}}}, "B"},
+        {"B below the hand", {{"A", {50, -30}}, {"B", {20, -40}}}, "A"},
+        {"B behind", {{"A", {50, -30}}, {"B", {-10, 40}}}, "A"},
+        {"the first is taken wherever it is", {{"A", {-80, -300}}}, "A"},
+        {"later houses compare with the best so far", {{"A", {50, 10}}, {"B", {30, 10}}, {"C", {40, 10}}}, "B"},
+        {"no house", {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        CoreScene s;
+        for (const House& h : c.houses) {
+            qb::SceneObject* o = s.Add(h.name);
+            o->tag = "Home";
+            o->localPosition = qb::Vec3(h.at);
+        }
+        PlayerController* car = s.AddLiveVehicle();
+        qb::SceneObject* hand = car->playPos;
+        ASSERT_NE(hand, nullptr);
+        car->ThrowPaper();
+        ASSERT_EQ(hand->childCount(), 1) << c.what;
+        qb::SceneObject* target = hand->Child(0)->Get<Newspaper>()->target;
+        if (c.target)
+            EXPECT_EQ(target ? target->name : "none", c.target) << c.what;
+        else
+            EXPECT_EQ(target, nullptr) << c.what;
+        EXPECT_EQ(Score::score, 1) << c.what;
+    }
+}
+
+TEST(PlayerPaper, IsThrownEveryOneAndAHalfSecondsOnlyWhileDriving) {
+    CoreScene s;
+    s.AddLiveVehicle();
+    s.Run(1.4);
+    EXPECT_EQ(Score::score, 0);
+    s.Run(0.2);
+    EXPECT_EQ(Score::score, 1);
+    s.Run(1.5);
+    EXPECT_EQ(Score::score, 2);
+    PlayerController::StopSpeed();
+    s.Run(3);
+    EXPECT_EQ(Score::score, 2);
+}
+
+TEST(PlayerCrash, StopsTheRoadShowsTheWreckAndEndsTheRun) {
+    Data record;
+    record.bonus.continueChance = 0;
+    CoreScene s(record);
+    s.BuildFixture("RunUi.json");
+    SettingsMenu::isVibration = true;
+    PlayerController* car = s.AddLiveVehicle();
+    car->Jump();
+    s.Run(0.2);
+    ASSERT_TRUE(PlayerController::isJumping);
+
+    PlayerController::Crash();
+    EXPECT_EQ(PlayerController::staticSpeed, 0);
+    EXPECT_EQ(PlayerController::staticSwitchSpeed, 0);
+    EXPECT_TRUE(PlayerController::stopPlayer);
+    EXPECT_EQ(car->object()->Find("Vehicle/Body")->Get<qb::Image>()->sprite(), "Sprites/Crashed.svg");
+    EXPECT_TRUE(car->object()->Find("Vehicle/Smokes")->activeSelf());
+    EXPECT_FALSE(car->object()->Find("Vehicle/Body")->Get<qb::Clips>()->IsPlaying());
+    EXPECT_FALSE(car->anim->IsPlaying());
+    EXPECT_EQ(car->anim->time(), 0);
+    EXPECT_EQ(qb::Input::vibrationCount(), 1);
+    EXPECT_EQ(ScreenChanger::anim->currentClip(), "ToEnd");
+}
+
+TEST(PlayerController, OnlyTheVehicleUnderTrafficIsLive) {
+    CoreScene s;
+    qb::SceneObject* shop = s.Add("Shop Card");
+    qb::SceneObject* copy = s.BuildFixture("Vehicle.json", shop);
+    s.Frame();
+    EXPECT_FALSE(copy->Get<PlayerController>()->enabled());
+    EXPECT_FALSE(copy->Get<qb::Clips>()->enabled());
+    EXPECT_EQ(PlayerController::playerController, nullptr);
+
+    PlayerController* live = s.AddLiveVehicle();
+    EXPECT_EQ(PlayerController::playerController, live);
+    qb::Destroy(live->object());
+    s.Frame();
+    EXPECT_EQ(PlayerController::playerController, nullptr);
+}
+
+}  // namespace
