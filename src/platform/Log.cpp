@@ -10,7 +10,9 @@ namespace qb {
 namespace {
 
 struct LogState {
-    std::vector<std::string> lines;
+    // A ring of kept lines whose strings are reused, so logging in a running game does not allocate.
+    std::vector<std::string> ring;
+    std::size_t first = 0, count = 0;
     std::ofstream file;
     bool quiet = false;
 };
@@ -23,15 +25,15 @@ LogState& State() {
 }  // namespace
 
 void Log::Info(std::string_view message) {
-    Write(std::string(message));
+    Write({}, message);
 }
 
 void Log::Warning(std::string_view message) {
-    Write("Warning: " + std::string(message));
+    Write("Warning: ", message);
 }
 
 void Log::Error(std::string_view message) {
-    Write("Error: " + std::string(message));
+    Write("Error: ", message);
 }
 
 bool Log::SetFile(const std::filesystem::path& path) {
@@ -52,24 +54,36 @@ void Log::SetQuiet(bool quiet) {
     State().quiet = quiet;
 }
 
-const std::vector<std::string>& Log::Lines() {
-    return State().lines;
+std::vector<std::string> Log::Lines() {
+    const LogState& state = State();
+    std::vector<std::string> lines;
+    lines.reserve(state.count);
+    for (std::size_t i = 0; i < state.count; ++i)
+        lines.push_back(state.ring[(state.first + i) % kKeptLines]);
+    return lines;
 }
 
 void Log::Clear() {
-    State().lines.clear();
+    State().first = State().count = 0;
 }
 
-void Log::Write(std::string line) {
+void Log::Write(std::string_view prefix, std::string_view message) {
     LogState& state = State();
     if (!state.quiet) {
-        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fwrite(prefix.data(), 1, prefix.size(), stderr);
+        std::fwrite(message.data(), 1, message.size(), stderr);
         std::fputc('\n', stderr);
     }
     // Flushed per line so a crash leaves the whole log on disk.
-    if (state.file.is_open()) state.file << line << std::endl;
-    if (state.lines.size() >= kKeptLines) state.lines.erase(state.lines.begin());
-    state.lines.push_back(std::move(line));
+    if (state.file.is_open()) state.file << prefix << message << std::endl;
+    if (state.ring.size() < kKeptLines) state.ring.resize(kKeptLines);
+    std::size_t slot = (state.first + state.count) % kKeptLines;
+    if (state.count == kKeptLines)
+        state.first = (state.first + 1) % kKeptLines;
+    else
+        ++state.count;
+    state.ring[slot].assign(prefix);
+    state.ring[slot].append(message);
 }
 
 }  // namespace qb

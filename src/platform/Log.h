@@ -21,13 +21,13 @@ public:
     static void SetQuiet(bool quiet);
 
     // The most recent lines (at most kKeptLines) as written, prefixes included.
-    static const std::vector<std::string>& Lines();
+    static std::vector<std::string> Lines();
     static void Clear();
 
     static constexpr std::size_t kKeptLines = 1000;
 
 private:
-    static void Write(std::string line);
+    static void Write(std::string_view prefix, std::string_view message);
 };
 
 }  // namespace qb

@@ -1,6 +1,8 @@
 #include "Routine.h"
 
 #include <exception>
+#include <new>
+#include <vector>
 
 #include "Time.h"
 
@@ -8,6 +10,43 @@ namespace qb {
 
 void Routine::promise_type::unhandled_exception() {
     std::terminate();
+}
+
+namespace {
+
+// Free frames by size class (multiples of 64 bytes); larger frames go to the heap.
+constexpr std::size_t kClass = 64;
+constexpr std::size_t kClasses = 32;
+
+std::vector<void*>& FreeFrames(std::size_t cls) {
+    static std::vector<void*> lists[kClasses];
+    return lists[cls];
+}
+
+std::size_t ClassOf(std::size_t size) {
+    return (size + kClass - 1) / kClass;
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    std::size_t cls = ClassOf(size);
+    if (cls >= kClasses) return ::operator new(size);
+    auto& list = FreeFrames(cls);
+    if (list.empty()) return ::operator new(cls * kClass);
+    void* frame = list.back();
+    list.pop_back();
+    return frame;
+}
+
+// Kept for the next routine of its size; the list keeps its capacity, so after warm-up this does not allocate.
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    std::size_t cls = ClassOf(size);
+    if (cls >= kClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    FreeFrames(cls).push_back(frame);
 }
 
 Routine& Routine::operator=(Routine&& o) noexcept {

@@ -212,9 +212,10 @@ void Scene::FixedStep() {
 }
 
 void Scene::UpdatePhase() {
-    std::vector<Component*> starting;
-    starting.swap(pendingStart_);
-    for (Component* c : starting) {
+    // Copied out, not swapped: the lists keep their capacity, so a warm frame allocates nothing.
+    startScratch_.assign(pendingStart_.begin(), pendingStart_.end());
+    pendingStart_.clear();
+    for (Component* c : startScratch_) {
         if (!c) continue;
         c->startQueued_ = false;
         if (c->started_) continue;
@@ -366,8 +367,9 @@ void Scene::Unregister(SceneObject* o) {
 
 void Scene::FlushDestroyed() {
     while (!destroyQueue_.empty()) {
-        std::vector<SceneObject*> queue;
-        queue.swap(destroyQueue_);
+        std::vector<SceneObject*>& queue = destroyScratch_;
+        queue.assign(destroyQueue_.begin(), destroyQueue_.end());
+        destroyQueue_.clear();
         for (SceneObject* o : queue) {
             // A parent destroyed in the same frame already took this one with it.
             bool underQueued = false;

@@ -82,6 +82,8 @@ private:
     std::vector<RoutineEntry> routines_;
     std::vector<InvokeEntry> invokes_;
     std::vector<SceneObject*> destroyQueue_;
+    std::vector<Component*> startScratch_;
+    std::vector<SceneObject*> destroyScratch_;
     std::vector<size_t> runningStack_;  // routines being resumed, innermost last
     bool componentsDirty_ = false;
     static inline Scene* active_ = nullptr;

@@ -218,7 +218,7 @@ TEST_F(StoreTest, AFileThatIsNotAStoreIsMovedAsideForAFreshOne) {
         Store::Close();
 
         ASSERT_EQ(Log::Lines().size(), 1u);
-        const std::string& warning = Log::Lines()[0];
+        const std::string warning = Log::Lines()[0];
         EXPECT_TRUE(warning.starts_with("Warning: The store " + File().string() + " is unreadable")) << warning;
         std::vector<fs::path> moved;
         for (const auto& entry : fs::directory_iterator(dir_)) {
