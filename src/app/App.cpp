@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 
+#include "AdNetwork.h"
 #include "Audio.h"
 #include "Button.h"
 #include "Clock.h"
@@ -20,6 +21,7 @@
 #include "Http.h"
 #include "Input.h"
 #include "InputField.h"
+#include "LocalAdNetwork.h"
 #include "Log.h"
 #include "Network.h"
 #include "Physics.h"
@@ -139,6 +141,7 @@ public:
         qb::Http::SetBackend(std::make_unique<qb::CurlHttpBackend>());
         qb::RunSettings::leaderboardUrl = o_.leaderboardUrl;
         qb::RunSettings::ads = o_.ads;
+        qb::AdNetwork::Set(std::make_unique<qb::LocalAdNetwork>(o_.ads));
 
         if (int code = OpenBackends(); code != 0) return code;
 
@@ -218,9 +221,12 @@ private:
         engine.advance = [](double dt) {
             if (qb::Clock::IsSimulated()) qb::Clock::Advance(dt);
             qb::Http::Poll();
+            qb::AdNetwork::Get().Update(dt);
             qb::Audio::Update(dt);
         };
         engine.render = [this](qb::Scene& s) {
+            // Headless frames nobody looks at are not drawn; the last one is, for --screenshot.
+            if (!window_ && pendingShots_.empty() && !(lastFrame_ && !o_.screenshot.empty())) return;
             qb::SceneRenderer::Draw(s, *renderer_);
             for (auto& f : pendingShots_)
                 if (!renderer_->SavePng(f)) qb::Log::Error("cannot write screenshot " + f);
@@ -291,6 +297,7 @@ private:
                 last = t;
                 if (dt <= 0) dt = 1e-4;
             }
+            lastFrame_ = elapsed + dt >= limit - 1e-9;
             engine.Frame(dt);
             elapsed += dt;
             if (dumpAfterFrame_) {
@@ -301,7 +308,10 @@ private:
         }
         // Steps due exactly at the end still happen (a final dump or shot).
         if (!RunSteps(engine, elapsed)) return exitCode_;
-        if (dumpAfterFrame_ || !pendingShots_.empty()) engine.Frame(o_.headless ? kHeadlessFrame : 0.016);
+        if (dumpAfterFrame_ || !pendingShots_.empty()) {
+            lastFrame_ = true;
+            engine.Frame(o_.headless ? kHeadlessFrame : 0.016);
+        }
         if (dumpAfterFrame_) PrintJson(qb::StateDump::Collect());
         return 0;
     }
@@ -315,6 +325,7 @@ private:
     qb::ScriptedInput* scripted_ = nullptr;
     std::vector<std::string> pendingShots_;
     bool dumpAfterFrame_ = false;
+    bool lastFrame_ = false;
     int exitCode_ = 0;
 };
 

@@ -46,6 +46,8 @@ public:
     virtual std::shared_ptr<BannerView> CreateBanner(const std::string& adUnitId) = 0;  // standard size, bottom
     virtual std::shared_ptr<InterstitialAd> CreateInterstitial(const std::string& adUnitId) = 0;
     virtual RewardedVideo& rewardedVideo() = 0;
+    // Once a frame with its real seconds: a network raises its events from here, on the main thread.
+    virtual void Update(double /*dt*/) {}
 
     static AdNetwork& Get();
     static void Set(std::unique_ptr<AdNetwork> network);

@@ -31,6 +31,10 @@ void AdMob::Describe(qb::Schema<AdMob>& s) {
 void AdMob::InitializeSdk() {
     const Data* data = Record();
     if (!Initialization::IsConnected() || !data || !data->active.adMob) return;
+    // Every scene load passes through start-up, but the network is set up once per process.
+    static bool initialized = false;
+    if (initialized) return;
+    initialized = true;
     appId = data->advertisements.testMode ? kTestBanner : data->advertisements.androidAppID;
     qb::AdNetwork::Get().Initialize(appId);
     qb::AdNetwork::Get().Initialize([](bool) {});

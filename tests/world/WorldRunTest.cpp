@@ -1,47 +1,47 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
-namespace fs = std::filesystem;
+#include "GameRun.h"
 
-// The whole game, headless with a fixed seed and clock: pressing play and then never steering, the run ends in a
-// crash with the road stopped (the continue offer or the end screen showing).
-TEST(WorldRun, AnUnsteeredRunEndsInACrash) {
-    fs::path dir = fs::temp_directory_path() / ("quobble-world-run-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    {
-        std::ofstream script(dir / "play.jsonl");
-        script << R"({"t": 4, "do": "click", "target": "Play"})"
-               << "\n";
-    }
-    std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + QUOBBLE_BINARY +
-                      " --headless --offline --size 270x480 --seed 1 --now \"2026-12-23 12:00:00\" --run-for 45" +
-                      " --resources " + QUOBBLE_RESOURCES_DIR + " --data-dir " + (dir / "data").string() +
-                      " --script " + (dir / "play.jsonl").string() + " --dump-state 2>/dev/null";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-            out.append(buf.data(), n);
-        EXPECT_EQ(pclose(p), 0);
-    }
-    fs::remove_all(dir);
+using qb::test::Play;
 
-    size_t last = out.rfind('{');
-    ASSERT_NE(last, std::string::npos) << out;
-    auto state = nlohmann::json::parse(out.substr(last), nullptr, false);
-    ASSERT_TRUE(state.is_object()) << out;
-    EXPECT_TRUE(state["screen"] == "game" || state["screen"] == "end") << state["screen"];
-    EXPECT_EQ(state["fullSpawning"], true);
-    EXPECT_EQ(state["stopPlayer"], true);
-    // Stopped; a two-second wait for the next wave that ran out after the crash may still have added its 0.05.
-    EXPECT_LT(state["staticSpeed"].get<double>(), 0.2);
-    EXPECT_GT(state["score"].get<int>(), 0);
+namespace {
+
+// Seconds after start of the first dump that shows the vehicle stopped by a crash; -1 when none does.
+double CrashTime(const std::vector<nlohmann::json>& dumps) {
+    for (size_t i = 0; i < dumps.size(); ++i)
+        if (dumps[i]["stopPlayer"] == true && dumps[i]["pauseGame"] == false) return 5 + 0.5 * i;
+    return -1;
+}
+
+// The simple player: a jump every 0.8 s, which clears the traps but not the traffic.
+std::vector<std::string> Jumper() {
+    std::vector<std::string> steps;
+    for (int i = 0; i < 120; ++i)
+        steps.push_back(R"({"do": "swipe", "dir": "right", "t": )" + std::to_string(5 + 0.8 * i) + "}");
+    return steps;
+}
+
+}  // namespace
+
+TEST(WorldRun, AnUnsteeredRunCrashesAndASimpleJumperLastsLonger) {
+    auto idle = Play("idle", {}, 60);
+    double idleCrash = CrashTime(idle);
+    ASSERT_GT(idleCrash, 5) << "the unsteered run never crashed";
+    const auto& crashed = idle[static_cast<size_t>((idleCrash - 5) / 0.5)];
+    EXPECT_EQ(crashed["fullSpawning"], true);
+    EXPECT_EQ(crashed["staticSpeed"].get<double>(), 0);
+    EXPECT_GT(crashed["score"].get<int>(), 0);
+
+    double jumperCrash = CrashTime(Play("jumper", Jumper(), 90));
+    EXPECT_TRUE(jumperCrash < 0 || jumperCrash > idleCrash) << idleCrash << " vs " << jumperCrash;
+}
+
+TEST(WorldRun, TheSameSeedAndScriptGiveTheSameRun) {
+    auto first = Play("a", Jumper(), 40);
+    auto second = Play("b", Jumper(), 40);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
 }
