@@ -4,7 +4,6 @@
 #include "SceneObject.h"
 #include "core/PlayerController.h"
 #include "world/Lane.h"
-#include "world/Track.h"
 
 namespace {
 constexpr float kProgressPerSpeed = 0.1f;
@@ -16,22 +15,12 @@ void Pickup::Awake() {
     playerEnter = false;
 }
 
-void Pickup::Start() {
-    qb::Vec3 p = object()->localPosition;
-    startPos = {p.x, p.y};
-    endPos = {-p.x, p.y - 82};
-    trackSet_ = true;
-}
-
-void Pickup::OnEnable() {
-    if (trackSet_) Track::Place(*object(), journey, startPos, endPos);
+qb::Vec2 Pickup::TrackEnd(qb::Vec2 start) const {
+    return {-start.x, start.y - 82};
 }
 
 void Pickup::FixedUpdate() {
-    if (Track::Step(*object(), journey, startPos, endPos, PlayerController::staticSpeed * kProgressPerSpeed)) return;
-    object()->SetActive(false);
-    journey = 0;
-    playerEnter = false;
+    if (!StepTrack(PlayerController::staticSpeed * kProgressPerSpeed)) playerEnter = false;
 }
 
 // The first step of a contact counts like every later one.

@@ -12,12 +12,10 @@
 #include "world/Lane.h"
 #include "world/Progress.h"
 #include "world/SpawnTraffic.h"
-#include "world/Track.h"
 #include "world/WorldSound.h"
 
 namespace {
 constexpr float kProgressPerSpeed = 0.033f;
-constexpr float kPushProgress = 5;
 const std::string kIdle = "Idle";
 }  // namespace
 
@@ -33,50 +31,22 @@ void Traffic::Awake() {
     if (auto* image = body ? body->Get<qb::Image>() : nullptr) normal = image->sprite();
 }
 
-void Traffic::Start() {
-    qb::Vec3 p = object()->localPosition;
-    defStartPos = {p.x, p.y};
-    defEndPos = {p.x * -1.45f, p.y - 123};
-    if (!push) {  // a push in the contacts before the first frame keeps its short track
-        startPos = defStartPos;
-        endPos = defEndPos;
-    }
-    trackSet_ = true;
-}
-
-// A vehicle switched on again starts from where its track says, not from where it was switched off.
-void Traffic::OnEnable() {
-    if (trackSet_) Track::Place(*object(), journey, startPos, endPos);
+qb::Vec2 Traffic::TrackEnd(qb::Vec2 start) const {
+    return {start.x * -1.45f, start.y - 123};
 }
 
 void Traffic::FixedUpdate() {
     if (Pause::pauseGame) return;
-    float progress = push ? kPushProgress : (PlayerController::staticSpeed - speed) * kProgressPerSpeed;
-    if (!Track::Step(*object(), journey, startPos, endPos, progress)) EndTrack();
+    if (!Drive((PlayerController::staticSpeed - speed) * kProgressPerSpeed)) SpawnTraffic::Passed();
 }
 
-void Traffic::EndTrack() {
-    object()->SetActive(false);
-    journey = 0;
-    if (push) {
-        push = false;
-        startPos = defStartPos;
-        endPos = defEndPos;
-        if (body) {
-            if (auto* clips = body->Get<qb::Clips>()) clips->Play(kIdle);
-            if (auto* image = body->Get<qb::Image>()) image->SetSprite(normal);
-        }
-        if (smokes) smokes->SetActive(false);
+// A knocked-away vehicle comes back looking as before.
+void Traffic::PushEnded() {
+    if (body) {
+        if (auto* clips = body->Get<qb::Clips>()) clips->Play(kIdle);
+        if (auto* image = body->Get<qb::Image>()) image->SetSprite(normal);
     }
-    SpawnTraffic::Passed();
-}
-
-void Traffic::Push() {
-    qb::Vec3 p = object()->localPosition;
-    startPos = {p.x, p.y};
-    endPos = {p.x - 105, p.y + 80};
-    journey = 0;
-    push = true;
+    if (smokes) smokes->SetActive(false);
 }
 
 void Traffic::OnTriggerEnter(qb::Collider& other) {

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "Component.h"
-#include "Math.h"
+#include "world/PushableRoadObject.h"
 
 namespace qb {
 class SceneObject;
@@ -12,13 +11,11 @@ class SceneObject;
 // An oncoming vehicle of a lane's pool: drives down its track at the run speed less its own, crashes the player it
 // meets in the player's lane (or, while boosting, is knocked away and pays a coin), and reports a pass to the
 // spawner at the end of every track.
-class Traffic : public qb::Component {
+class Traffic : public PushableRoadObject {
     QB_COMPONENT(Traffic)
 public:
     static void Describe(qb::Schema<Traffic>& s);
     void Awake() override;
-    void Start() override;
-    void OnEnable() override;
     void FixedUpdate() override;
     void OnTriggerEnter(qb::Collider& other) override;
 
@@ -26,16 +23,11 @@ public:
     float speed = 5;
     std::string crashed;
 
-    float journey = 0;
-    qb::Vec2 startPos, endPos;
-    qb::Vec2 defStartPos, defEndPos;
     std::string normal;
     qb::SceneObject* body = nullptr;
     qb::SceneObject* smokes = nullptr;
-    bool push = false;
 
-private:
-    void Push();
-    void EndTrack();
-    bool trackSet_ = false;
+protected:
+    qb::Vec2 TrackEnd(qb::Vec2 start) const override;
+    void PushEnded() override;
 };

@@ -7,12 +7,10 @@
 #include "ui/Flash.h"
 #include "world/Lane.h"
 #include "world/Progress.h"
-#include "world/Track.h"
 #include "world/WorldSound.h"
 
 namespace {
 constexpr float kProgressPerSpeed = 0.066f;
-constexpr float kPushProgress = 5;
 }  // namespace
 
 void Trap::Describe(qb::Schema<Trap>&) {}
@@ -22,31 +20,12 @@ void Trap::Awake() {
     playerEnter = false;
 }
 
-void Trap::Start() {
-    qb::Vec3 p = object()->localPosition;
-    defStartPos = {p.x, p.y};
-    defEndPos = {p.x * -1.01f, p.y - 100.45f};
-    if (!push) {  // a push in the contacts before the first frame keeps its short track
-        startPos = defStartPos;
-        endPos = defEndPos;
-    }
-    trackSet_ = true;
-}
-
-void Trap::OnEnable() {
-    if (trackSet_) Track::Place(*object(), journey, startPos, endPos);
+qb::Vec2 Trap::TrackEnd(qb::Vec2 start) const {
+    return {start.x * -1.01f, start.y - 100.45f};
 }
 
 void Trap::FixedUpdate() {
-    float progress = push ? kPushProgress : PlayerController::staticSpeed * kProgressPerSpeed;
-    if (Track::Step(*object(), journey, startPos, endPos, progress)) return;
-    object()->SetActive(false);
-    journey = 0;
-    if (push) {
-        push = false;
-        startPos = defStartPos;
-        endPos = defEndPos;
-    }
+    Drive(PlayerController::staticSpeed * kProgressPerSpeed);
 }
 
 void Trap::OnTriggerEnter(qb::Collider& other) {
@@ -67,11 +46,7 @@ void Trap::Touch(const qb::SceneObject& other) {
     if (other.tag != "Player" || PlayerController::isJumping || playerEnter || !Lane::HoldsPlayer(*object())) return;
     if (PlayerController::boost) {
         // No guard here: every further step of the same contact knocks the trap on again, with its reward.
-        qb::Vec3 p = object()->localPosition;
-        startPos = {p.x, p.y};
-        endPos = {p.x - 105, p.y + 80};
-        journey = 0;
-        push = true;
+        Push();
         Progress::Challenges(Progress::kTrapPushChallenges);
         Wallet::AddCoins(1, false);
         WorldSound::Play(&Sounds::pickup);

@@ -1,0 +1,33 @@
+#include "world/PushableRoadObject.h"
+
+#include "SceneObject.h"
+
+namespace {
+constexpr float kPushProgress = 5;
+}  // namespace
+
+void PushableRoadObject::SetDefaultTrack(qb::Vec2 start, qb::Vec2 end) {
+    defStartPos = start;
+    defEndPos = end;
+    // A push in the contacts before the first frame keeps its short track.
+    if (!push) RoadObject::SetDefaultTrack(start, end);
+}
+
+void PushableRoadObject::Push() {
+    qb::Vec3 p = object()->localPosition;
+    startPos = {p.x, p.y};
+    endPos = {p.x - 105, p.y + 80};
+    journey = 0;
+    push = true;
+}
+
+bool PushableRoadObject::Drive(float runProgress) {
+    if (StepTrack(push ? kPushProgress : runProgress)) return true;
+    if (push) {
+        push = false;
+        startPos = defStartPos;
+        endPos = defEndPos;
+        PushEnded();
+    }
+    return false;
+}

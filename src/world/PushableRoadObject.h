@@ -1,0 +1,21 @@
+#pragma once
+
+#include "world/RoadObject.h"
+
+// A road object a boosting player knocks away: it flies off along a short track of its own, and at the end of it
+// takes its default track back.
+class PushableRoadObject : public RoadObject {
+public:
+    qb::Vec2 defStartPos, defEndPos;
+    bool push = false;
+
+protected:
+    void SetDefaultTrack(qb::Vec2 start, qb::Vec2 end) override;
+    // Sends the object off from where it is now.
+    void Push();
+    // One physics step: a pushed track at the push rate whatever the run does, the default one at runProgress per
+    // second. False once either has run out.
+    bool Drive(float runProgress);
+    // At the end of a pushed track, once the default track is back.
+    virtual void PushEnded() {}
+};

@@ -1,0 +1,28 @@
+#include "world/RoadObject.h"
+
+#include "SceneObject.h"
+#include "world/Track.h"
+
+void RoadObject::Start() {
+    qb::Vec3 p = object()->localPosition;
+    qb::Vec2 start{p.x, p.y};
+    SetDefaultTrack(start, TrackEnd(start));
+    trackSet_ = true;
+}
+
+// An object switched on again starts from where its track says, not from where it was switched off.
+void RoadObject::OnEnable() {
+    if (trackSet_) Track::Place(*object(), journey, startPos, endPos);
+}
+
+void RoadObject::SetDefaultTrack(qb::Vec2 start, qb::Vec2 end) {
+    startPos = start;
+    endPos = end;
+}
+
+bool RoadObject::StepTrack(float progressPerSecond) {
+    if (Track::Step(*object(), journey, startPos, endPos, progressPerSecond)) return true;
+    object()->SetActive(false);
+    journey = 0;
+    return false;
+}
