@@ -70,8 +70,9 @@ void Log::Clear() {
 void Log::Write(std::string_view prefix, std::string_view message) {
     LogState& state = State();
     if (!state.quiet) {
-        std::fwrite(prefix.data(), 1, prefix.size(), stderr);
-        std::fwrite(message.data(), 1, message.size(), stderr);
+        // An empty view may carry a null pointer, which fwrite must not see.
+        if (!prefix.empty()) std::fwrite(prefix.data(), 1, prefix.size(), stderr);
+        if (!message.empty()) std::fwrite(message.data(), 1, message.size(), stderr);
         std::fputc('\n', stderr);
     }
     // Flushed per line so a crash leaves the whole log on disk.

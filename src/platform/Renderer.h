@@ -3,50 +3,19 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "Math.h"
+#include "TextRenderer.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
-typedef struct _TTF_Font TTF_Font;
 
 namespace qb {
-
-enum class TextAlign {
-    TopLeft,
-    TopCenter,
-    TopRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    BottomLeft,
-    BottomCenter,
-    BottomRight
-};
-
-// A stretch of rich text in one style. colored tells a <color> tag set the colour; other runs take the base colour.
-struct TextRun {
-    std::string text;
-    Color color;
-    bool bold = false;
-    bool colored = false;
-    bool operator==(const TextRun&) const = default;
-};
-
-// Splits rich text into styled runs: <b>..</b> is bold, <color=name>, <color=#RRGGBB> and <color=#RRGGBBAA> ..
-// </color> colour (quotes around the value are allowed); tags nest. Anything else in angle brackets, a closing tag
-// with nothing open and a colour that does not parse are kept as literal text. Adjacent runs of one style merge.
-std::vector<TextRun> ParseRichText(std::string_view text, Color baseColor = {}, bool baseBold = false);
-// A rich-text colour value: a name (red, green, blue, yellow, white, black, orange, grey/gray, cyan, magenta, lime,
-// purple, brown, ...; any case) or #RRGGBB / #RRGGBBAA.
-std::optional<Color> ParseTextColor(std::string_view value);
 
 // A sprite registered with the renderer; cheap to copy and to draw with.
 struct SpriteHandle {
@@ -57,7 +26,8 @@ struct SpriteHandle {
 
 // 2D drawing over SDL_Renderer, into a window or, headless, into a memory surface through SDL's software renderer.
 // Coordinates are pixels of the output rectangle (the letterboxed canvas), y down. Sprites are resource-relative
-// paths: PNGs load once, SVGs are rasterised at the size they are drawn (rounded up to kSvgBucket pixels).
+// paths: PNGs load once, SVGs are rasterised at the size they are drawn (rounded up to kSvgBucket pixels). Text is
+// handed to the TextRenderer it owns.
 class Renderer {
 public:
     static std::unique_ptr<Renderer> CreateForWindow(SDL_Window* window, bool vsync);
@@ -110,8 +80,8 @@ public:
     static constexpr int kSvgBucket = 8;
     static constexpr int kMaxSvgRasters = 256;
     static constexpr int kMaxSvgSide = 4096;
-    static constexpr std::size_t kMaxTextLayouts = 256;
-    static constexpr std::size_t kMaxFonts = 32;
+    static constexpr std::size_t kMaxTextLayouts = TextRenderer::kMaxTextLayouts;
+    static constexpr std::size_t kMaxFonts = TextRenderer::kMaxFonts;
 
 private:
     struct SvgRaster {
@@ -131,23 +101,6 @@ private:
         int lastRaster = -1;
         std::uint32_t mod = 0xFFFFFFFF;  // colour and alpha modulation last set on texture
     };
-    struct TextPiece {
-        SDL_Texture* texture = nullptr;
-        int width = 0, height = 0;
-        float x = 0, y = 0;  // top left, relative to the laid-out block
-        Color color;
-        bool colored = false;
-    };
-    struct TextLayout {
-        std::string text;
-        int px = 0, wrapWidth = 0, column = 0;
-        bool bold = false;
-        std::vector<TextPiece> pieces;
-        Vec2 size;
-        std::uint64_t lastUsed = 0;
-    };
-    struct TextSegment;
-    struct TextLine;
 
     Renderer(SDL_Renderer* renderer, SDL_Surface* surface);
     void ApplyViewport();
@@ -156,13 +109,6 @@ private:
     SvgRaster* Rasterise(Sprite& sprite, Vec2 size);
     void TrimSvgRasters();
     void Copy(SDL_Texture* texture, std::uint32_t& mod, Vec2 centre, Vec2 size, float rotationDegrees, Color tint);
-    TTF_Font* Font(int px, bool bold);
-    bool OpenFontFiles();
-    void CloseFonts();
-    std::vector<TextLine> Layout(const std::string& richText, int px, int wrapWidth, bool bold);
-    const TextLayout* CachedLayout(const std::string& richText, int px, int wrapWidth, int column, bool bold);
-    void TrimLayouts();
-    void FreeLayout(TextLayout& layout);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the headless target
@@ -177,11 +123,7 @@ private:
     std::unordered_map<std::string, int> spriteIds_;
     int svgRasterCount_ = 0;
 
-    bool ttf_ = false;
-    bool fontsLooked_ = false;
-    std::filesystem::path regularFont_, boldFont_;
-    std::unordered_map<int, TTF_Font*> fonts_;  // by px * 2 + bold
-    std::unordered_map<std::uint64_t, TextLayout> layouts_;
+    std::unique_ptr<TextRenderer> text_;
 };
 
 }  // namespace qb

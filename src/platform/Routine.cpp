@@ -18,9 +18,18 @@ namespace {
 constexpr std::size_t kClass = 64;
 constexpr std::size_t kClasses = 32;
 
+// The pool gives its frames back when the program ends, so leak checkers see none.
+struct FramePool {
+    std::vector<void*> lists[kClasses];
+    ~FramePool() {
+        for (auto& list : lists)
+            for (void* frame : list) ::operator delete(frame);
+    }
+};
+
 std::vector<void*>& FreeFrames(std::size_t cls) {
-    static std::vector<void*> lists[kClasses];
-    return lists[cls];
+    static FramePool pool;
+    return pool.lists[cls];
 }
 
 std::size_t ClassOf(std::size_t size) {

@@ -6,7 +6,6 @@
 #include "world/Lane.h"
 #include "world/Newspaper.h"
 #include "world/SpawnEnvironment.h"
-#include "world/Track.h"
 
 void Environment::Describe(qb::Schema<Environment>& s) {
     s.Field("large", &Environment::large);
@@ -16,21 +15,16 @@ void Environment::Start() {
     qb::SceneObject* layer = object()->parent();
     qb::SceneObject* spawner = layer ? layer->parent() : nullptr;
     spawnEnvironment = spawner ? spawner->Get<SpawnEnvironment>() : nullptr;
-    qb::Vec3 p = object()->localPosition;
-    startPos = {p.x, p.y};
-    endPos = {-p.x, p.y - (large ? 106.0f : 82.0f)};
     lowerSpeed = large ? 0.077f : 0.1f;
-    trackSet_ = true;
+    RoadObject::Start();
 }
 
-void Environment::OnEnable() {
-    if (trackSet_) Track::Place(*object(), journey, startPos, endPos);
+qb::Vec2 Environment::TrackEnd(qb::Vec2 start) const {
+    return {-start.x, start.y - (large ? 106.0f : 82.0f)};
 }
 
 void Environment::FixedUpdate() {
-    if (Track::Step(*object(), journey, startPos, endPos, PlayerController::staticSpeed * lowerSpeed)) return;
-    object()->SetActive(false);
-    journey = 0;
+    StepTrack(PlayerController::staticSpeed * lowerSpeed);
 }
 
 void Environment::OnTriggerExit(qb::Collider& other) {

@@ -41,6 +41,7 @@ TEST(ContinueFlow, AVideoReloadsTheSceneAndTheRunGoesOnWithItsScore) {
 
 TEST(ContinueFlow, TheOfferCountsDownAndEndsTheRunOnce) {
     auto dumps = Play("countdown", {}, 30, "");
+    ASSERT_GE(dumps.size(), 50u);
     EXPECT_EQ(At(dumps, kCrash + 1)["screen"], "game");
     EXPECT_EQ(At(dumps, kCrash + 9)["screen"], "game");  // still showing "1"
     EXPECT_EQ(At(dumps, kCrash + 12)["screen"], "end");
@@ -49,6 +50,7 @@ TEST(ContinueFlow, TheOfferCountsDownAndEndsTheRunOnce) {
 
 TEST(ContinueFlow, ASkippedVideoPaysNothingAndTheOfferStays) {
     auto dumps = Play("skip", {R"({"t": 13, "do": "click", "target": "Continue"})"}, 30, "--ads skip");
+    ASSERT_FALSE(dumps.empty());
     const auto& after = dumps.back();
     EXPECT_EQ(after["firstDeath"], true);
     EXPECT_EQ(after["stopPlayer"], true);
