@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "GameStatics.h"
 #include "core/Game.h"
 #include "core/Highscore.h"
 #include "core/Initialization.h"
@@ -32,37 +33,8 @@ namespace core_test {
 inline const std::filesystem::path kFixtures =
     std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "core";
 
-// Puts every static the run core reads or writes back to its process-start value.
 inline void ResetRunStatics() {
-    PlayerController::roadLane = 1;
-    PlayerController::stopPlayer = false;
-    PlayerController::boost = false;
-    PlayerController::staticSpeed = 0;
-    PlayerController::staticSwitchSpeed = 0;
-    PlayerController::isJumping = false;
-    PlayerController::finishedDriveIn = false;
-    PlayerController::playerController = nullptr;
-    Game::firstDeath = true;
-    Game::continueGame = false;
-    Game::instance = nullptr;
-    Pause::pauseGame = false;
-    Pause::instance = nullptr;
-    Score::score = 0;
-    Score::scoreUI = nullptr;
-    Score::newHighscore = false;
-    Highscore::highscore = -1;
-    Highscore::highscoreUI = nullptr;
-    Tools::challengeMode = false;
-    Tools::challengeNumber = -1;
-    Tools::challengeScore = 0;
-    Tools::completed = false;
-    SettingsMenu::isJumpButton = false;
-    SettingsMenu::isVibration = false;
-    SpawnTraffic::increaseSpeed = 0;
-    SpawnTraffic::fullSpawning = false;
-    StartMenu::restarted = false;
-    AdMob::adIsFinished = false;
-    BuiltinAds::adIsFinished = false;
+    qb::test::ResetGameStatics();
 }
 
 inline nlohmann::json ReadFixture(const std::string& name) {
@@ -105,14 +77,7 @@ public:
 
     // Builds an object tree from its file form; paths in its fields are relative to its root.
     qb::SceneObject* Build(const nlohmann::json& j, qb::SceneObject* parent = nullptr) {
-        qb::LoadContext ctx;
-        ctx.file = "fixture";
-        qb::SceneObject* root = nullptr;
-        ctx.resolve = [&root](std::string_view p) { return root ? root->Find(p) : nullptr; };
-        auto built = qb::Scene::BuildObject(j, ctx);
-        root = built.get();
-        ctx.Finish();
-        return parent ? parent->AdoptChild(std::move(built)) : scene().AddRoot(std::move(built));
+        return steps_->Build(j, parent);
     }
     qb::SceneObject* BuildFixture(const std::string& name, qb::SceneObject* parent = nullptr) {
         return Build(ReadFixture(name), parent);

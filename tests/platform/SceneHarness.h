@@ -1,8 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "FieldCodec.h"
 #include "Physics.h"
 #include "Scene.h"
 #include "SceneObject.h"
@@ -38,6 +42,37 @@ public:
     SceneObject* Add(const std::string& name, SceneObject* parent = nullptr) {
         auto o = std::make_unique<SceneObject>(name);
         return parent ? parent->AdoptChild(std::move(o)) : scene_->AddRoot(std::move(o));
+    }
+
+    // Builds an object tree from its file form, as a root or under parent; paths in its fields are relative to
+    // its root, as in a template.
+    SceneObject* Build(const nlohmann::json& j, SceneObject* parent = nullptr) {
+        LoadContext ctx;
+        ctx.file = "test object";
+        SceneObject* root = nullptr;
+        ctx.resolve = [&root](std::string_view p) { return root ? root->Find(p) : nullptr; };
+        auto built = Scene::BuildObject(j, ctx);
+        root = built.get();
+        ctx.Finish();
+        return parent ? parent->AdoptChild(std::move(built)) : scene_->AddRoot(std::move(built));
+    }
+    // Adds the objects of a scene file's "objects" list as roots; references resolve among them, as in a scene.
+    void AddRoots(const nlohmann::json& objects) {
+        LoadContext ctx;
+        ctx.file = "test scene";
+        std::vector<std::unique_ptr<SceneObject>> built;
+        ctx.resolve = [&built](std::string_view path) -> SceneObject* {
+            size_t slash = path.find('/');
+            for (auto& r : built)
+                if (r->name == path.substr(0, slash))
+                    return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
+            return nullptr;
+        };
+        for (const auto& o : objects)
+            built.push_back(Scene::BuildObject(o, ctx));
+        ctx.Finish();
+        for (auto& r : built)
+            scene_->AddRoot(std::move(r));
     }
 
     // One fixed step and its contacts.
