@@ -13,6 +13,7 @@
 #include "Resources.h"
 #include "SceneObject.h"
 #include "StateDump.h"
+#include "Text.h"
 #include "Time.h"
 #include "core/Game.h"
 #include "core/Initialization.h"
@@ -142,12 +143,12 @@ void PlayerController::Start() {
     if (jumpButton) {
         qb::Log::Info("Jump Button exists");
         jumpBool = SettingsMenu::isJumpButton;
-        qb::Log::Info(std::string("Jump button is active: ") + TrueFalse(jumpBool));
+        qb::Log::Info(qb::Concat("Jump button is active: ", TrueFalse(jumpBool)));
     }
     if (leftButton && rightButton) {
         qb::Log::Info("Movement Button exists");
         jumpBool = SettingsMenu::isJumpButton;
-        qb::Log::Info(std::string("Movement buttons are active: ") + TrueFalse(jumpBool));
+        qb::Log::Info(qb::Concat("Movement buttons are active: ", TrueFalse(jumpBool)));
     }
 
     newspaper = qb::Resources::LoadTemplate("Game/Prefab/Papers/Paper");
@@ -251,13 +252,13 @@ void PlayerController::ShowMovementButtons(bool show) {
         if (leftButton) {
             PlayOn(leftButton, "LeftInGame");
             qb::Log::Info("In-Game, showing left Button");
-            qb::Log::Info(std::string("Left button is active: ") + TrueFalse(jumpBool));
+            qb::Log::Info(qb::Concat("Left button is active: ", TrueFalse(jumpBool)));
             leftListener_ = leftButton->onClick.AddListener([this] { Up(); });
         }
         if (rightButton) {
             PlayOn(rightButton, "RightInGame");
             qb::Log::Info("In-Game, showing right Button");
-            qb::Log::Info(std::string("Right button is active: ") + TrueFalse(jumpBool));
+            qb::Log::Info(qb::Concat("Right button is active: ", TrueFalse(jumpBool)));
             rightListener_ = rightButton->onClick.AddListener([this] { Down(); });
         }
         return;
@@ -278,7 +279,7 @@ void PlayerController::ShowJumpButton(bool show) {
     if (show) {
         PlayOn(jumpButton, "JumpInGame");
         qb::Log::Info("In-Game, showing Jump Button");
-        qb::Log::Info(std::string("Jump button is active: ") + TrueFalse(jumpBool));
+        qb::Log::Info(qb::Concat("Jump button is active: ", TrueFalse(jumpBool)));
         jumpListener_ = jumpButton->onClick.AddListener([this] { Jump(); });
         return;
     }
@@ -315,7 +316,7 @@ void PlayerController::Up() {
     journey = 0;
     PlaySound(&Sounds::carSwitchLane);
     roadLane -= 1;
-    qb::Log::Info("Road Lane is currently: " + std::to_string(roadLane));
+    qb::Log::Info(qb::Concat("Road Lane is currently: ", roadLane));
 }
 
 void PlayerController::Down() {
@@ -325,7 +326,7 @@ void PlayerController::Down() {
     journey = 0;
     PlaySound(&Sounds::carSwitchLane);
     roadLane += 1;
-    qb::Log::Info("Road Lane is currently: " + std::to_string(roadLane));
+    qb::Log::Info(qb::Concat("Road Lane is currently: ", roadLane));
 }
 
 void PlayerController::Jump() {

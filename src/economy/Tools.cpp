@@ -91,7 +91,7 @@ void Tools::ChallengeCompleted(const Challenge& challenge) {
     DisplayLog("Challenges", "Challenge \"" + challenge.name + "\" Completed");
 }
 
-void Tools::DisplayLog(const std::string& type, const std::string& message) {
+void Tools::DisplayLog(std::string_view type, std::string_view message) {
     GameLog::Tagged(type, message);
 }
 

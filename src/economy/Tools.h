@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Component.h"
@@ -27,7 +28,7 @@ public:
     static void AchievementIncrease(const std::string& name, int n = 1);
     static void ChallengeIncrease(const std::string& name, int n = 1);
     static void ChallengeCompleted(const Challenge& challenge);
-    static void DisplayLog(const std::string& type, const std::string& message);
+    static void DisplayLog(std::string_view type, std::string_view message);
     static void RestartGame();
     static void ExitGame();
     static void DeleteCache();

@@ -6,6 +6,7 @@
 #include "SceneObject.h"
 #include "StateDump.h"
 #include "Store.h"
+#include "Text.h"
 #include "TextLabel.h"
 #include "economy/Tools.h"
 
@@ -54,7 +55,7 @@ void Wallet::AddCoins(int n, bool animation) {
     Tools::AchievementIncrease("My First Earnings!", n);
     Tools::AchievementIncrease("Getting Richer!", n);
     Tools::AchievementIncrease("I'm Rich!", n);
-    Tools::DisplayLog("Wallet", "Coins added: " + std::to_string(n) + " Total: " + std::to_string(coins));
+    Tools::DisplayLog("Wallet", qb::Concat("Coins added: ", n, " Total: ", coins));
 }
 
 void Wallet::AddGems(int n, bool animation) {
@@ -65,7 +66,7 @@ void Wallet::AddGems(int n, bool animation) {
         wallet->object()->StartRoutine(wallet->DisplayGems(old, gems), "DisplayGems");
     else if (wallet)
         Show(wallet->gemsUI, gems);
-    Tools::DisplayLog("Wallet", "Gems added: " + std::to_string(n) + " Total: " + std::to_string(gems));
+    Tools::DisplayLog("Wallet", qb::Concat("Gems added: ", n, " Total: ", gems));
 }
 
 void Wallet::RemoveCoins(int n) {
@@ -76,7 +77,7 @@ void Wallet::RemoveCoins(int n) {
     coins -= n;
     qb::Store::SetInt("Wallet", coins);
     Show(coinsUI, coins);
-    Tools::DisplayLog("Wallet", "Coins removed: " + std::to_string(n) + " Total: " + std::to_string(coins));
+    Tools::DisplayLog("Wallet", qb::Concat("Coins removed: ", n, " Total: ", coins));
 }
 
 bool Wallet::RemoveGems(int n) {
@@ -87,7 +88,7 @@ bool Wallet::RemoveGems(int n) {
     gems -= n;
     qb::Store::SetInt("Gems", gems);
     if (wallet) Show(wallet->gemsUI, gems);
-    Tools::DisplayLog("Wallet", "Gems removed: " + std::to_string(n) + " Total: " + std::to_string(gems));
+    Tools::DisplayLog("Wallet", qb::Concat("Gems removed: ", n, " Total: ", gems));
     return true;
 }
 
