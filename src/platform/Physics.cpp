@@ -94,7 +94,9 @@ void Deliver(World& w, const PendingCall& p) {
 void Physics::Step(Scene& scene) {
     World& w = TheWorld();
     const bool wasFixed = Time::inFixedStep;
+    const float frameDelta = Time::deltaTime;
     Time::inFixedStep = true;
+    Time::deltaTime = Time::fixedDeltaTime;
 
     double widest = 0;
     size_t bodies = 0;
@@ -182,6 +184,7 @@ void Physics::Step(Scene& scene) {
     // Handlers may switch colliders off (which ends their contacts at once) or add new ones (they join next step).
     for (size_t k = 0; k < w.calls.size(); ++k)
         Deliver(w, w.calls[k]);
+    Time::deltaTime = frameDelta;
     Time::inFixedStep = wasFixed;
 }
 

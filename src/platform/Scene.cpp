@@ -203,11 +203,14 @@ void Scene::Deactivate(SceneObject* o) {
 }
 
 void Scene::FixedStep() {
+    const float frameDelta = Time::deltaTime;
     Time::inFixedStep = true;
+    Time::deltaTime = Time::fixedDeltaTime;
     for (size_t i = 0; i < fixed_.size(); ++i) {
         Component* c = fixed_[i];
         if (c && c->started_ && c->IsActiveAndEnabled()) c->FixedUpdate();
     }
+    Time::deltaTime = frameDelta;
     Time::inFixedStep = false;
 }
 

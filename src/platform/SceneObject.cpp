@@ -33,10 +33,20 @@ SceneObject::~SceneObject() {
     components_.clear();
 }
 
+namespace {
+// Depth in the world: the local depths added up the parent chain.
+double WorldDepth(const SceneObject* o) {
+    double z = 0;
+    for (; o; o = o->parent())
+        z += o->localPosition.z;
+    return z;
+}
+}  // namespace
+
 Vec3 SceneObject::WorldPosition() const {
     if (!parent_) return localPosition;
     Vec2 p = WorldMatrix(parent_).Apply(localPosition.xy());
-    return {p.x, p.y, parent_->WorldPosition().z + localPosition.z};
+    return {p.x, p.y, WorldDepth(this)};
 }
 
 void SceneObject::SetWorldPosition(Vec3 p) {
@@ -45,7 +55,7 @@ void SceneObject::SetWorldPosition(Vec3 p) {
         return;
     }
     Vec2 l = WorldMatrix(parent_).Inverse().Apply(p.xy());
-    localPosition = {l.x, l.y, p.z - parent_->WorldPosition().z};
+    localPosition = {l.x, l.y, p.z - WorldDepth(parent_)};
 }
 
 Vec2 SceneObject::WorldScale() const {

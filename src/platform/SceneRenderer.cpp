@@ -110,10 +110,8 @@ void SceneRenderer::Draw(Scene& scene, Renderer& renderer) {
     Context ctx{renderer};
     static const Kinds kinds;
     int w = renderer.Width(), h = renderer.Height();
-    Color background{0.49f, 0.76f, 0.42f, 1};
-    for (auto& r : scene.roots())
-        if (auto* cam = r->Get<Camera>(); cam && r->ActiveInHierarchy()) background = cam->background;
-    renderer.Clear(background);
+    const Camera* cam = View::FindCamera(scene);
+    renderer.Clear(cam ? cam->background : Camera().background);
 
     Affine world = View::WorldToPixels(scene, w, h);
     for (auto& r : scene.roots())

@@ -55,6 +55,13 @@ T* ControlAt(SceneObject* o) {
     return nullptr;
 }
 
+// A touch elsewhere ends the edit of every other focused field.
+void EndOtherEdits(SceneObject& o, const InputField* keep) {
+    if (auto* f = o.Get<InputField>(); f && f != keep && f->focused) f->EndEdit();
+    for (size_t i = 0; i < o.children().size(); ++i)
+        EndOtherEdits(*o.children()[i], keep);
+}
+
 void DragSlider(Slider& s, Vec2 canvasPoint) {
     WidgetRect r = RectOf(*s.object(), {400, 40});
     Vec2 local = s.object()->WorldToLocal(canvasPoint) - r.centre;
@@ -87,11 +94,12 @@ void UiInput::Process(Scene& scene, int width, int height) {
     }
     Touch t = Input::GetTouch(0);
     SceneObject* top = TopMostAt(scene, t.position.x, t.position.y, width, height);
-    Vec2 canvasPoint{(t.position.x - width * 0.5f), (t.position.y - height * 0.5f)};
+    // Sliders follow the finger in canvas units (all canvases share one layout).
+    Vec2 canvasPoint;
     for (auto& r : scene.roots())
         if (r->Get<Canvas>()) {
-            Vec2 pixel{t.position.x, height - t.position.y};
-            canvasPoint = View::CanvasToPixels(*r, width, height).Inverse().Apply(pixel);
+            canvasPoint =
+                View::CanvasToPixels(*r, width, height).Inverse().Apply({t.position.x, height - t.position.y});
             break;
         }
 
@@ -108,8 +116,7 @@ void UiInput::Process(Scene& scene, int width, int height) {
             }
             auto* field = ControlAt<InputField>(top);
             for (auto& r : scene.roots())
-                if (r->Get<Canvas>())
-                    if (auto* f = r->GetInChildren<InputField>(); f && f != field && f->focused) f->EndEdit();
+                if (r->Get<Canvas>()) EndOtherEdits(*r, field);
             if (field) field->Focus();
             break;
         }

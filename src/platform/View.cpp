@@ -8,15 +8,18 @@
 
 namespace qb {
 
+const Camera* View::FindCamera(const Scene& scene) {
+    for (auto& r : scene.roots())
+        if (auto* cam = r->Get<Camera>(); cam && r->ActiveInHierarchy()) return cam;
+    return nullptr;
+}
+
 Affine View::WorldToPixels(const Scene& scene, int width, int height) {
     float size = 960;
     Vec3 centre;
-    for (auto& r : scene.roots()) {
-        if (auto* cam = r->Get<Camera>(); cam && r->ActiveInHierarchy()) {
-            size = cam->size > 0 ? cam->size : 960;
-            centre = r->localPosition;
-            break;
-        }
+    if (const Camera* cam = FindCamera(scene)) {
+        size = cam->size > 0 ? cam->size : 960;
+        centre = cam->object()->localPosition;
     }
     float k = height / (2 * size);
     return {k, 0, 0, -k, width * 0.5f - centre.x * k, height * 0.5f + centre.y * k};

@@ -7,12 +7,15 @@ namespace qb {
 
 class Scene;
 class SceneObject;
+class Camera;
 
 // How the world and the canvases map onto the output, given its size in pixels. Output pixels have the origin at
 // the top left, y down; touches use screen pixels with y up (see Input).
 struct View {
     int width = 540, height = 960;
 
+    // The scene's world camera: the first active root carrying one; null when there is none.
+    static const Camera* FindCamera(const Scene& scene);
     // The world camera's map from world units to output pixels.
     static Affine WorldToPixels(const Scene& scene, int width, int height);
     // A canvas's map from reference units to output pixels.

@@ -33,10 +33,6 @@ namespace core_test {
 inline const std::filesystem::path kFixtures =
     std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "core";
 
-inline void ResetRunStatics() {
-    qb::test::ResetGameStatics();
-}
-
 inline nlohmann::json ReadFixture(const std::string& name) {
     std::ifstream in(kFixtures / name);
     return nlohmann::json::parse(in);
@@ -46,7 +42,7 @@ inline nlohmann::json ReadFixture(const std::string& name) {
 class CoreScene {
 public:
     explicit CoreScene(Data record = {}) {
-        ResetRunStatics();
+        qb::test::ResetGameStatics();
         qb::Store::OpenInMemory();
         qb::Input::Reset();
         qb::Input::SetScreenSize(1080, 1920);
@@ -60,7 +56,7 @@ public:
     }
     ~CoreScene() {
         steps_.reset();
-        ResetRunStatics();
+        qb::test::ResetGameStatics();
         Initialization::data.reset();
         qb::Input::Reset();
         qb::Log::SetQuiet(false);

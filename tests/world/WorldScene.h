@@ -27,16 +27,12 @@ namespace world_test {
 inline const std::filesystem::path kFixtures =
     std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "world";
 
-inline void ResetWorldStatics() {
-    qb::test::ResetGameStatics();
-}
-
 // A scene built from JSON objects and stepped like the engine's main loop (fixed steps with their contacts,
 // updates, routines, end of frame, destruction) on a simulated clock from 0, over the fixture resources.
 class WorldScene {
 public:
     explicit WorldScene(std::uint64_t seed = 1, const std::filesystem::path& resources = kFixtures) {
-        ResetWorldStatics();
+        qb::test::ResetGameStatics();
         previousRoot_ = qb::Resources::Root();
         qb::Resources::SetRoot(resources);
         qb::Resources::ClearCache();
@@ -48,7 +44,7 @@ public:
     }
     ~WorldScene() {
         steps_.reset();
-        ResetWorldStatics();
+        qb::test::ResetGameStatics();
         qb::Resources::SetRoot(previousRoot_);
         qb::Resources::ClearCache();
         qb::Log::SetQuiet(false);
