@@ -22,18 +22,18 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Canvas.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/LayoutRect.h"
-#include "platform/Physics.h"
-#include "platform/Renderer.h"
-#include "platform/Resources.h"
-#include "platform/Scene.h"
-#include "platform/SceneRenderer.h"
-#include "platform/Time.h"
-#include "platform/sdl/SdlWindow.h"
+#include "physics/Collider.h"
+#include "physics/Physics.h"
+#include "render/SceneRenderer.h"
+#include "scene/Engine.h"
+#include "scene/Resources.h"
+#include "scene/Scene.h"
+#include "sdl/SdlVideo.h"
+#include "sdl/SdlWindow.h"
+#include "time/Time.h"
+#include "widgets/Canvas.h"
+#include "widgets/Image.h"
+#include "widgets/LayoutRect.h"
 
 namespace {
 
@@ -178,7 +178,7 @@ std::unique_ptr<qb::Engine> BuildEngine() {
 }
 
 // drawn: the last frame drawn again and read back, when a renderer is given.
-Run RunEngine(long frames, qb::Renderer* renderer, Pixels* drawn) {
+Run RunEngine(long frames, qb::SdlVideo* renderer, Pixels* drawn) {
     auto engine = BuildEngine();
     if (!engine) std::exit(1);
     if (renderer)
@@ -363,7 +363,7 @@ int RunRender() {
         std::fprintf(stderr, "road render: %s; run it under xvfb-run\n", window.error().c_str());
         return 2;
     }
-    auto renderer = qb::Renderer::CreateForWindow(window.handle(), false);
+    auto renderer = qb::SdlVideo::CreateForWindow(window.handle(), false);
     if (!renderer) return 2;
     renderer->SetResourceRoot(QUOBBLE_BENCH_DIR);
     SDL_RendererInfo info{};
@@ -386,7 +386,7 @@ int RunRender() {
 
 // Headless, through SDL's software renderer: the engine's frames must be the workload's, pixel for pixel.
 int RunCheck() {
-    auto renderer = qb::Renderer::CreateHeadless(kCanvasWidth, kCanvasHeight);
+    auto renderer = qb::SdlVideo::CreateHeadless(kCanvasWidth, kCanvasHeight);
     if (!renderer) return 1;
     renderer->SetResourceRoot(QUOBBLE_BENCH_DIR);
     SDL_Texture* car = LoadBareSprite(renderer->sdl());

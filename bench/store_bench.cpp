@@ -7,15 +7,15 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/Log.h"
-#include "platform/Store.h"
+#include "base/Log.h"
+#include "storage/Store.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 class TempStore {
-  public:
+public:
     TempStore() {
         char pattern[] = "/tmp/qb-store-bench-XXXXXX";
         if (!mkdtemp(pattern)) std::abort();
@@ -28,7 +28,7 @@ class TempStore {
         fs::remove_all(dir_);
     }
 
-  private:
+private:
     fs::path dir_;
 };
 

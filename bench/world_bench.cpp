@@ -16,24 +16,24 @@
 #include <string>
 #include <vector>
 
+#include "audio/Audio.h"
+#include "base/Affine.h"
+#include "base/Log.h"
+#include "base/Random.h"
 #include "core/Initialization.h"
 #include "core/PlayerController.h"
-#include "platform/Affine.h"
-#include "platform/Audio.h"
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/Physics.h"
-#include "platform/Random.h"
-#include "platform/Renderer.h"
-#include "platform/Resources.h"
-#include "platform/SceneObject.h"
-#include "platform/SceneRenderer.h"
-#include "platform/Store.h"
-#include "platform/Time.h"
-#include "platform/View.h"
-#include "platform/headless/SilentAudio.h"
+#include "headless/SilentAudio.h"
+#include "physics/Physics.h"
+#include "render/SceneRenderer.h"
+#include "render/View.h"
+#include "scene/Engine.h"
+#include "scene/Resources.h"
+#include "scene/SceneObject.h"
+#include "sdl/SdlVideo.h"
+#include "storage/Store.h"
+#include "time/Time.h"
+#include "widgets/Canvas.h"
+#include "widgets/Image.h"
 #include "world/Environment.h"
 #include "world/Line.h"
 #include "world/Pickup.h"
@@ -42,6 +42,8 @@
 #include "world/Traffic.h"
 #include "world/Trap.h"
 #include "world/Wind.h"
+
+using namespace quobble;
 
 // ---- every allocation of the process goes through here ----
 namespace {
@@ -120,7 +122,7 @@ fs::path BenchResources() {
     fs::create_directory_symlink(real / "Scenes" / "Parts", root / "Scenes" / "Parts");
     std::ofstream(root / "Scenes" / "WorldBench.json") << R"({"objects": [
       {"name": "Main Camera", "position": [0, 330], "components": [{"type": "Camera", "size": 960}]},
-      {"template": "Scenes/Parts/World"},
+      {"template": "Scenes/Quobble/World"},
       {"name": "Player", "tag": "Player",
        "components": [{"type": "Collider", "size": [120, 70], "offset": [0, 10], "isTrigger": true, "body": true}],
        "children": [{"name": "Body", "position": [-19.5, 25],
@@ -184,14 +186,14 @@ double BaselineMoveSeconds(int n, int frames) {
 }
 
 struct Sprite {
-    qb::SpriteHandle handle;
+    qb::SpriteId handle;
     qb::Vec2 centre, size;
     float rotation;
     qb::Color tint;
 };
 
 // The sprites the scene renderer draws this frame, placed the same way, for drawing them directly.
-std::vector<Sprite> SpritesOf(qb::Scene& scene, qb::Renderer& renderer) {
+std::vector<Sprite> SpritesOf(qb::Scene& scene, qb::SdlVideo& renderer) {
     std::vector<Sprite> out;
     qb::Affine world = qb::View::WorldToPixels(scene, renderer.Width(), renderer.Height());
     auto visit = [&](auto&& self, qb::SceneObject& o, const qb::Affine& parent) -> void {
@@ -199,7 +201,7 @@ std::vector<Sprite> SpritesOf(qb::Scene& scene, qb::Renderer& renderer) {
         qb::Affine m = parent * qb::Affine::Placement(o.localPosition, o.localRotation, o.localScale);
         if (auto* img = o.Get<qb::Image>(); img && img->enabled() && !img->sprite().empty()) {
             qb::Vec2 s = m.Scale();
-            out.push_back({renderer.GetSprite(img->sprite()),
+            out.push_back({img->spriteId(),
                            m.Apply({0, 0}),
                            {img->size.x * s.x, img->size.y * s.y},
                            static_cast<float>(-m.RotationDegrees()),
@@ -287,7 +289,7 @@ int main() {
     std::printf("ratio logic %.1f\n", logic / baselineLogic);
 
     // ---- software rendering ----
-    auto renderer = qb::Renderer::CreateHeadless(540, 960);
+    auto renderer = qb::SdlVideo::CreateHeadless(540, 960);
     if (!renderer) {
         std::printf("no headless renderer\n");
         return 1;

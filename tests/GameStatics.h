@@ -16,6 +16,8 @@
 
 namespace qb::test {
 
+using namespace quobble;
+
 // Puts every shared static of the run and the road world back to its process-start value; statics outlive
 // scenes, so each test starts from here.
 inline void ResetGameStatics() {

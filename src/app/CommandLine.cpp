@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "DateTime.h"
+#include "time/DateTime.h"
 
 namespace quobble {
 

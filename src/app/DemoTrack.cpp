@@ -1,9 +1,11 @@
 #include "DemoTrack.h"
 
-#include "Clips.h"
-#include "Log.h"
-#include "SceneObject.h"
-#include "Time.h"
+#include "anim/Clips.h"
+#include "base/Log.h"
+#include "scene/SceneObject.h"
+#include "time/Time.h"
+
+namespace quobble {
 
 void DemoTrack::Describe(qb::Schema<DemoTrack>& s) {
     s.Field("from", &DemoTrack::from).Field("to", &DemoTrack::to).Field("rate", &DemoTrack::rate);
@@ -32,3 +34,5 @@ void DemoLog::PlayClip(const std::string& clip) {
 
 QB_REGISTER(DemoTrack);
 QB_REGISTER(DemoLog);
+
+}  // namespace quobble

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "Component.h"
-#include "Math.h"
+#include "base/Math.h"
+#include "scene/Component.h"
+
+namespace quobble {
 
 // The engine demo: moves its object back and forth along a straight track, in fixed steps.
 class DemoTrack : public qb::Component {
@@ -24,3 +26,5 @@ public:
     void Write(const std::string& line);
     void PlayClip(const std::string& clip);
 };
+
+}  // namespace quobble

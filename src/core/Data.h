@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace quobble {
+
 // The designers' configuration record (resources/Data/Data.json). Every record is a plain aggregate whose default
 // member initialisers make a "new record": integers 0, booleans false, texts and references empty, lists empty.
 // Sprites, clips and fonts are resource paths relative to resources/, e.g. "Sprites/Progress/StarOne.svg".
@@ -179,3 +181,5 @@ struct Data {
     Settings settings;
     Sprites sprites;
 };
+
+}  // namespace quobble

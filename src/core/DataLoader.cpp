@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace quobble {
+
 namespace {
 
 using nlohmann::json;
@@ -426,3 +428,5 @@ bool LoadDataFile(const std::filesystem::path& path, Data& out, std::string& err
 json ToJson(const Data& data) {
     return Write(data);
 }
+
+}  // namespace quobble

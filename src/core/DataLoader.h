@@ -7,6 +7,8 @@
 
 #include "Data.h"
 
+namespace quobble {
+
 // Reading and writing the configuration record as JSON.
 //
 // Reading is strict: a field of the wrong type, an integer outside its range or a field the record does not have is an
@@ -26,3 +28,5 @@ bool LoadDataFile(const std::filesystem::path& path, Data& out, std::string& err
 
 // The record with every field, in the form LoadData reads.
 nlohmann::json ToJson(const Data& data);
+
+}  // namespace quobble

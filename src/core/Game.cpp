@@ -2,21 +2,23 @@
 
 #include <string>
 
-#include "Log.h"
-#include "Random.h"
-#include "SceneObject.h"
-#include "StateDump.h"
-#include "TextLabel.h"
-#include "Time.h"
+#include "base/Log.h"
+#include "base/Random.h"
 #include "core/Initialization.h"
 #include "economy/ChallengesCompleted.h"
 #include "economy/Tools.h"
+#include "scene/SceneObject.h"
+#include "scene/StateDump.h"
 #include "services/AdMob.h"
 #include "services/BuiltinAds.h"
+#include "time/Time.h"
 #include "ui/MenuState.h"
 #include "ui/ScreenChanger.h"
 #include "ui/StartMenu.h"
+#include "widgets/TextLabel.h"
 #include "world/SpawnTraffic.h"
+
+namespace quobble {
 
 namespace {
 constexpr int kCountdownSeconds = 10;
@@ -136,3 +138,5 @@ QB_REGISTER(Game);
 
 static const qb::StateEntry kFirstDeath("firstDeath", [] { return Game::firstDeath; });
 static const qb::StateEntry kContinueGame("continueGame", [] { return Game::continueGame; });
+
+}  // namespace quobble

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "Component.h"
-#include "Math.h"
+#include "base/Math.h"
+#include "scene/Component.h"
 
 namespace qb {
 class SceneObject;
 class TextLabel;
 }  // namespace qb
+namespace quobble {
+
 class MenuState;
 
 // Decides what happens between the start of a run and its end: full spawning at the start, the continue offer
@@ -39,3 +41,5 @@ public:
     float journey = 1;
     bool stopAnimation = false;
 };
+
+}  // namespace quobble

@@ -2,13 +2,15 @@
 
 #include <string>
 
-#include "Log.h"
-#include "SceneObject.h"
-#include "StateDump.h"
-#include "Store.h"
-#include "TextLabel.h"
+#include "base/Log.h"
 #include "core/Initialization.h"
 #include "economy/Tools.h"
+#include "scene/SceneObject.h"
+#include "scene/StateDump.h"
+#include "storage/Store.h"
+#include "widgets/TextLabel.h"
+
+namespace quobble {
 
 void Highscore::Describe(qb::Schema<Highscore>& s) {
     s.Message("UpdateText", &Highscore::UpdateText).Message("SaveHighscore", &Highscore::SaveHighscore);
@@ -56,3 +58,5 @@ int Highscore::GetHighscore() {
 QB_REGISTER(Highscore);
 
 static const qb::StateEntry kHighscore("highscore", [] { return Highscore::highscore; });
+
+}  // namespace quobble

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "Component.h"
+#include "scene/Component.h"
 
 namespace qb {
 class TextLabel;
 }
+
+namespace quobble {
 
 // The best score: in memory while a run raises it, stored under "Highscore" when the end menu saves it.
 class Highscore : public qb::Component {
@@ -22,3 +24,5 @@ public:
     static void SaveHighscore();
     static int GetHighscore();
 };
+
+}  // namespace quobble

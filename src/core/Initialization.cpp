@@ -1,10 +1,12 @@
 #include "Initialization.h"
 
-#include "Log.h"
-#include "Network.h"
-#include "Resources.h"
+#include "base/Log.h"
 #include "core/DataLoader.h"
+#include "net/Network.h"
+#include "scene/Resources.h"
 #include "services/AdMob.h"
+
+namespace quobble {
 
 void Initialization::Describe(qb::Schema<Initialization>&) {}
 
@@ -29,6 +31,10 @@ bool Initialization::IsConnected() {
     return qb::Network::GetReachability() != qb::Reachability::NotReachable;
 }
 
-void Initialization::InitializeAdMob() { AdMob::InitializeSdk(); }
+void Initialization::InitializeAdMob() {
+    AdMob::InitializeSdk();
+}
 
 QB_REGISTER(Initialization);
+
+}  // namespace quobble

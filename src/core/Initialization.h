@@ -2,8 +2,10 @@
 
 #include <memory>
 
-#include "Component.h"
 #include "core/Data.h"
+#include "scene/Component.h"
+
+namespace quobble {
 
 // The start-up object: loads the designers' record when its scene is created and initialises advertising.
 class Initialization : public qb::Component {
@@ -20,3 +22,5 @@ public:
     // Reads "Data/Data" into a record; false with a line naming the file and the field.
     static bool LoadRecord(Data& out, std::string& error);
 };
+
+}  // namespace quobble

@@ -1,14 +1,16 @@
 #include "Pause.h"
 
-#include "Input.h"
-#include "InputField.h"
-#include "Scene.h"
-#include "SceneObject.h"
-#include "StateDump.h"
 #include "core/GameLog.h"
 #include "core/PlayerController.h"
+#include "input/Input.h"
+#include "scene/Scene.h"
+#include "scene/SceneObject.h"
+#include "scene/StateDump.h"
 #include "ui/GameMusic.h"
 #include "ui/MenuState.h"
+#include "widgets/InputField.h"
+
+namespace quobble {
 
 namespace {
 
@@ -81,3 +83,5 @@ void Pause::ResumeGame() {
 QB_REGISTER(Pause);
 
 static const qb::StateEntry kPauseGame("pauseGame", [] { return Pause::pauseGame; });
+
+}  // namespace quobble

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Component.h"
+#include "scene/Component.h"
+
+namespace quobble {
 
 class MenuState;
 class GameMusic;
@@ -26,3 +28,5 @@ public:
     GameMusic* music = nullptr;
     bool pauseActive = false;
 };
+
+}  // namespace quobble

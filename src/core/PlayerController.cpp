@@ -3,26 +3,28 @@
 #include <cmath>
 #include <string>
 
-#include "Animator.h"
-#include "Button.h"
-#include "Clips.h"
-#include "Image.h"
-#include "Input.h"
-#include "Log.h"
-#include "ParticleEffect.h"
-#include "Resources.h"
-#include "SceneObject.h"
-#include "StateDump.h"
-#include "Text.h"
-#include "Time.h"
+#include "anim/Animator.h"
+#include "anim/Clips.h"
+#include "base/Log.h"
+#include "base/Text.h"
 #include "core/Game.h"
 #include "core/Initialization.h"
 #include "core/Pause.h"
 #include "core/Score.h"
+#include "input/Input.h"
+#include "render/ParticleEffect.h"
+#include "scene/Resources.h"
+#include "scene/SceneObject.h"
+#include "scene/StateDump.h"
+#include "time/Time.h"
 #include "ui/GameSounds.h"
 #include "ui/SettingsMenu.h"
+#include "widgets/Button.h"
+#include "widgets/Image.h"
 #include "world/Newspaper.h"
 #include "world/SpawnTraffic.h"
+
+namespace quobble {
 
 namespace {
 
@@ -503,3 +505,5 @@ static const qb::StateEntry kStaticSpeed("staticSpeed", [] { return PlayerContro
 static const qb::StateEntry kBoost("boost", [] { return PlayerController::boost; });
 static const qb::StateEntry kIsJumping("isJumping", [] { return PlayerController::isJumping; });
 static const qb::StateEntry kStopPlayer("stopPlayer", [] { return PlayerController::stopPlayer; });
+
+}  // namespace quobble

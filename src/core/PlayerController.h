@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "Component.h"
-#include "Event.h"
-#include "Math.h"
-#include "Template.h"
+#include "base/Math.h"
+#include "scene/Component.h"
+#include "scene/Event.h"
+#include "scene/Template.h"
 
 namespace qb {
 class Animator;
@@ -14,6 +14,8 @@ class Clips;
 class ParticleEffect;
 class SceneObject;
 }  // namespace qb
+
+namespace quobble {
 
 // The component on every vehicle template; drives the one vehicle the player steers (the instance under the scene
 // object "Traffic") and owns the run statics the road world reads every physics step.
@@ -103,3 +105,5 @@ private:
     qb::Event::ListenerId rightListener_ = 0;
     qb::Event::ListenerId jumpListener_ = 0;
 };
+
+}  // namespace quobble

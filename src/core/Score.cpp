@@ -2,12 +2,14 @@
 
 #include <string>
 
-#include "SceneObject.h"
-#include "StateDump.h"
-#include "TextLabel.h"
 #include "core/Game.h"
 #include "core/Highscore.h"
 #include "economy/Tools.h"
+#include "scene/SceneObject.h"
+#include "scene/StateDump.h"
+#include "widgets/TextLabel.h"
+
+namespace quobble {
 
 namespace {
 constexpr qb::Color kCompletedColor{1, 0.92156863f, 0.015686275f, 1};
@@ -63,3 +65,5 @@ QB_REGISTER(Score);
 
 static const qb::StateEntry kScore("score", [] { return Score::score; });
 static const qb::StateEntry kNewHighscore("newHighscore", [] { return Score::newHighscore; });
+
+}  // namespace quobble

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "Component.h"
+#include "scene/Component.h"
 
 namespace qb {
 class TextLabel;
 }
+
+namespace quobble {
 
 // Points of the current run, shown on the score label (the label on this object).
 class Score : public qb::Component {
@@ -24,3 +26,5 @@ public:
     static void ChangeColor();
     static int GetScore() { return score; }
 };
+
+}  // namespace quobble

@@ -2,12 +2,14 @@
 
 #include <string>
 
-#include "Clips.h"
-#include "Image.h"
-#include "SceneObject.h"
-#include "TextLabel.h"
+#include "anim/Clips.h"
 #include "core/Initialization.h"
 #include "economy/Tools.h"
+#include "scene/SceneObject.h"
+#include "widgets/Image.h"
+#include "widgets/TextLabel.h"
+
+namespace quobble {
 
 namespace {
 void SetText(qb::SceneObject* o, const std::string& text) {
@@ -47,3 +49,5 @@ void ChallengesCompleted::ShowChallengePanel(int i) {
 }
 
 QB_REGISTER(ChallengesCompleted);
+
+}  // namespace quobble

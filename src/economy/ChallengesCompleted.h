@@ -1,10 +1,12 @@
 #pragma once
 
-#include "Component.h"
+#include "scene/Component.h"
 
 namespace qb {
 class SceneObject;
 }
+
+namespace quobble {
 
 // The pop-up shown when a challenge run ends with its challenge completed.
 class ChallengesCompleted : public qb::Component {
@@ -18,3 +20,5 @@ public:
     void OnDestroy() override;
     static void ShowChallengePanel(int i);
 };
+
+}  // namespace quobble

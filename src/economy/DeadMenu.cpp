@@ -1,13 +1,15 @@
 #include "DeadMenu.h"
 
-#include "Clips.h"
-#include "SceneObject.h"
-#include "Store.h"
+#include "anim/Clips.h"
 #include "core/Highscore.h"
 #include "core/Score.h"
 #include "economy/Tools.h"
+#include "scene/SceneObject.h"
 #include "services/AdMob.h"
+#include "storage/Store.h"
 #include "ui/StartMenu.h"
+
+namespace quobble {
 
 void DeadMenu::Describe(qb::Schema<DeadMenu>& s) {
     s.Message("OpenMenu", &DeadMenu::OpenMenu).Message("NotRestarted", &DeadMenu::NotRestarted);
@@ -34,3 +36,5 @@ void DeadMenu::NotRestarted() {
 }
 
 QB_REGISTER(DeadMenu);
+
+}  // namespace quobble

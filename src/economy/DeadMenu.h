@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Component.h"
+#include "scene/Component.h"
+
+namespace quobble {
 
 // The dead menu panel of the end screen: counts end screens to pace full-screen adverts, saves a new best score and
 // opens; its way back to the menu marks the coming reload as no restart.
@@ -15,3 +17,5 @@ public:
 
     int deaths = 0;
 };
+
+}  // namespace quobble

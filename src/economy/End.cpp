@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "TextLabel.h"
 #include "core/Highscore.h"
 #include "core/Initialization.h"
 #include "core/Score.h"
@@ -11,6 +10,9 @@
 #include "economy/Wallet.h"
 #include "ui/MainMenu.h"
 #include "ui/MenuState.h"
+#include "widgets/TextLabel.h"
+
+namespace quobble {
 
 namespace {
 void SetText(qb::TextLabel* label, const std::string& text) {
@@ -44,3 +46,5 @@ void End::Start() {
 }
 
 QB_REGISTER(End);
+
+}  // namespace quobble

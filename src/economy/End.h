@@ -1,10 +1,12 @@
 #pragma once
 
-#include "Component.h"
+#include "scene/Component.h"
 
 namespace qb {
 class TextLabel;
 }
+namespace quobble {
+
 class DeadMenu;
 class MenuState;
 
@@ -25,3 +27,5 @@ public:
 private:
     int earnedCoins = 0;
 };
+
+}  // namespace quobble

@@ -2,18 +2,20 @@
 
 #include <filesystem>
 
-#include "Log.h"
-#include "Resources.h"
-#include "Scenes.h"
-#include "StateDump.h"
-#include "Store.h"
+#include "base/Log.h"
 #include "core/Game.h"
 #include "core/GameLog.h"
 #include "core/Initialization.h"
 #include "core/Score.h"
+#include "scene/Resources.h"
+#include "scene/Scenes.h"
+#include "scene/StateDump.h"
+#include "storage/Store.h"
 #include "ui/GameSounds.h"
 #include "ui/MainMenu.h"
 #include "ui/StartMenu.h"
+
+namespace quobble {
 
 namespace {
 const qb::StateEntry kChallengeMode("challengeMode", [] { return Tools::challengeMode; });
@@ -115,3 +117,5 @@ void Tools::DeleteCache() {
 }
 
 QB_REGISTER(Tools);
+
+}  // namespace quobble

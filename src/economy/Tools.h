@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Component.h"
+#include "scene/Component.h"
+
+namespace quobble {
 
 struct Challenge;
 
@@ -33,3 +35,5 @@ public:
     static void ExitGame();
     static void DeleteCache();
 };
+
+}  // namespace quobble

@@ -2,13 +2,15 @@
 
 #include <string>
 
-#include "Clips.h"
-#include "SceneObject.h"
-#include "StateDump.h"
-#include "Store.h"
-#include "Text.h"
-#include "TextLabel.h"
+#include "anim/Clips.h"
+#include "base/Text.h"
 #include "economy/Tools.h"
+#include "scene/SceneObject.h"
+#include "scene/StateDump.h"
+#include "storage/Store.h"
+#include "widgets/TextLabel.h"
+
+namespace quobble {
 
 namespace {
 const qb::StateEntry kCoins("coins", [] { return Wallet::GetCoins(); });
@@ -124,3 +126,5 @@ qb::Routine Wallet::CountUp(qb::TextLabel* label, int start, int end) {
 }
 
 QB_REGISTER(Wallet);
+
+}  // namespace quobble

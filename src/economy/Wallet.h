@@ -1,11 +1,13 @@
 #pragma once
 
-#include "Component.h"
+#include "scene/Component.h"
 
 namespace qb {
 class Clips;
 class TextLabel;
 }  // namespace qb
+
+namespace quobble {
 
 // The coin and gem balances, stored on every change and shown on two labels. The wallet sits on the coin label.
 class Wallet : public qb::Component {
@@ -38,3 +40,5 @@ private:
     static inline qb::Clips* anim = nullptr;
     static inline Wallet* wallet = nullptr;
 };
+
+}  // namespace quobble

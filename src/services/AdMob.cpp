@@ -1,10 +1,12 @@
 #include "AdMob.h"
 
-#include "Store.h"
 #include "core/Initialization.h"
 #include "economy/Tools.h"
 #include "services/BuiltinAds.h"
+#include "storage/Store.h"
 #include "ui/NoInternetConnection.h"
+
+namespace quobble {
 
 namespace {
 // The network's published test units.
@@ -150,3 +152,5 @@ bool AdMob::RequestRewardedVideo() {
 }
 
 QB_REGISTER(AdMob);
+
+}  // namespace quobble

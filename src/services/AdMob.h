@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "AdNetwork.h"
-#include "Component.h"
+#include "device/AdNetwork.h"
+#include "scene/Component.h"
+
+namespace quobble {
 
 // The advertising network: banners, interstitials and rewarded videos. All state is static and lasts the process;
 // the component exists so that each scene start can request the spaced banner and interstitial.
@@ -38,3 +40,5 @@ public:
     // True when the caller should now start its waiting routine (false only for an unknown stored provider).
     static bool RequestRewardedVideo();
 };
+
+}  // namespace quobble

@@ -2,6 +2,8 @@
 
 #include "economy/Tools.h"
 
+namespace quobble {
+
 void BuiltinAds::Describe(qb::Schema<BuiltinAds>& s) {
     s.Message("ShowRewardedAd", &BuiltinAds::ShowRewardedAd);
 }
@@ -13,3 +15,5 @@ void BuiltinAds::ShowRewardedAd() {
 }
 
 QB_REGISTER(BuiltinAds);
+
+}  // namespace quobble

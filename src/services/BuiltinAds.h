@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Component.h"
+#include "scene/Component.h"
+
+namespace quobble {
 
 // The engine's own rewarded-video service, which this game does not enable.
 class BuiltinAds : public qb::Component {
@@ -11,3 +13,5 @@ public:
     static void Describe(qb::Schema<BuiltinAds>& s);
     static void ShowRewardedAd();
 };
+
+}  // namespace quobble

@@ -1,8 +1,10 @@
 #include "ButtonText.h"
 
-#include "Button.h"
-#include "LayoutRect.h"
-#include "SceneObject.h"
+#include "scene/SceneObject.h"
+#include "widgets/Button.h"
+#include "widgets/LayoutRect.h"
+
+namespace quobble {
 
 void ButtonText::Describe(qb::Schema<ButtonText>& s) {
     s.Field("offsetX", &ButtonText::offsetX).Field("offsetY", &ButtonText::offsetY);
@@ -36,3 +38,5 @@ void ButtonText::Up() {
 }
 
 QB_REGISTER(ButtonText);
+
+}  // namespace quobble

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "Component.h"
-#include "Math.h"
+#include "base/Math.h"
+#include "scene/Component.h"
 
 namespace qb {
 class Button;
 class LayoutRect;
 }  // namespace qb
+
+namespace quobble {
 
 // Shifts a button's caption while the button is held, so the caption sinks with the pressed face.
 class ButtonText : public qb::Component {
@@ -28,3 +30,5 @@ private:
     qb::Button* button_ = nullptr;  // the nearest button at or above the caption, watched for press and release
     bool down_ = false;
 };
+
+}  // namespace quobble

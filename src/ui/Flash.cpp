@@ -1,7 +1,9 @@
 #include "Flash.h"
 
-#include "Clips.h"
-#include "SceneObject.h"
+#include "anim/Clips.h"
+#include "scene/SceneObject.h"
+
+namespace quobble {
 
 void Flash::Describe(qb::Schema<Flash>& s) {
     s.Message("Show", &Flash::Show);
@@ -20,3 +22,5 @@ void Flash::Show() {
 }
 
 QB_REGISTER(Flash);
+
+}  // namespace quobble

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "Component.h"
+#include "scene/Component.h"
 
 namespace qb {
 class Clips;
 }
+
+namespace quobble {
 
 // The white screen flash of a crash or a purchase.
 class Flash : public qb::Component {
@@ -16,3 +18,5 @@ public:
     void OnDestroy() override;
     static void Show();
 };
+
+}  // namespace quobble

@@ -1,12 +1,14 @@
 #include "GameMusic.h"
 
-#include "Audio.h"
-#include "Log.h"
-#include "Random.h"
-#include "SceneObject.h"
-#include "Store.h"
+#include "audio/Audio.h"
+#include "base/Log.h"
+#include "base/Random.h"
 #include "core/Initialization.h"
+#include "scene/SceneObject.h"
+#include "storage/Store.h"
 #include "ui/StartMenu.h"
+
+namespace quobble {
 
 namespace {
 bool MusicOn() {
@@ -92,3 +94,5 @@ void GameMusic::ChangeVolume(float value) {
 }
 
 QB_REGISTER(GameMusic);
+
+}  // namespace quobble

@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "Component.h"
+#include "scene/Component.h"
+
+namespace quobble {
 
 // The one music player of the scene: menu, run and pause music, each change a fade-out of the old clip and a
 // fade-in of the new one.
@@ -26,3 +28,5 @@ public:
 private:
     void FadeTo(const std::string& music, bool change);
 };
+
+}  // namespace quobble

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-#include "Audio.h"
-#include "Log.h"
+#include "audio/Audio.h"
+#include "base/Log.h"
 #include "core/Initialization.h"
+
+namespace quobble {
 
 namespace {
 bool SoundsOn() {
@@ -34,3 +36,5 @@ void GameSounds::ButtonClicked() {
 }
 
 QB_REGISTER(GameSounds);
+
+}  // namespace quobble

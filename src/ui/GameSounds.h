@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "Component.h"
+#include "scene/Component.h"
+
+namespace quobble {
 
 // The one sound-effect player: every one-shot sound of the game goes through Play.
 class GameSounds : public qb::Component {
@@ -15,3 +17,5 @@ public:
     static void ChangeVolume(float value);
     void ButtonClicked();
 };
+
+}  // namespace quobble

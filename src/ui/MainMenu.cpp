@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
-#include "Clips.h"
-#include "Log.h"
-#include "Resources.h"
-#include "Scene.h"
-#include "SceneObject.h"
-#include "StateDump.h"
-#include "Store.h"
+#include "anim/Clips.h"
+#include "base/Log.h"
 #include "economy/Wallet.h"
+#include "scene/Resources.h"
+#include "scene/Scene.h"
+#include "scene/SceneObject.h"
+#include "scene/StateDump.h"
+#include "storage/Store.h"
 #include "ui/StartMenu.h"
+
+namespace quobble {
 
 namespace {
 const qb::StateEntry kOpenMenu("openMenu", [] { return MainMenu::openMenu; });
@@ -74,3 +76,5 @@ void MainMenu::ActivateMark(const std::string& name) {
 }
 
 QB_REGISTER(MainMenu);
+
+}  // namespace quobble

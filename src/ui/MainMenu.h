@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "Component.h"
-#include "Template.h"
+#include "scene/Component.h"
+#include "scene/Template.h"
 
 namespace qb {
 class SceneObject;
 }
+
+namespace quobble {
 
 // The main menu and garage.
 class MainMenu : public qb::Component {
@@ -30,3 +32,5 @@ public:
     std::vector<qb::TemplateRef> playerVehicles;
     qb::SceneObject* traffic = nullptr;  // the scene object "Traffic" the live vehicle is created under
 };
+
+}  // namespace quobble

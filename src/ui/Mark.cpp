@@ -1,8 +1,10 @@
 #include "Mark.h"
 
-#include "Clips.h"
-#include "SceneObject.h"
-#include "Store.h"
+#include "anim/Clips.h"
+#include "scene/SceneObject.h"
+#include "storage/Store.h"
+
+namespace quobble {
 
 void Mark::Describe(qb::Schema<Mark>& s) {
     s.Message("OpenMark", &Mark::OpenMark)
@@ -41,3 +43,5 @@ void Mark::PlayClip(const char* clip) {
 }
 
 QB_REGISTER(Mark);
+
+}  // namespace quobble

@@ -2,12 +2,14 @@
 
 #include <string>
 
-#include "Component.h"
+#include "scene/Component.h"
 
 namespace qb {
 class Clips;
 class SceneObject;
 }  // namespace qb
+
+namespace quobble {
 
 // An attention badge on a menu button. It remembers under "<button name>Mark" that it is raised, so it shows
 // again at the next start, and the button's click takes it down.
@@ -28,3 +30,5 @@ private:
     std::string Key() const;
     void PlayClip(const char* clip);
 };
+
+}  // namespace quobble

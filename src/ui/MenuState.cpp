@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
-#include "Clips.h"
-#include "Log.h"
-#include "SceneObject.h"
-#include "StateDump.h"
+#include "anim/Clips.h"
+#include "base/Log.h"
+#include "scene/SceneObject.h"
+#include "scene/StateDump.h"
 #include "ui/MainMenu.h"
+
+namespace quobble {
 
 namespace {
 const qb::StateEntry kOpenPanels("openPanels", [] { return MenuState::OpenPanels(); });
@@ -76,3 +78,5 @@ std::vector<std::string> MenuState::OpenPanels() {
 }
 
 QB_REGISTER(MenuState);
+
+}  // namespace quobble

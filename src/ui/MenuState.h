@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "Component.h"
+#include "scene/Component.h"
+
+namespace quobble {
 
 // A menu panel: opens and closes with the grow and shrink clips of its own clip player.
 class MenuState : public qb::Component {
@@ -31,3 +33,5 @@ private:
     bool open_ = false;
     static inline std::vector<MenuState*> panels_;  // every created panel, in creation order
 };
+
+}  // namespace quobble

@@ -1,8 +1,10 @@
 #include "NoInternetConnection.h"
 
-#include "Log.h"
-#include "SceneObject.h"
+#include "base/Log.h"
+#include "scene/SceneObject.h"
 #include "ui/MenuState.h"
+
+namespace quobble {
 
 void NoInternetConnection::Describe(qb::Schema<NoInternetConnection>& s) {
     s.Message("ShowPanel", &NoInternetConnection::ShowPanel);
@@ -24,3 +26,5 @@ void NoInternetConnection::ShowPanel() {
 }
 
 QB_REGISTER(NoInternetConnection);
+
+}  // namespace quobble

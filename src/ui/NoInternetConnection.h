@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Component.h"
+#include "scene/Component.h"
+
+namespace quobble {
 
 class MenuState;
 
@@ -14,3 +16,5 @@ public:
     void OnDestroy() override;
     static void ShowPanel();
 };
+
+}  // namespace quobble

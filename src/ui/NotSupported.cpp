@@ -1,7 +1,9 @@
 #include "NotSupported.h"
 
-#include "Clips.h"
-#include "SceneObject.h"
+#include "anim/Clips.h"
+#include "scene/SceneObject.h"
+
+namespace quobble {
 
 void NotSupported::Describe(qb::Schema<NotSupported>& s) {
     s.Message("OpenWindow", &NotSupported::OpenWindow);
@@ -20,3 +22,5 @@ void NotSupported::OpenWindow() {
 }
 
 QB_REGISTER(NotSupported);
+
+}  // namespace quobble

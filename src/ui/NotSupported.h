@@ -1,10 +1,12 @@
 #pragma once
 
-#include "Component.h"
+#include "scene/Component.h"
 
 namespace qb {
 class Clips;
 }
+
+namespace quobble {
 
 // The window that tells the player a feature is not available on this device.
 class NotSupported : public qb::Component {
@@ -17,3 +19,5 @@ public:
     void OnDestroy() override;
     static void OpenWindow();
 };
+
+}  // namespace quobble

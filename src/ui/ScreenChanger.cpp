@@ -1,12 +1,14 @@
 #include "ScreenChanger.h"
 
-#include "Clips.h"
-#include "Log.h"
-#include "SceneObject.h"
-#include "Scenes.h"
-#include "StateDump.h"
+#include "anim/Clips.h"
+#include "base/Log.h"
 #include "core/PlayerController.h"
 #include "economy/Tools.h"
+#include "scene/SceneObject.h"
+#include "scene/Scenes.h"
+#include "scene/StateDump.h"
+
+namespace quobble {
 
 namespace {
 const qb::StateEntry kScreen("screen", [] { return std::string(ScreenChanger::ActiveScreen()); });
@@ -120,3 +122,5 @@ const char* ScreenChanger::ActiveScreen() {
 }
 
 QB_REGISTER(ScreenChanger);
+
+}  // namespace quobble

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "Component.h"
+#include "scene/Component.h"
 
 namespace qb {
 class Clips;
 class SceneObject;
 }  // namespace qb
+
+namespace quobble {
 
 // Moves between the menu, game and end screens by playing the transition clips; the clips' end events call the
 // step operations.
@@ -43,3 +45,5 @@ public:
     qb::SceneObject* game = nullptr;
     qb::SceneObject* end = nullptr;
 };
+
+}  // namespace quobble

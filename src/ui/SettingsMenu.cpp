@@ -1,11 +1,13 @@
 #include "SettingsMenu.h"
 
-#include "Slider.h"
-#include "StateDump.h"
-#include "Store.h"
 #include "core/Initialization.h"
+#include "scene/StateDump.h"
+#include "storage/Store.h"
 #include "ui/GameMusic.h"
 #include "ui/GameSounds.h"
+#include "widgets/Slider.h"
+
+namespace quobble {
 
 namespace {
 const qb::StateEntry kVibration("isVibration", [] { return SettingsMenu::isVibration; });
@@ -53,3 +55,5 @@ void SettingsMenu::ResetGame() {
 }
 
 QB_REGISTER(SettingsMenu);
+
+}  // namespace quobble

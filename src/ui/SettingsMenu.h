@@ -1,10 +1,12 @@
 #pragma once
 
-#include "Component.h"
+#include "scene/Component.h"
 
 namespace qb {
 class Slider;
 }
+
+namespace quobble {
 
 // The settings screen; at start-up it restores the stored volumes and switches.
 class SettingsMenu : public qb::Component {
@@ -23,3 +25,5 @@ public:
     qb::Slider* musicSlider = nullptr;
     qb::Slider* soundSlider = nullptr;
 };
+
+}  // namespace quobble

@@ -1,11 +1,13 @@
 #include "StartMenu.h"
 
-#include "Routine.h"
-#include "SceneObject.h"
-#include "StateDump.h"
 #include "economy/Wallet.h"
+#include "scene/Routine.h"
+#include "scene/SceneObject.h"
+#include "scene/StateDump.h"
 #include "ui/MainMenu.h"
 #include "ui/ScreenChanger.h"
+
+namespace quobble {
 
 namespace {
 const qb::StateEntry kRestarted("restarted", [] { return StartMenu::restarted; });
@@ -30,3 +32,5 @@ qb::Routine StartMenu::Begin() {
 }
 
 QB_REGISTER(StartMenu);
+
+}  // namespace quobble

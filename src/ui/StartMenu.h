@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Component.h"
+#include "scene/Component.h"
+
+namespace quobble {
 
 // Decides how the scene begins: resume straight into the game after a restart, otherwise the start transition
 // into the menu.
@@ -16,3 +18,5 @@ public:
 private:
     qb::Routine Begin();
 };
+
+}  // namespace quobble

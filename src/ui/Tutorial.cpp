@@ -1,9 +1,11 @@
 #include "Tutorial.h"
 
-#include "Clips.h"
-#include "Log.h"
-#include "SceneObject.h"
-#include "Scenes.h"
+#include "anim/Clips.h"
+#include "base/Log.h"
+#include "scene/SceneObject.h"
+#include "scene/Scenes.h"
+
+namespace quobble {
 
 void Tutorial::Describe(qb::Schema<Tutorial>& s) {
     s.Field("anim", &Tutorial::anim);
@@ -44,3 +46,5 @@ qb::Clips* Tutorial::Own() const {
 }
 
 QB_REGISTER(Tutorial);
+
+}  // namespace quobble

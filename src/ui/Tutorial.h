@@ -1,10 +1,12 @@
 #pragma once
 
-#include "Component.h"
+#include "scene/Component.h"
 
 namespace qb {
 class Clips;
 }
+
+namespace quobble {
 
 // The tutorial scene's steps: each "Next" shrinks the demonstration circle, whose end event calls Change to show
 // the next demonstration and grow the circle again; after the last one the game scene loads.
@@ -23,3 +25,5 @@ public:
 private:
     qb::Clips* Own() const;
 };
+
+}  // namespace quobble

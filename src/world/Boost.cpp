@@ -4,6 +4,8 @@
 #include "world/Progress.h"
 #include "world/WorldSound.h"
 
+namespace quobble {
+
 namespace {
 constexpr float kBoostAmount = 10;
 }
@@ -20,3 +22,5 @@ void Boost::Take() {
 }
 
 QB_REGISTER(Boost);
+
+}  // namespace quobble

@@ -2,6 +2,8 @@
 
 #include "world/Pickup.h"
 
+namespace quobble {
+
 // A boost pad on the road: starts a speed boost of the player.
 class Boost : public Pickup {
     QB_COMPONENT(Boost)
@@ -11,3 +13,5 @@ public:
 protected:
     void Take() override;
 };
+
+}  // namespace quobble

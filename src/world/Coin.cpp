@@ -4,6 +4,8 @@
 #include "world/Progress.h"
 #include "world/WorldSound.h"
 
+namespace quobble {
+
 void Coin::Describe(qb::Schema<Coin>&) {}
 
 void Coin::Take() {
@@ -15,3 +17,5 @@ void Coin::Take() {
 }
 
 QB_REGISTER(Coin);
+
+}  // namespace quobble

@@ -2,6 +2,8 @@
 
 #include "world/Pickup.h"
 
+namespace quobble {
+
 // A coin on the road: one coin for the wallet.
 class Coin : public Pickup {
     QB_COMPONENT(Coin)
@@ -11,3 +13,5 @@ public:
 protected:
     void Take() override;
 };
+
+}  // namespace quobble

@@ -1,11 +1,13 @@
 #include "world/Environment.h"
 
-#include "Collider.h"
-#include "SceneObject.h"
 #include "core/PlayerController.h"
+#include "physics/Collider.h"
+#include "scene/SceneObject.h"
 #include "world/Lane.h"
 #include "world/Newspaper.h"
 #include "world/SpawnEnvironment.h"
+
+namespace quobble {
 
 void Environment::Describe(qb::Schema<Environment>& s) {
     s.Field("large", &Environment::large);
@@ -41,3 +43,5 @@ void Environment::OnDestroy() {
 }
 
 QB_REGISTER(Environment);
+
+}  // namespace quobble

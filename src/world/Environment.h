@@ -2,6 +2,8 @@
 
 #include "world/RoadObject.h"
 
+namespace quobble {
+
 class SpawnEnvironment;
 
 // A roadside prop of a layer's pool: moves along its layer at the run speed and, once it has moved clear of an
@@ -23,3 +25,5 @@ public:
 protected:
     qb::Vec2 TrackEnd(qb::Vec2 start) const override;
 };
+
+}  // namespace quobble

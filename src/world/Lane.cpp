@@ -1,7 +1,9 @@
 #include "world/Lane.h"
 
-#include "SceneObject.h"
 #include "core/PlayerController.h"
+#include "scene/SceneObject.h"
+
+namespace quobble {
 
 namespace Lane {
 
@@ -17,3 +19,5 @@ bool HoldsPlayer(const qb::SceneObject& object) {
 }
 
 }  // namespace Lane
+
+}  // namespace quobble

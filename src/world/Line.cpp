@@ -1,8 +1,10 @@
 #include "world/Line.h"
 
-#include "SceneObject.h"
 #include "core/PlayerController.h"
+#include "scene/SceneObject.h"
 #include "world/Track.h"
+
+namespace quobble {
 
 namespace {
 constexpr float kMiddleX = 0.21f;
@@ -28,3 +30,5 @@ void Line::FixedUpdate() {
 }
 
 QB_REGISTER(Line);
+
+}  // namespace quobble

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "Component.h"
-#include "Math.h"
+#include "base/Math.h"
+#include "scene/Component.h"
+
+namespace quobble {
 
 // A lane marking that runs along its track and jumps back to the start, for as long as the scene lasts.
 class Line : public qb::Component {
@@ -20,3 +22,5 @@ public:
     float journey = 0;
     qb::Vec2 startPos;
 };
+
+}  // namespace quobble

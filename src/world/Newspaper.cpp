@@ -1,8 +1,10 @@
 #include "world/Newspaper.h"
 
-#include "Collider.h"
-#include "SceneObject.h"
-#include "Time.h"
+#include "physics/Collider.h"
+#include "scene/SceneObject.h"
+#include "time/Time.h"
+
+namespace quobble {
 
 void Newspaper::Describe(qb::Schema<Newspaper>& s) {
     s.Field("target", &Newspaper::target);
@@ -64,3 +66,5 @@ void Newspaper::Unlink() {
 }
 
 QB_REGISTER(Newspaper);
+
+}  // namespace quobble

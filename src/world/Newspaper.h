@@ -1,11 +1,13 @@
 #pragma once
 
-#include "Component.h"
-#include "Math.h"
+#include "base/Math.h"
+#include "scene/Component.h"
 
 namespace qb {
 class SceneObject;
 }
+
+namespace quobble {
 
 // A thrown paper: flies from where it was made to its target house in one second, following the house while it
 // moves, and is gone when it hits a house or when its target is gone.
@@ -35,3 +37,5 @@ private:
     void Link();
     void Unlink();
 };
+
+}  // namespace quobble

@@ -1,9 +1,11 @@
 #include "world/Pickup.h"
 
-#include "Collider.h"
-#include "SceneObject.h"
 #include "core/PlayerController.h"
+#include "physics/Collider.h"
+#include "scene/SceneObject.h"
 #include "world/Lane.h"
+
+namespace quobble {
 
 namespace {
 constexpr float kProgressPerSpeed = 0.1f;
@@ -35,3 +37,5 @@ void Pickup::Touch(const qb::SceneObject& other) {
     if (other.tag != "Player" || PlayerController::isJumping || playerEnter || !Lane::HoldsPlayer(*object())) return;
     Take();
 }
+
+}  // namespace quobble

@@ -2,6 +2,8 @@
 
 #include "world/RoadObject.h"
 
+namespace quobble {
+
 // What the coin and the boost pickup share: they lie still on the road, so they move at the run speed, and are
 // taken once per appearance by a player in their lane who is not jumping.
 class Pickup : public RoadObject {
@@ -22,3 +24,5 @@ protected:
 private:
     void Touch(const qb::SceneObject& other);
 };
+
+}  // namespace quobble

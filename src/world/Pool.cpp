@@ -2,9 +2,11 @@
 
 #include <memory>
 
-#include "Random.h"
-#include "Resources.h"
-#include "SceneObject.h"
+#include "base/Random.h"
+#include "scene/Resources.h"
+#include "scene/SceneObject.h"
+
+namespace quobble {
 
 namespace Pool {
 
@@ -48,3 +50,5 @@ qb::SceneObject* SwitchOnRandomInactive(const std::vector<qb::SceneObject*>& obj
 }
 
 }  // namespace Pool
+
+}  // namespace quobble

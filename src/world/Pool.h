@@ -3,11 +3,13 @@
 #include <string_view>
 #include <vector>
 
-#include "Template.h"
+#include "scene/Template.h"
 
 namespace qb {
 class SceneObject;
 }
+
+namespace quobble {
 
 // The object pools of the road world: one instance of every template per lane or layer, made switched off at scene
 // start and afterwards only switched on.
@@ -25,3 +27,5 @@ std::vector<qb::SceneObject*> Fill(const std::vector<qb::TemplateRef>& templates
 qb::SceneObject* SwitchOnRandomInactive(const std::vector<qb::SceneObject*>& objects);
 
 }  // namespace Pool
+
+}  // namespace quobble

@@ -2,6 +2,8 @@
 
 #include "economy/Tools.h"
 
+namespace quobble {
+
 namespace Progress {
 
 void Achievements(const Names& names) {
@@ -15,3 +17,5 @@ void Challenges(const Names& names) {
 }
 
 }  // namespace Progress
+
+}  // namespace quobble

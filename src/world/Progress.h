@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+namespace quobble {
+
 // The achievement and challenge names the road world reports, in the order they are reported. Kept as constants so
 // a report builds no text while running.
 namespace Progress {
@@ -20,3 +22,5 @@ inline const Names kBoostChallenges{"Late To Work!", "Speeding Ticket!", "Racing
 void Achievements(const Names& names);
 void Challenges(const Names& names);
 }  // namespace Progress
+
+}  // namespace quobble

@@ -1,6 +1,8 @@
 #include "world/PushableRoadObject.h"
 
-#include "SceneObject.h"
+#include "scene/SceneObject.h"
+
+namespace quobble {
 
 namespace {
 constexpr float kPushProgress = 5;
@@ -31,3 +33,5 @@ bool PushableRoadObject::Drive(float runProgress) {
     }
     return false;
 }
+
+}  // namespace quobble

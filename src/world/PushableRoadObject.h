@@ -2,6 +2,8 @@
 
 #include "world/RoadObject.h"
 
+namespace quobble {
+
 // A road object a boosting player knocks away: it flies off along a short track of its own, and at the end of it
 // takes its default track back.
 class PushableRoadObject : public RoadObject {
@@ -19,3 +21,5 @@ protected:
     // At the end of a pushed track, once the default track is back.
     virtual void PushEnded() {}
 };
+
+}  // namespace quobble

@@ -1,7 +1,9 @@
 #include "world/RoadObject.h"
 
-#include "SceneObject.h"
+#include "scene/SceneObject.h"
 #include "world/Track.h"
+
+namespace quobble {
 
 void RoadObject::Start() {
     qb::Vec3 p = object()->localPosition;
@@ -26,3 +28,5 @@ bool RoadObject::StepTrack(float progressPerSecond) {
     journey = 0;
     return false;
 }
+
+}  // namespace quobble

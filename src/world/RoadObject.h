@@ -1,7 +1,9 @@
 #pragma once
 
-#include "Component.h"
-#include "Math.h"
+#include "base/Math.h"
+#include "scene/Component.h"
+
+namespace quobble {
 
 // What every pooled object of a lane shares: it runs down the road along a track that starts where it was placed
 // and ends where its kind's rule puts it, and comes back on that track each time it is switched on.
@@ -24,3 +26,5 @@ protected:
 private:
     bool trackSet_ = false;
 };
+
+}  // namespace quobble

@@ -1,9 +1,11 @@
 #include "world/SpawnEnvironment.h"
 
-#include "Log.h"
-#include "Random.h"
-#include "SceneObject.h"
+#include "base/Log.h"
+#include "base/Random.h"
+#include "scene/SceneObject.h"
 #include "world/Pool.h"
+
+namespace quobble {
 
 void SpawnEnvironment::Describe(qb::Schema<SpawnEnvironment>& s) {
     s.Field("layers", &SpawnEnvironment::layers).Message("SpawnObjects", &SpawnEnvironment::SpawnObjects);
@@ -38,3 +40,5 @@ void SpawnEnvironment::SpawnObjects(int layer) {
 }
 
 QB_REGISTER(SpawnEnvironment);
+
+}  // namespace quobble

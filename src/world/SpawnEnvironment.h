@@ -2,12 +2,14 @@
 
 #include <vector>
 
-#include "Component.h"
-#include "Template.h"
+#include "scene/Component.h"
+#include "scene/Template.h"
 
 namespace qb {
 class SceneObject;
 }
+
+namespace quobble {
 
 // The roadside props: a pool of every prop template in each layer, and a random prop placed in a layer whenever the
 // layer asks for the next one.
@@ -26,3 +28,5 @@ public:
     std::vector<qb::TemplateRef> environments;
     std::vector<std::vector<qb::SceneObject*>> props;  // [layer][template]
 };
+
+}  // namespace quobble

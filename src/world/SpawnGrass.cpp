@@ -1,10 +1,12 @@
 #include "world/SpawnGrass.h"
 
-#include "Log.h"
-#include "SceneObject.h"
-#include "Time.h"
+#include "base/Log.h"
 #include "core/PlayerController.h"
+#include "scene/SceneObject.h"
+#include "time/Time.h"
 #include "world/Track.h"
+
+namespace quobble {
 
 namespace {
 constexpr float kCleanUpDelay = 0.1f;
@@ -71,3 +73,5 @@ void SpawnGrass::DestroyGrass() {
 }
 
 QB_REGISTER(SpawnGrass);
+
+}  // namespace quobble

@@ -2,13 +2,15 @@
 
 #include <vector>
 
-#include "Component.h"
-#include "Math.h"
-#include "Template.h"
+#include "base/Math.h"
+#include "scene/Component.h"
+#include "scene/Template.h"
 
 namespace qb {
 class SceneObject;
 }
+
+namespace quobble {
 
 // A conveyor of grass strips that follow each other without a gap: the current strip runs to the end while the
 // following one starts behind it, and each strip that has run out is replaced by a new one.
@@ -33,3 +35,5 @@ public:
 private:
     qb::SceneObject* MakeStrip(qb::Vec2 at);
 };
+
+}  // namespace quobble

@@ -3,13 +3,15 @@
 #include <array>
 #include <initializer_list>
 
-#include "Log.h"
-#include "Random.h"
-#include "SceneObject.h"
-#include "StateDump.h"
+#include "base/Log.h"
+#include "base/Random.h"
 #include "core/PlayerController.h"
+#include "scene/SceneObject.h"
+#include "scene/StateDump.h"
 #include "ui/ScreenChanger.h"
 #include "world/Pool.h"
+
+namespace quobble {
 
 namespace {
 
@@ -208,3 +210,5 @@ qb::Routine SpawnTraffic::WaitSeconds() {
 }
 
 QB_REGISTER(SpawnTraffic);
+
+}  // namespace quobble

@@ -2,12 +2,14 @@
 
 #include <vector>
 
-#include "Component.h"
-#include "Template.h"
+#include "scene/Component.h"
+#include "scene/Template.h"
 
 namespace qb {
 class SceneObject;
 }
+
+namespace quobble {
 
 // The pooled objects of one lane.
 struct RoadObjects {
@@ -54,3 +56,5 @@ private:
     void StartWave();
     static void SpeedUp();
 };
+
+}  // namespace quobble

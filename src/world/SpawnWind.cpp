@@ -1,8 +1,10 @@
 #include "world/SpawnWind.h"
 
-#include "Random.h"
-#include "SceneObject.h"
+#include "base/Random.h"
+#include "scene/SceneObject.h"
 #include "world/Pool.h"
+
+namespace quobble {
 
 void SpawnWind::Describe(qb::Schema<SpawnWind>&) {}
 
@@ -27,3 +29,5 @@ qb::Routine SpawnWind::StartSpawning() {
 }
 
 QB_REGISTER(SpawnWind);
+
+}  // namespace quobble

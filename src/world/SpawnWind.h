@@ -2,12 +2,14 @@
 
 #include <vector>
 
-#include "Component.h"
-#include "Template.h"
+#include "scene/Component.h"
+#include "scene/Template.h"
 
 namespace qb {
 class SceneObject;
 }
+
+namespace quobble {
 
 // Keeps a pool of wind gusts, one per template, and switches a few of them on at random every couple of seconds,
 // whatever the run is doing.
@@ -22,3 +24,5 @@ public:
     std::vector<qb::TemplateRef> winds;
     std::vector<qb::SceneObject*> windInstances;
 };
+
+}  // namespace quobble

@@ -1,7 +1,9 @@
 #include "world/Track.h"
 
-#include "SceneObject.h"
-#include "Time.h"
+#include "scene/SceneObject.h"
+#include "time/Time.h"
+
+namespace quobble {
 
 namespace Track {
 
@@ -18,3 +20,5 @@ void Place(qb::SceneObject& object, float journey, qb::Vec2 start, qb::Vec2 end)
 }
 
 }  // namespace Track
+
+}  // namespace quobble

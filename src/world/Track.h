@@ -1,10 +1,12 @@
 #pragma once
 
-#include "Math.h"
+#include "base/Math.h"
 
 namespace qb {
 class SceneObject;
 }
+
+namespace quobble {
 
 // The track motion every road and scenery object shares: while journey is below 1 it grows by the step duration
 // times progress and the object sits at that point of the segment from start to end (clamped, depth 0).
@@ -16,3 +18,5 @@ bool Step(qb::SceneObject& object, float& journey, qb::Vec2 start, qb::Vec2 end,
 void Place(qb::SceneObject& object, float journey, qb::Vec2 start, qb::Vec2 end);
 
 }  // namespace Track
+
+}  // namespace quobble

@@ -1,18 +1,20 @@
 #include "world/Traffic.h"
 
-#include "Clips.h"
-#include "Collider.h"
-#include "Image.h"
-#include "Random.h"
-#include "SceneObject.h"
+#include "anim/Clips.h"
+#include "base/Random.h"
 #include "core/Pause.h"
 #include "core/PlayerController.h"
 #include "economy/Wallet.h"
+#include "physics/Collider.h"
+#include "scene/SceneObject.h"
 #include "ui/Flash.h"
+#include "widgets/Image.h"
 #include "world/Lane.h"
 #include "world/Progress.h"
 #include "world/SpawnTraffic.h"
 #include "world/WorldSound.h"
+
+namespace quobble {
 
 namespace {
 constexpr float kProgressPerSpeed = 0.033f;
@@ -75,3 +77,5 @@ void Traffic::OnTriggerEnter(qb::Collider& other) {
 }
 
 QB_REGISTER(Traffic);
+
+}  // namespace quobble

@@ -8,6 +8,8 @@ namespace qb {
 class SceneObject;
 }
 
+namespace quobble {
+
 // An oncoming vehicle of a lane's pool: drives down its track at the run speed less its own, crashes the player it
 // meets in the player's lane (or, while boosting, is knocked away and pays a coin), and reports a pass to the
 // spawner at the end of every track.
@@ -31,3 +33,5 @@ protected:
     qb::Vec2 TrackEnd(qb::Vec2 start) const override;
     void PushEnded() override;
 };
+
+}  // namespace quobble

@@ -1,13 +1,15 @@
 #include "world/Trap.h"
 
-#include "Collider.h"
-#include "SceneObject.h"
 #include "core/PlayerController.h"
 #include "economy/Wallet.h"
+#include "physics/Collider.h"
+#include "scene/SceneObject.h"
 #include "ui/Flash.h"
 #include "world/Lane.h"
 #include "world/Progress.h"
 #include "world/WorldSound.h"
+
+namespace quobble {
 
 namespace {
 constexpr float kProgressPerSpeed = 0.066f;
@@ -61,3 +63,5 @@ void Trap::Touch(const qb::SceneObject& other) {
 }
 
 QB_REGISTER(Trap);
+
+}  // namespace quobble

@@ -2,6 +2,8 @@
 
 #include "world/PushableRoadObject.h"
 
+namespace quobble {
+
 // A hazard of a lane's pool: lies still on the road (so it moves at the run speed), crashes a player who drives
 // into it in the player's lane without jumping, or is knocked away by a boosting one for a coin.
 class Trap : public PushableRoadObject {
@@ -21,3 +23,5 @@ protected:
 private:
     void Touch(const qb::SceneObject& other);
 };
+
+}  // namespace quobble

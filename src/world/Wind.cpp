@@ -1,9 +1,11 @@
 #include "world/Wind.h"
 
-#include "Random.h"
-#include "SceneObject.h"
+#include "base/Random.h"
 #include "core/PlayerController.h"
+#include "scene/SceneObject.h"
 #include "world/Track.h"
+
+namespace quobble {
 
 namespace {
 constexpr float kProgressPerSpeed = 0.2f;
@@ -27,3 +29,5 @@ void Wind::FixedUpdate() {
 }
 
 QB_REGISTER(Wind);
+
+}  // namespace quobble

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "Component.h"
-#include "Math.h"
+#include "base/Math.h"
+#include "scene/Component.h"
+
+namespace quobble {
 
 // A wind gust drifting across the road at a pace tied to the run speed, at a new height on every appearance.
 // Scenery only: it touches nothing.
@@ -15,3 +17,5 @@ public:
     float journey = 0;
     qb::Vec2 startPos, endPos;
 };
+
+}  // namespace quobble

@@ -3,6 +3,8 @@
 #include "core/Initialization.h"
 #include "ui/GameSounds.h"
 
+namespace quobble {
+
 namespace WorldSound {
 
 void Play(std::string Sounds::*clip) {
@@ -11,3 +13,5 @@ void Play(std::string Sounds::*clip) {
 }
 
 }  // namespace WorldSound
+
+}  // namespace quobble

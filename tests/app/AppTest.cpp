@@ -10,6 +10,8 @@
 #include "app/CommandLine.h"
 #include "app/Script.h"
 
+using namespace quobble;
+
 namespace fs = std::filesystem;
 
 namespace {

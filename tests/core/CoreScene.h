@@ -7,6 +7,8 @@
 #include <string>
 
 #include "GameStatics.h"
+#include "base/Log.h"
+#include "base/Random.h"
 #include "core/Game.h"
 #include "core/Highscore.h"
 #include "core/Initialization.h"
@@ -14,21 +16,21 @@
 #include "core/PlayerController.h"
 #include "core/Score.h"
 #include "economy/Tools.h"
-#include "platform/FieldCodec.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/Resources.h"
-#include "platform/Scene.h"
+#include "input/Input.h"
 #include "platform/SceneHarness.h"
-#include "platform/Store.h"
+#include "scene/FieldCodec.h"
+#include "scene/Resources.h"
+#include "scene/Scene.h"
 #include "services/AdMob.h"
 #include "services/BuiltinAds.h"
+#include "storage/Store.h"
 #include "ui/SettingsMenu.h"
 #include "ui/StartMenu.h"
 #include "world/SpawnTraffic.h"
 
 namespace core_test {
+
+using namespace quobble;
 
 inline const std::filesystem::path kFixtures =
     std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "core";

@@ -11,6 +11,8 @@
 
 #include "core/DataLoader.h"
 
+using namespace quobble;
+
 namespace {
 
 using nlohmann::json;

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "CoreScene.h"
-#include "platform/Clips.h"
-#include "platform/Input.h"
-#include "platform/TextLabel.h"
-#include "platform/Time.h"
+#include "anim/Clips.h"
+#include "input/Input.h"
+#include "time/Time.h"
 #include "ui/MenuState.h"
 #include "ui/ScreenChanger.h"
+#include "widgets/TextLabel.h"
+
+using namespace quobble;
 
 // Counts the starts of the "ToEnd" transition in the fixture (its clip calls CountEnd at time 0).
 class EndCounter : public qb::Component {

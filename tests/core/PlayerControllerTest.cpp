@@ -5,14 +5,16 @@
 #include <vector>
 
 #include "CoreScene.h"
-#include "platform/Button.h"
-#include "platform/Clips.h"
-#include "platform/Image.h"
-#include "platform/Input.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Time.h"
+#include "anim/Clips.h"
+#include "input/Input.h"
+#include "render/ParticleEffect.h"
+#include "time/Time.h"
 #include "ui/ScreenChanger.h"
+#include "widgets/Button.h"
+#include "widgets/Image.h"
 #include "world/Newspaper.h"
+
+using namespace quobble;
 
 namespace {
 

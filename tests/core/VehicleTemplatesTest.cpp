@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "CoreScene.h"
-#include "platform/Animator.h"
-#include "platform/Clips.h"
-#include "platform/Collider.h"
-#include "platform/Image.h"
-#include "platform/ParticleEffect.h"
+#include "anim/Animator.h"
+#include "anim/Clips.h"
+#include "physics/Collider.h"
+#include "render/ParticleEffect.h"
+#include "widgets/Image.h"
+
+using namespace quobble;
 
 namespace {
 
@@ -35,7 +37,7 @@ void ExpectSpritesExist(const qb::SceneObject& o, const std::string& vehicle) {
         EXPECT_TRUE(std::filesystem::exists(kResources / image->sprite())) << vehicle << ": " << image->sprite();
     }
     if (auto* p = o.Get<qb::ParticleEffect>()) {
-        EXPECT_TRUE(std::filesystem::exists(kResources / p->sprite)) << vehicle << ": " << p->sprite;
+        EXPECT_TRUE(std::filesystem::exists(kResources / p->sprite.path())) << vehicle << ": " << p->sprite.path();
     }
     for (auto& c : o.children())
         ExpectSpritesExist(*c, vehicle);

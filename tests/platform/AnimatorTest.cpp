@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "SceneHarness.h"
-#include "platform/Animator.h"
+#include "anim/Animator.h"
 
 namespace qb {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/Audio.h"
+#include "audio/Audio.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Log.h"
-#include "platform/headless/SilentAudio.h"
-#include "platform/sdl/SdlAudio.h"
+#include "base/Log.h"
+#include "headless/SilentAudio.h"
+#include "sdl/SdlAudio.h"
 
 namespace qb {
 namespace {
@@ -166,8 +166,9 @@ TEST_F(AudioTest, MusicVolumeStaysWithinZeroAndOne) {
 TEST_F(AudioTest, SdlBackendPlaysThroughTheMixer) {
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     WriteWav(dir_ / "Audio" / "song.wav", 8000, 1, 16, 4000);
-    Audio::SetBackend(SdlAudio::Open());
-    ASSERT_EQ(dynamic_cast<SilentAudio*>(&Audio::backend()), nullptr) << "the dummy audio device did not open";
+    auto sdl = SdlAudio::Open();
+    ASSERT_NE(sdl, nullptr) << "the dummy audio device did not open";
+    Audio::SetBackend(std::move(sdl));
     MusicSource& music = Audio::music();
     music.SetClip("Audio/song.wav");
     music.Play();

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "SceneHarness.h"
-#include "platform/Clips.h"
-#include "platform/Resources.h"
-#include "platform/Time.h"
+#include "anim/Clips.h"
+#include "scene/Resources.h"
+#include "time/Time.h"
 
 namespace qb {
 namespace {

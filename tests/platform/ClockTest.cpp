@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Clock.h"
+#include "time/Clock.h"
 
 namespace qb {
 namespace {

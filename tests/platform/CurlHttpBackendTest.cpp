@@ -10,7 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/Http.h"
+#include "curl/CurlHttpBackend.h"
+#include "net/Http.h"
 
 namespace qb {
 namespace {
@@ -69,7 +70,7 @@ void PollUntilDone(const HttpRequest& request) {
 
 class CurlHttpBackendTest : public ::testing::Test {
 protected:
-    void SetUp() override { Http::SetBackend(nullptr); }
+    void SetUp() override { Http::SetBackend(std::make_unique<CurlHttpBackend>()); }
     void TearDown() override { Http::SetBackend(nullptr); }
 
     LoopbackServer server_;

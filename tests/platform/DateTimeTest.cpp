@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/DateTime.h"
+#include "time/DateTime.h"
 
 namespace qb {
 namespace {

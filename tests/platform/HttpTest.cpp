@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/FakeHttp.h"
-#include "platform/Http.h"
-#include "platform/Network.h"
+#include "headless/FakeHttp.h"
+#include "net/Http.h"
+#include "net/Network.h"
 
 namespace qb {
 namespace {

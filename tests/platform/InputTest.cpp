@@ -1,13 +1,13 @@
-#include "platform/Input.h"
+#include "input/Input.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/headless/ScriptedInput.h"
-#include "platform/sdl/SdlInput.h"
-#include "platform/sdl/SdlWindow.h"
+#include "headless/ScriptedInput.h"
+#include "sdl/SdlInput.h"
+#include "sdl/SdlWindow.h"
 
 namespace qb {
 namespace {

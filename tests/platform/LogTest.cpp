@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/Log.h"
+#include "base/Log.h"
 
 namespace qb {
 namespace {

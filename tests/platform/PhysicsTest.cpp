@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "SceneHarness.h"
-#include "platform/Collider.h"
-#include "platform/Physics.h"
+#include "physics/Collider.h"
+#include "physics/Physics.h"
 
 namespace qb {
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/Random.h"
+#include "base/Random.h"
 
 namespace qb {
 namespace {

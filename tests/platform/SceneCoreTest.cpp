@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Log.h"
-#include "Resources.h"
 #include "SceneHarness.h"
-#include "Template.h"
+#include "base/Log.h"
+#include "scene/Resources.h"
+#include "scene/Template.h"
 
 using namespace qb;
 using qb::test::SceneHarness;

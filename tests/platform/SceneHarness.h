@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "FieldCodec.h"
-#include "Physics.h"
-#include "Scene.h"
-#include "SceneObject.h"
-#include "Time.h"
+#include "physics/Physics.h"
+#include "scene/FieldCodec.h"
+#include "scene/Scene.h"
+#include "scene/SceneObject.h"
+#include "time/Time.h"
 
 namespace qb::test {
 

@@ -13,8 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/Log.h"
-#include "platform/Store.h"
+#include "base/Log.h"
+#include "storage/Store.h"
 
 namespace qb {
 namespace {

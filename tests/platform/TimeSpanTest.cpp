@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/TimeSpan.h"
+#include "time/TimeSpan.h"
 
 namespace qb {
 namespace {

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "Button.h"
-#include "Canvas.h"
-#include "Image.h"
-#include "Input.h"
-#include "LayoutRect.h"
 #include "SceneHarness.h"
-#include "Slider.h"
-#include "TransparencyGroup.h"
-#include "UiInput.h"
-#include "View.h"
+#include "input/Input.h"
+#include "render/View.h"
+#include "widgets/Button.h"
+#include "widgets/Canvas.h"
+#include "widgets/Image.h"
+#include "widgets/LayoutRect.h"
+#include "widgets/Slider.h"
+#include "widgets/TransparencyGroup.h"
+#include "widgets/UiInput.h"
 
 using namespace qb;
 using qb::test::SceneHarness;

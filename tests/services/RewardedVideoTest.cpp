@@ -4,12 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "base/Log.h"
 #include "core/Initialization.h"
-#include "platform/AdNetwork.h"
-#include "platform/Log.h"
-#include "platform/Network.h"
-#include "platform/Store.h"
+#include "device/AdNetwork.h"
+#include "net/Network.h"
 #include "services/AdMob.h"
+#include "storage/Store.h"
+
+using namespace quobble;
 
 namespace {
 

@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clips.h"
+#include "anim/Clips.h"
 #include "platform/SceneHarness.h"
 #include "ui/MainMenu.h"
 #include "ui/MenuState.h"
 #include "ui/ScreenChanger.h"
+
+using namespace quobble;
 
 namespace {
 

@@ -5,12 +5,14 @@
 #include <fstream>
 #include <string>
 
-#include "platform/Button.h"
-#include "platform/Clip.h"
-#include "platform/Clips.h"
-#include "platform/Engine.h"
-#include "platform/Resources.h"
+#include "anim/Clip.h"
+#include "anim/Clips.h"
+#include "scene/Engine.h"
+#include "scene/Resources.h"
 #include "ui/Tutorial.h"
+#include "widgets/Button.h"
+
+using namespace quobble;
 
 namespace {
 

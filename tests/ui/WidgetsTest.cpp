@@ -2,12 +2,14 @@
 
 #include <string>
 
-#include "platform/Button.h"
-#include "platform/Clips.h"
+#include "anim/Clips.h"
 #include "platform/SceneHarness.h"
-#include "platform/Store.h"
+#include "storage/Store.h"
 #include "ui/ButtonText.h"
 #include "ui/Mark.h"
+#include "widgets/Button.h"
+
+using namespace quobble;
 
 namespace {
 

@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "economy/Wallet.h"
-#include "platform/Image.h"
-#include "platform/SceneObject.h"
+#include "scene/SceneObject.h"
+#include "widgets/Image.h"
 #include "world/Boost.h"
 #include "world/Coin.h"
 #include "world/Traffic.h"
 #include "world/Trap.h"
 #include "world/WorldScene.h"
+
+using namespace quobble;
 
 namespace {
 

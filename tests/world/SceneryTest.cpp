@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "platform/SceneObject.h"
+#include "scene/SceneObject.h"
 #include "world/Environment.h"
 #include "world/Line.h"
 #include "world/SpawnEnvironment.h"
 #include "world/SpawnGrass.h"
 #include "world/WorldScene.h"
+
+using namespace quobble;
 
 namespace {
 

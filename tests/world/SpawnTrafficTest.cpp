@@ -2,9 +2,11 @@
 
 #include <set>
 
-#include "platform/SceneObject.h"
+#include "scene/SceneObject.h"
 #include "world/SpawnTraffic.h"
 #include "world/WorldScene.h"
+
+using namespace quobble;
 
 namespace {
 

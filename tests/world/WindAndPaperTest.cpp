@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "platform/SceneObject.h"
+#include "scene/SceneObject.h"
 #include "world/Newspaper.h"
 #include "world/SpawnWind.h"
 #include "world/Wind.h"
 #include "world/WorldScene.h"
+
+using namespace quobble;
 
 namespace {
 

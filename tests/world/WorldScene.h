@@ -7,22 +7,24 @@
 #include <vector>
 
 #include "GameStatics.h"
+#include "base/Log.h"
+#include "base/Random.h"
 #include "core/Pause.h"
 #include "core/PlayerController.h"
-#include "platform/FieldCodec.h"
-#include "platform/Log.h"
-#include "platform/Physics.h"
-#include "platform/Random.h"
-#include "platform/Resources.h"
-#include "platform/Scene.h"
+#include "physics/Physics.h"
 #include "platform/SceneHarness.h"
-#include "platform/Store.h"
-#include "platform/Time.h"
+#include "scene/FieldCodec.h"
+#include "scene/Resources.h"
+#include "scene/Scene.h"
+#include "storage/Store.h"
+#include "time/Time.h"
 #include "ui/ScreenChanger.h"
 #include "world/Line.h"
 #include "world/SpawnTraffic.h"
 
 namespace world_test {
+
+using namespace quobble;
 
 inline const std::filesystem::path kFixtures =
     std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "world";

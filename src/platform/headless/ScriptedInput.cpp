@@ -1,4 +1,4 @@
-#include "ScriptedInput.h"
+#include "headless/ScriptedInput.h"
 
 #include <utility>
 

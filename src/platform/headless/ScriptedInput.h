@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../Input.h"
+#include "input/Input.h"
 
 namespace qb {
 

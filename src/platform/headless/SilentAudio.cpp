@@ -1,4 +1,4 @@
-#include "SilentAudio.h"
+#include "headless/SilentAudio.h"
 
 #include <cmath>
 

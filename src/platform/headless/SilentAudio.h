@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../Audio.h"
+#include "audio/Audio.h"
 
 namespace qb {
 

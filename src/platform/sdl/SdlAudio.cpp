@@ -1,12 +1,11 @@
-#include "SdlAudio.h"
+#include "sdl/SdlAudio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <cmath>
 
-#include "../Log.h"
-#include "../headless/SilentAudio.h"
+#include "base/Log.h"
 
 namespace qb {
 
@@ -123,13 +122,13 @@ private:
 
 std::unique_ptr<AudioBackend> SdlAudio::Open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning(std::string("No audio device, playing silently: ") + SDL_GetError());
-        return std::make_unique<SilentAudio>();
+        Log::Warning(std::string("No audio device: ") + SDL_GetError());
+        return nullptr;
     }
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        Log::Warning(std::string("Cannot open the audio device, playing silently: ") + Mix_GetError());
+        Log::Warning(std::string("Cannot open the audio device: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return std::make_unique<SilentAudio>();
+        return nullptr;
     }
     Mix_AllocateChannels(kChannels);
     return std::unique_ptr<AudioBackend>(new SdlAudio());

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "../Audio.h"
+#include "audio/Audio.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
@@ -15,7 +15,7 @@ namespace qb {
 // Sound through SDL_mixer: music streamed as Mix_Music, effects as chunks loaded once per path.
 class SdlAudio : public AudioBackend {
 public:
-    // Opens the audio device; when it cannot, logs one warning and returns the silent backend instead.
+    // Opens the audio device; when it cannot, logs one warning and returns null (the caller picks another backend).
     static std::unique_ptr<AudioBackend> Open();
     ~SdlAudio() override;
 

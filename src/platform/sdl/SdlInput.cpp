@@ -1,10 +1,10 @@
-#include "SdlInput.h"
+#include "sdl/SdlInput.h"
 
 #include <SDL.h>
 
 #include <optional>
 
-#include "SdlWindow.h"
+#include "sdl/SdlWindow.h"
 
 namespace qb {
 
@@ -51,21 +51,25 @@ void ReleaseAllKeys() {
 }  // namespace
 
 SdlInput::SdlInput(SdlWindow& window) : window_(window) {
+    window_.SetEventSink([this](const SDL_Event& event) { Handle(event); });
     UpdateScreenSize();
+}
+
+SdlInput::~SdlInput() {
+    window_.SetEventSink(nullptr);
 }
 
 void SdlInput::Advance() {
     Input::BeginFrame();
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-        Handle(event);
+    window_.PumpEvents();
+}
+
+bool SdlInput::quitRequested() const {
+    return window_.quitRequested();
 }
 
 void SdlInput::Handle(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT:
-            quit_ = true;
-            break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -75,9 +79,6 @@ void SdlInput::Handle(const SDL_Event& event) {
                     if (mouseHeld_) Input::SetTouch(TouchPhase::Canceled, Input::GetTouch(0).position);
                     mouseHeld_ = false;
                     ReleaseAllKeys();
-                    break;
-                case SDL_WINDOWEVENT_CLOSE:
-                    quit_ = true;
                     break;
                 default:
                     break;

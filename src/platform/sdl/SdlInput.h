@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../Input.h"
+#include "input/Input.h"
 
 union SDL_Event;
 
@@ -9,15 +9,16 @@ namespace qb {
 class SdlWindow;
 
 // Desktop input: the left mouse button is the single touch, converted from window points to screen pixels of the
-// letterboxed canvas; keys as they are; closing the window asks the game to quit.
+// letterboxed canvas; keys as they are. It takes the window's events, so closing the window asks the game to quit.
 class SdlInput : public InputBackend {
 public:
     explicit SdlInput(SdlWindow& window);
+    ~SdlInput() override;
 
     void Advance() override;
-    bool quitRequested() const override { return quit_; }
+    bool quitRequested() const override;
 
-    // Feeds one event into Input; Advance() calls it for every pending event.
+    // Feeds one event into Input; the window hands it every event it pumps.
     void Handle(const SDL_Event& event);
 
 private:
@@ -26,7 +27,6 @@ private:
 
     SdlWindow& window_;
     bool mouseHeld_ = false;
-    bool quit_ = false;
 };
 
 }  // namespace qb

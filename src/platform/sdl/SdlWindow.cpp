@@ -1,4 +1,4 @@
-#include "SdlWindow.h"
+#include "sdl/SdlWindow.h"
 
 #include <SDL.h>
 
@@ -81,6 +81,16 @@ bool SdlWindow::Open(int width, int height) {
     }
     Refresh();
     return true;
+}
+
+void SdlWindow::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
+            quit_ = true;
+        if (sink_) sink_(event);
+    }
+    Refresh();
 }
 
 void SdlWindow::Refresh() {

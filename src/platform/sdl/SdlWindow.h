@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
-#include "../Math.h"
+#include "base/Math.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace qb {
 
@@ -42,7 +44,12 @@ public:
     const std::string& error() const { return error_; }
 
     SDL_Window* handle() const { return window_; }
-    // Recomputes the letterbox from the window's current size; call on resize.
+    // Takes every pending event once a frame: closing the window asks to quit and a resize moves the letterbox;
+    // each event then goes to the sink, if one is set (the input backend).
+    void PumpEvents();
+    void SetEventSink(std::function<void(const SDL_Event&)> sink) { sink_ = std::move(sink); }
+    bool quitRequested() const { return quit_; }
+    // Recomputes the letterbox from the window's current size.
     void Refresh();
     const Letterbox& letterbox() const { return letterbox_; }
     // Mouse coordinates are in window points, which differ from pixels on high-density displays.
@@ -54,6 +61,8 @@ private:
     Letterbox letterbox_;
     Vec2 pixelsPerPoint_{1, 1};
     std::string error_;
+    std::function<void(const SDL_Event&)> sink_;
+    bool quit_ = false;
 };
 
 }  // namespace qb

@@ -1,0 +1,1 @@
+#error "SDL belongs to the SDL backend (src/platform/sdl) and the app; game and engine code draw, play and read input through src/platform interfaces"

@@ -1,0 +1,1 @@
+#error "libcurl belongs to the curl backend (src/platform/curl); use net/Http.h"

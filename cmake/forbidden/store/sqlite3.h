@@ -1,0 +1,1 @@
+#error "SQLite belongs to the engine's store; game code uses storage/Store.h"

@@ -1,0 +1,92 @@
+#include "app/Backends.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "audio/Audio.h"
+#include "curl/CurlHttpBackend.h"
+#include "device/AdNetwork.h"
+#include "device/Analytics.h"
+#include "device/Notifications.h"
+#include "headless/ScriptedInput.h"
+#include "headless/SilentAudio.h"
+#include "input/Input.h"
+#include "local/LocalAdNetwork.h"
+#include "local/LocalAnalytics.h"
+#include "local/LocalNotifications.h"
+#include "net/Http.h"
+#include "scene/Resources.h"
+#include "sdl/SdlAudio.h"
+#include "sdl/SdlInput.h"
+#include "sdl/SdlVideo.h"
+#include "sdl/SdlWindow.h"
+
+namespace quobble {
+
+Backends::Backends() = default;
+
+Backends::~Backends() {
+    // The video and audio go before the window whose SDL subsystems they use.
+    qb::Video::Set(nullptr);
+    qb::Audio::SetBackend(nullptr);
+    input_.reset();
+}
+
+bool Backends::Open(const Options& o, const std::filesystem::path& dataDir, bool scripted) {
+    std::unique_ptr<qb::SdlVideo> video;
+    std::unique_ptr<qb::AudioBackend> audio;
+    if (o.headless) {
+        video = qb::SdlVideo::CreateHeadless(o.width, o.height);
+        qb::Input::SetScreenSize(o.width, o.height);
+    } else {
+        window_ = std::make_unique<qb::SdlWindow>();
+        if (!window_->Open(o.width, o.height)) {
+            std::fprintf(stderr, "quobble: cannot open a window (%s); run with --headless, or under xvfb-run\n",
+                         window_->error().c_str());
+            return false;
+        }
+        video = qb::SdlVideo::CreateForWindow(window_->handle(), true);
+        audio = qb::SdlAudio::Open();
+    }
+    if (!video) {
+        std::fprintf(stderr, "quobble: cannot create the renderer: %s\n", SDL_GetError());
+        return false;
+    }
+    video->SetResourceRoot(qb::Resources::Root());
+    video_ = video.get();
+    qb::Video::Set(std::move(video));
+    // Without a sound device the game plays on silently.
+    qb::Audio::SetBackend(audio ? std::move(audio) : std::make_unique<qb::SilentAudio>());
+
+    if (scripted) {
+        auto scriptedInput = std::make_unique<qb::ScriptedInput>();
+        scripted_ = scriptedInput.get();
+        input_ = std::move(scriptedInput);
+    } else {
+        input_ = std::make_unique<qb::SdlInput>(*window_);
+    }
+
+    qb::Http::SetBackend(std::make_unique<qb::CurlHttpBackend>());
+    qb::AdNetwork::Set(std::make_unique<qb::LocalAdNetwork>(o.ads));
+    qb::Analytics::Set(std::make_unique<qb::LocalAnalytics>(dataDir));
+    qb::Notifications::Set(std::make_unique<qb::LocalNotifications>(dataDir));
+    return true;
+}
+
+void Backends::BeginFrame() {
+    // A scripted window ignores the mouse but still takes its own events, to stay responsive and closable.
+    if (window_ && scripted_) window_->PumpEvents();
+    input_->Advance();
+    if (window_) {
+        const auto& lb = window_->letterbox();
+        video_->SetOutputRect(lb.x, lb.y, lb.width, lb.height);
+        if (scripted_) qb::Input::SetScreenSize(lb.width, lb.height);
+    }
+}
+
+bool Backends::quitRequested() const {
+    return input_->quitRequested() || (window_ && window_->quitRequested());
+}
+
+}  // namespace quobble

@@ -1,0 +1,93 @@
+#include "app/ScriptRunner.h"
+
+#include <cstdio>
+
+#include "base/Log.h"
+#include "headless/ScriptedInput.h"
+#include "input/Input.h"
+#include "render/View.h"
+#include "scene/Scene.h"
+#include "widgets/Button.h"
+#include "widgets/InputField.h"
+#include "widgets/Slider.h"
+
+namespace quobble {
+
+namespace {
+
+// The first active object of that name that a tap can operate.
+qb::SceneObject* FindControl(qb::Scene& scene, const std::string& name) {
+    qb::SceneObject* found = nullptr;
+    auto visit = [&](auto&& self, qb::SceneObject* o) -> void {
+        if (found || !o->ActiveInHierarchy() || o->IsDestroyed()) return;
+        if (o->name == name) {
+            auto* b = o->Get<qb::Button>();
+            auto* s = o->Get<qb::Slider>();
+            auto* f = o->Get<qb::InputField>();
+            bool interactable =
+                (b && b->interactable && b->enabled()) || (s && s->interactable) || (f && f->interactable);
+            if (interactable) {
+                found = o;
+                return;
+            }
+        }
+        for (auto& c : o->children())
+            self(self, c.get());
+    };
+    for (auto& r : scene.roots())
+        visit(visit, r.get());
+    return found;
+}
+
+qb::SwipeDirection Direction(const std::string& dir) {
+    using D = qb::SwipeDirection;
+    return dir == "up" ? D::Up : dir == "down" ? D::Down : dir == "left" ? D::Left : D::Right;
+}
+
+}  // namespace
+
+bool ScriptRunner::RunDue(qb::Scene* scene, qb::ScriptedInput& input, double now) {
+    while (next_ < steps_.size() && steps_[next_].t <= now + 1e-9) {
+        const ScriptStep& s = steps_[next_++];
+        if (s.action == "click" || s.action == "type") {
+            qb::SceneObject* o = scene ? FindControl(*scene, s.target) : nullptr;
+            if (!o) {
+                std::string msg =
+                    "script line " + std::to_string(s.line) + ": no active, interactable object '" + s.target + "'";
+                if (s.optional) {
+                    qb::Log::Info(msg);
+                    continue;
+                }
+                std::fprintf(stderr, "quobble: %s\n", msg.c_str());
+                return false;
+            }
+            if (s.action == "click") {
+                input.Tap(qb::View::ScreenPointOf(*o, qb::Input::screenWidth(), qb::Input::screenHeight()));
+            } else if (auto* f = o->Get<qb::InputField>()) {
+                f->Focus();
+                f->SetText(s.text);
+                f->EndEdit();
+            } else {
+                std::fprintf(stderr, "quobble: script line %d: '%s' is not a text field\n", s.line, s.target.c_str());
+                return false;
+            }
+        } else if (s.action == "swipe") {
+            input.Swipe(Direction(s.dir));
+        } else if (s.action == "back") {
+            input.Back();
+        } else if (s.action == "shot") {
+            pendingShots_.push_back(s.file);
+        } else if (s.action == "dump") {
+            dump_ = true;
+        }
+    }
+    return true;
+}
+
+bool ScriptRunner::TakeDump() {
+    const bool dump = dump_;
+    dump_ = false;
+    return dump;
+}
+
+}  // namespace quobble

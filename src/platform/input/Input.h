@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/Math.h"
+
+namespace qb {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// One finger on the screen. Positions are screen pixels of the canvas with the origin at the bottom left, y up.
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Canceled;
+    Vec2 position;
+    Vec2 deltaPosition;  // movement since the previous frame
+};
+
+// The desktop keys the game reads. Escape doubles as the phone's back key.
+enum class Key { Up, Down, Left, Right, W, A, S, D, Space, Escape, Backspace, Return, Count };
+
+// Input state of the current frame as the game reads it. A backend feeds it once per frame: BeginFrame(), then the
+// changes it saw. Touches keep their finger between frames; BeginFrame() turns Began and Moved into Stationary and
+// drops touches that ended, so a backend only reports changes.
+class Input {
+public:
+    static int touchCount();
+    static Touch GetTouch(int index);         // out of range: a Canceled touch at the origin
+    static bool GetBackKeyDown();             // the back key (Escape) went down this frame
+    static bool GetKeyDown(Key key);          // went down this frame
+    static bool GetKey(Key key);              // held
+    static bool GetKeyUp(Key key);            // released this frame
+    static const std::string& inputString();  // text typed this frame (UTF-8)
+    static int screenWidth();
+    static int screenHeight();
+    static void Vibrate();
+    static int vibrationCount();
+
+    // Feeder side, for backends.
+    static void BeginFrame();
+    // Reports a finger's new phase and position. A touch that ends or moves in the frame it began still reads
+    // Began in that frame and takes the later phase in the next one, so no press is lost.
+    static void SetTouch(TouchPhase phase, Vec2 position, int fingerId = 0);
+    static void ClearTouch();
+    static void PressKey(Key key);
+    static void ReleaseKey(Key key);
+    static void AddText(std::string_view utf8);
+    static void SetScreenSize(int width, int height);
+
+    // Test hook: forgets all state, the vibration count included.
+    static void Reset();
+};
+
+// A source of input events, advanced by the engine once at the start of every frame.
+class InputBackend {
+public:
+    virtual ~InputBackend() = default;
+    // Starts the frame (Input::BeginFrame) and feeds what happened since the last call.
+    virtual void Advance() = 0;
+    virtual bool quitRequested() const { return false; }
+};
+
+}  // namespace qb

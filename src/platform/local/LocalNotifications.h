@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "device/Notifications.h"
+
+namespace qb {
+
+// Channels and pending notifications kept in notifications.json in the data folder:
+// {"channels": [{...}], "pending": [{"title", "text", "smallIcon", "largeIcon", "fireTime", "channel"}]},
+// rewritten whole on every change.
+class LocalNotifications : public NotificationService {
+public:
+    explicit LocalNotifications(const std::filesystem::path& dataDir);
+
+    void RegisterChannel(const NotificationChannel& channel) override;
+    void Send(const Notification& notification) override;
+    void CancelAll() override;
+    std::vector<Notification> Pending() const override { return pending_; }
+
+private:
+    void Save() const;
+
+    std::filesystem::path file_;
+    std::vector<NotificationChannel> channels_;
+    std::vector<Notification> pending_;
+};
+
+}  // namespace qb

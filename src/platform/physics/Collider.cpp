@@ -1,0 +1,59 @@
+#include "physics/Collider.h"
+
+#include <cmath>
+
+#include "physics/Physics.h"
+
+namespace qb {
+
+void Collider::Describe(Schema<Collider>& s) {
+    s.Field("shape", &Collider::shape)
+        .Field("size", &Collider::size)
+        .Field("radius", &Collider::radius)
+        .Field("offset", &Collider::offset)
+        .Field("isTrigger", &Collider::isTrigger)
+        .Field("body", &Collider::body);
+}
+
+Collider::~Collider() {
+    Physics::Remove(*this, false);
+}
+
+void Collider::OnEnable() {
+    Physics::Add(*this);
+}
+void Collider::OnDisable() {
+    Physics::Remove(*this, true);
+}
+// Also reached when a whole scene goes away, where nobody is left to tell.
+void Collider::OnDestroy() {
+    Physics::Remove(*this, false);
+}
+
+bool Collider::OverlapRound(const WorldShape& a, const WorldShape& b) {
+    double dx = b.centre.x - a.centre.x, dy = b.centre.y - a.centre.y;
+    if (a.shape == Shape::Circle && b.shape == Shape::Circle) {
+        double r = a.radius + b.radius;
+        return dx * dx + dy * dy < r * r;
+    }
+    const WorldShape& box = a.shape == Shape::Box ? a : b;
+    const WorldShape& circle = a.shape == Shape::Box ? b : a;
+    // Distance from the circle's centre to the nearest point of the box.
+    double nx = std::clamp(circle.centre.x, box.centre.x - box.half.x, box.centre.x + box.half.x) - circle.centre.x;
+    double ny = std::clamp(circle.centre.y, box.centre.y - box.half.y, box.centre.y + box.half.y) - circle.centre.y;
+    return nx * nx + ny * ny < circle.radius * circle.radius;
+}
+
+void FieldCodec<Collider::Shape>::Read(const nlohmann::json& j, Collider::Shape& v, LoadContext& ctx,
+                                       const std::string& f) {
+    if (j == "box")
+        v = Collider::Shape::Box;
+    else if (j == "circle")
+        v = Collider::Shape::Circle;
+    else
+        detail::TypeFail(ctx, f, "\"box\" or \"circle\"", j);
+}
+
+QB_REGISTER(Collider);
+
+}  // namespace qb

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+#include "base/Math.h"
+#include "scene/Component.h"
+#include "scene/SceneObject.h"
+
+namespace qb {
+
+// An axis-aligned box or a circle that follows its object's world position and world scale (rotation is
+// ignored). Pairs of colliders report contacts to every component of both objects each physics step: trigger
+// begin, stay and end when either is a trigger, collision begin when both are solid. A pair is only tested when
+// at least one side has a `body`, so static scenery never meets static scenery.
+class Collider : public Component {
+    QB_COMPONENT(Collider)
+public:
+    enum class Shape { Box, Circle };
+
+    static void Describe(Schema<Collider>& s);
+    ~Collider() override;
+
+    Shape shape = Shape::Box;
+    Vec2 size{1, 1};      // box, in the object's local units
+    float radius = 0.5f;  // circle, scaled by the larger world scale axis
+    Vec2 offset;          // centre relative to the object, in its local units
+    bool isTrigger = false;
+    bool body = false;  // the object moves and tests itself against others
+
+    // World bounds and centre as the physics step sees them now.
+    struct WorldShape {
+        Vec2 centre;
+        Vec2 half;      // half extents of the bounding box
+        Vec2 min, max;  // the bounding box's corners
+        double radius = 0;
+        Shape shape = Shape::Box;
+    };
+    WorldShape World() const {
+        return object() ? WorldOf(*object()) : WorldShape{offset, {}, offset, offset, 0, shape};
+    }
+    // The same for this collider on a given object (the physics step already holds it).
+    inline WorldShape WorldOf(const SceneObject& o) const;
+    // Strict overlap: shapes that only touch do not overlap.
+    static bool Overlap(const WorldShape& a, const WorldShape& b) {
+        if (a.shape == Shape::Box && b.shape == Shape::Box)  // the common case, inline for the physics step
+            return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+        return OverlapRound(a, b);
+    }
+
+    // Taking part in contacts: enabled, on an active object, and registered with Physics.
+    bool inWorld() const { return registered_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    static bool OverlapRound(const WorldShape& a, const WorldShape& b);  // at least one circle
+    friend class Physics;
+    bool registered_ = false;
+    std::uint32_t id_ = 0;  // registration order, which orders the contact calls
+};
+
+Collider::WorldShape Collider::WorldOf(const SceneObject& object) const {
+    // One walk up the parents for centre, corners and scale; this runs for every collider every step. The
+    // corners are carried through exactly (not rebuilt from centre and half size) so a box meets another the
+    // way their edges compare, without rounding at touching edges.
+    Vec2 p = offset;
+    Vec2 lo = offset - size * 0.5, hi = offset + size * 0.5;
+    Vec2 s{1, 1};
+    bool rotated = false;
+    for (const SceneObject* o = &object; o; o = o->parent()) {
+        const Vec3& sc = o->localScale;
+        p = {p.x * sc.x, p.y * sc.y};
+        lo = {lo.x * sc.x, lo.y * sc.y};
+        hi = {hi.x * sc.x, hi.y * sc.y};
+        if (o->localRotation != 0) {
+            double r = o->localRotation * std::numbers::pi / 180.0;
+            double cs = std::cos(r), sn = std::sin(r);
+            p = {p.x * cs - p.y * sn, p.x * sn + p.y * cs};
+            rotated = true;
+        }
+        const Vec2 t = o->localPosition.xy();
+        p = p + t;
+        lo = lo + t;
+        hi = hi + t;
+        s = {s.x * sc.x, s.y * sc.y};
+    }
+    WorldShape w;
+    w.shape = shape;
+    w.centre = p;
+    double sx = std::fabs(s.x), sy = std::fabs(s.y);
+    if (shape == Shape::Box) {
+        w.half = {size.x * 0.5 * sx, size.y * 0.5 * sy};
+    } else {
+        w.radius = radius * std::max(sx, sy);
+        w.half = {w.radius, w.radius};
+    }
+    if (rotated || shape != Shape::Box) {
+        w.min = p - w.half;
+        w.max = p + w.half;
+    } else {
+        w.min = {std::min(lo.x, hi.x), std::min(lo.y, hi.y)};
+        w.max = {std::max(lo.x, hi.x), std::max(lo.y, hi.y)};
+    }
+    return w;
+}
+
+// "box" or "circle".
+template <>
+struct FieldCodec<Collider::Shape> {
+    static void Read(const nlohmann::json& j, Collider::Shape& v, LoadContext& ctx, const std::string& f);
+    static nlohmann::json Write(Collider::Shape v) { return v == Collider::Shape::Circle ? "circle" : "box"; }
+};
+
+}  // namespace qb

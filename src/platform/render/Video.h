@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Math.h"
+#include "render/RichText.h"
+#include "render/SpriteId.h"
+
+namespace qb {
+
+// What the scene renderer draws with: sprites, rectangles and rich text into an output of Width() x Height()
+// pixels, y down. A backend rasterises SVG sprites at the size they are drawn and keeps its own cache of them.
+// Without a backend set, drawing goes nowhere.
+class Video {
+public:
+    virtual ~Video() = default;
+
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+
+    virtual void Clear(Color color) = 0;
+    // The sprite's own size in pixels (the image, or the SVG document); 0,0 when it cannot be loaded.
+    virtual Vec2 SpriteSize(SpriteId sprite) = 0;
+    // centre and size in output pixels; a negative size mirrors. Rotation in degrees, counter-clockwise on screen;
+    // tint multiplies colour and alpha.
+    virtual void DrawSprite(SpriteId sprite, Vec2 centre, Vec2 size, float rotationDegrees, Color tint) = 0;
+    virtual void DrawRect(Vec2 centre, Vec2 size, float rotationDegrees, Color color) = 0;
+    // Lays rich text out in the box centred at boxCentre: aligned inside it, wrapped to its width when wrap is set,
+    // new lines honoured. bold is the style of untagged text.
+    virtual void DrawText(const std::string& richText, Vec2 boxCentre, Vec2 boxSize, float fontSizePx, Color color,
+                          TextAlign align, bool wrap, bool bold) = 0;
+    // The size of the laid-out text; wrapWidth <= 0 means no wrapping.
+    virtual Vec2 MeasureText(const std::string& richText, float fontSizePx, float wrapWidth, bool bold) = 0;
+    virtual void Present() = 0;
+
+    // The output's pixels, row by row from the top, each 0xRRGGBBAA; empty when they cannot be read.
+    virtual std::vector<std::uint32_t> ReadPixels() = 0;
+    virtual bool SavePng(const std::filesystem::path& file) = 0;
+
+    // The video the game draws with; a null one until the application sets a backend.
+    static Video& Get();
+    static void Set(std::unique_ptr<Video> video);
+};
+
+}  // namespace qb

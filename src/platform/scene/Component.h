@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/Arg.h"
+#include "scene/Reflection.h"
+#include "scene/Routine.h"
+
+namespace qb {
+
+class SceneObject;
+class Collider;
+
+// Base of everything attached to a scene object. A component overrides only the hooks it uses; the engine
+// calls them in this order: Awake when the object is created (or first becomes active), OnEnable at every
+// activation, Start before its first frame, then FixedUpdate with contacts, Update, and at the end OnDestroy.
+class Component {
+public:
+    virtual ~Component() = default;
+    virtual const TypeInfo& Type() const = 0;
+
+    SceneObject* object() const { return object_; }
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    // Enabled and on an object that is active in the hierarchy.
+    inline bool IsActiveAndEnabled() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(Collider&) {}
+
+    // Clips and animators set widget properties through these: "alpha", "color.r" .. "color.a" as floats, and
+    // the sprite of an image. False when this component has no such property.
+    virtual bool SetAnimated(std::string_view /*property*/, float /*value*/) { return false; }
+    virtual bool SetAnimatedSprite(const std::string& /*sprite*/) { return false; }
+
+    // Calls of this component's own messages by name, in scaled seconds.
+    void Invoke(std::string_view message, float delay);
+    void InvokeRepeating(std::string_view message, float delay, float rate);
+    void CancelInvoke();
+    void CancelInvoke(std::string_view message);
+    bool IsInvoking(std::string_view message) const;
+    // Calls one of this component's messages now; false when the type has no such message.
+    bool Call(std::string_view message, const Arg& arg = {});
+
+    void StartRoutine(Routine r, std::string name = {});
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool onEnabledCalled_ = false;
+    bool startQueued_ = false;
+};
+
+}  // namespace qb
+
+// IsActiveAndEnabled is defined there, once SceneObject is complete.
+#include "scene/SceneObject.h"

@@ -1,0 +1,92 @@
+#include "scene/Engine.h"
+
+#include "physics/Physics.h"
+#include "scene/Resources.h"
+#include "scene/Scenes.h"
+#include "time/Time.h"
+
+namespace qb {
+
+Engine::Engine() {
+    instance_ = this;
+}
+
+Engine::~Engine() {
+    scene_.reset();
+    if (instance_ == this) instance_ = nullptr;
+}
+
+void Engine::LoadScene(const std::string& name) {
+    // The old scene goes first: its objects' destroy hooks must not see the new scene's singletons.
+    scene_.reset();
+    Scene::SetActive(nullptr);
+    Physics::Reset();
+    sceneName_ = name;
+    fixedAccumulator_ = 0;
+    scene_ = Scene::Load(Resources::File("Scenes/" + name), name);
+    Scene::SetActive(scene_.get());
+}
+
+void Engine::Frame(double realDt) {
+    Time::frameCount++;
+    Time::unscaledDeltaTime = static_cast<float>(realDt);
+    Time::unscaledTime += realDt;
+    if (pollInput) pollInput();
+    if (advance) advance(realDt);
+
+    Scene* s = scene_.get();
+    if (s) {
+        double scaled = realDt * Time::timeScale;
+        fixedAccumulator_ += scaled;
+        // Cap the catch-up so a long stall does not spiral.
+        int steps = 0;
+        while (fixedAccumulator_ + 1e-9 >= Time::fixedDeltaTime && steps < 10) {
+            fixedAccumulator_ -= Time::fixedDeltaTime;
+            s->FixedStep();
+            if (physics) physics(*s);
+            ++steps;
+        }
+        if (steps == 10) fixedAccumulator_ = 0;
+        Time::deltaTime = static_cast<float>(scaled);
+        Time::time += scaled;
+        s->UpdatePhase();
+        s->RunRoutines();
+        s->RunEndOfFrame();
+        s->FlushDestroyed();
+    }
+    if (!pendingScene_.empty()) {
+        std::string next;
+        next.swap(pendingScene_);
+        LoadScene(next);
+    }
+    if (render && scene_) render(*scene_);
+}
+
+void Engine::Shutdown() {
+    if (scene_) scene_->Quit();
+}
+
+void Scenes::Load(std::string name) {
+    if (auto* e = Engine::Instance()) e->RequestLoad(std::move(name));
+}
+
+void Scenes::Reload() {
+    if (auto* e = Engine::Instance()) e->RequestLoad(e->sceneName());
+}
+
+const std::string& Scenes::ActiveName() {
+    static const std::string none;
+    auto* e = Engine::Instance();
+    return e ? e->sceneName() : none;
+}
+
+void Application::Quit() {
+    if (auto* e = Engine::Instance()) e->RequestQuit();
+}
+
+bool Application::IsQuitting() {
+    auto* e = Engine::Instance();
+    return e && e->quitRequested();
+}
+
+}  // namespace qb

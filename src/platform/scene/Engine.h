@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "scene/Scene.h"
+
+namespace qb {
+
+// The main loop, one thread: input, fixed steps of scaled time with their contacts, frame updates, routines,
+// end of frame, destruction and scene changes, then drawing.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+
+    static Engine* Instance() { return instance_; }
+
+    // Loads resources/Scenes/<name>.json at once; throws LoadError.
+    void LoadScene(const std::string& name);
+    Scene* scene() const { return scene_.get(); }
+    const std::string& sceneName() const { return sceneName_; }
+
+    void RequestLoad(std::string name) { pendingScene_ = std::move(name); }
+    void RequestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+    // Runs one frame of dt real seconds.
+    void Frame(double realDt);
+    // Calls every component's quit hook.
+    void Shutdown();
+
+    // Backend hooks set up by the application.
+    std::function<void()> pollInput;      // start of the frame
+    std::function<void(Scene&)> physics;  // after each fixed step's updates
+    std::function<void(double)> advance;  // clock, HTTP and audio bookkeeping, with the frame's real seconds
+    std::function<void(Scene&)> render;   // end of the frame
+
+private:
+    std::unique_ptr<Scene> scene_;
+    std::string sceneName_;
+    std::string pendingScene_;
+    double fixedAccumulator_ = 0;
+    bool quit_ = false;
+    static inline Engine* instance_ = nullptr;
+};
+
+}  // namespace qb

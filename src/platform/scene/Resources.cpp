@@ -1,0 +1,124 @@
+#include "scene/Resources.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include "scene/Scene.h"
+
+namespace qb {
+
+namespace {
+std::filesystem::path& RootPath() {
+    static std::filesystem::path root = "resources";
+    return root;
+}
+std::map<std::string, TemplateRef, std::less<>>& Cache() {
+    static std::map<std::string, TemplateRef, std::less<>> cache;
+    return cache;
+}
+std::filesystem::path& CachePath() {
+    static std::filesystem::path p;
+    return p;
+}
+}  // namespace
+
+void Resources::SetRoot(std::filesystem::path root) {
+    RootPath() = std::move(root);
+    ClearCache();
+}
+
+const std::filesystem::path& Resources::Root() {
+    return RootPath();
+}
+
+std::filesystem::path Resources::File(std::string_view path) {
+    std::filesystem::path p = RootPath() / std::filesystem::path(std::string(path));
+    if (!p.has_extension()) p += ".json";
+    return p;
+}
+
+std::optional<nlohmann::json> Resources::LoadJson(std::string_view path, std::string* error) {
+    auto file = File(path);
+    std::ifstream in(file);
+    if (!in) {
+        if (error) *error = file.string() + ": cannot read the file";
+        return std::nullopt;
+    }
+    try {
+        return nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        if (error) *error = file.string() + ": not valid JSON (byte " + std::to_string(e.byte) + ")";
+        return std::nullopt;
+    }
+}
+
+TemplateRef Resources::LoadTemplate(std::string_view path) {
+    auto& cache = Cache();
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    auto file = File(path);
+    if (!std::filesystem::is_regular_file(file)) return nullptr;
+    std::string error;
+    auto json = LoadJson(path, &error);
+    if (!json) throw LoadError(error);
+
+    auto t = std::make_shared<Template>();
+    t->path = std::string(path);
+    t->name = file.stem().string();
+    t->file = file.string();
+    t->tree = std::move(*json);
+    cache.emplace(std::string(path), t);  // before building, so a template may refer to itself
+    try {
+        LoadContext ctx;
+        ctx.file = t->file;
+        SceneObject* root = nullptr;
+        ctx.resolve = [&root](std::string_view p) { return root ? root->Find(p) : nullptr; };
+        t->prototype = Scene::BuildObject(t->tree, ctx);
+        root = t->prototype.get();
+        ctx.Finish();
+    } catch (...) {
+        cache.erase(std::string(path));
+        throw;
+    }
+    return t;
+}
+
+std::vector<TemplateRef> Resources::LoadAll(std::string_view folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    auto dir = RootPath() / std::filesystem::path(std::string(folder));
+    for (auto& e : std::filesystem::directory_iterator(dir, ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end(),
+              [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
+    std::vector<TemplateRef> out;
+    for (auto& f : files) {
+        std::string p = std::string(folder) + "/" + f.stem().string();
+        if (auto t = LoadTemplate(p)) out.push_back(t);
+    }
+    return out;
+}
+
+void Resources::ClearCache() {
+    Cache().clear();
+}
+
+std::filesystem::path Resources::CacheFolder() {
+    auto& p = CachePath();
+    if (p.empty()) {
+        const char* xdg = std::getenv("XDG_CACHE_HOME");
+        const char* home = std::getenv("HOME");
+        std::filesystem::path base = xdg && *xdg ? xdg : (home ? std::filesystem::path(home) / ".cache" : "/tmp");
+        p = base / "quobble";
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(p, ec);
+    return p;
+}
+
+void Resources::SetCacheFolder(std::filesystem::path folder) {
+    CachePath() = std::move(folder);
+}
+
+}  // namespace qb

@@ -1,0 +1,420 @@
+#include "scene/Scene.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "base/Log.h"
+#include "scene/Reflection.h"
+#include "scene/Resources.h"
+#include "scene/Template.h"
+#include "time/Time.h"
+
+namespace qb {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-6;
+}
+
+Scene::Scene(std::string name) : name_(std::move(name)) {}
+
+Scene::~Scene() {
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+    for (Component* c : components_)
+        if (c && c->awoken_) c->OnDestroy();
+    if (active_ == this) active_ = nullptr;
+}
+
+SceneObject* Scene::Root(std::string_view n) const {
+    for (auto& r : roots_)
+        if (r->name == n && !r->IsDestroyed()) return r.get();
+    return nullptr;
+}
+
+SceneObject* Scene::AddRoot(std::unique_ptr<SceneObject> o) {
+    SceneObject* raw = o.get();
+    roots_.push_back(std::move(o));
+    raw->SetScene(this);
+    Activate(raw);
+    return raw;
+}
+
+std::unique_ptr<Scene> Scene::Load(const std::filesystem::path& file, std::string name) {
+    std::ifstream in(file);
+    if (!in) throw LoadError(file.string() + ": cannot read the scene file");
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded()) throw LoadError(file.string() + ": not valid JSON");
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
+        throw LoadError(file.string() + ": expected {\"objects\": [...]}");
+    for (auto& [k, v] : j.items())
+        if (k != "objects") throw LoadError(file.string() + ": unknown key '" + k + "'");
+
+    auto scene = std::make_unique<Scene>(std::move(name));
+    LoadContext ctx;
+    ctx.file = file.string();
+    std::vector<std::unique_ptr<SceneObject>> built;
+    ctx.resolve = [&built](std::string_view path) -> SceneObject* {
+        size_t slash = path.find('/');
+        std::string_view first = path.substr(0, slash);
+        for (auto& r : built)
+            if (r->name == first) return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
+        return nullptr;
+    };
+    for (auto& o : j["objects"])
+        built.push_back(BuildObject(o, ctx));
+    ctx.Finish();
+    // Placing roots into the scene only after every reference resolved keeps Awake from seeing half a scene.
+    Scene* previous = active_;
+    active_ = scene.get();
+    for (auto& r : built) {
+        scene->roots_.push_back(std::move(r));
+        scene->roots_.back()->SetScene(scene.get());
+    }
+    for (size_t i = 0; i < scene->roots_.size(); ++i)
+        scene->Activate(scene->roots_[i].get());
+    active_ = previous;
+    return scene;
+}
+
+std::unique_ptr<SceneObject> Scene::BuildObject(const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_object()) ctx.Fail("an object must be a JSON object");
+    std::unique_ptr<SceneObject> o;
+    std::string label = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "?";
+
+    if (j.contains("template")) {
+        if (!j["template"].is_string()) ctx.Fail("object '" + label + "': 'template' must be a resource path");
+        std::string path = j["template"].get<std::string>();
+        TemplateRef t = Resources::LoadTemplate(path);
+        if (!t) ctx.Fail("object '" + label + "': unknown template '" + path + "'");
+        LoadContext inner;
+        inner.file = t->file;
+        SceneObject* root = nullptr;
+        inner.resolve = [&root](std::string_view p) { return root ? root->Find(p) : nullptr; };
+        o = BuildObject(t->tree, inner);
+        root = o.get();
+        inner.Finish();
+    } else {
+        o = std::make_unique<SceneObject>();
+    }
+
+    for (auto& [key, v] : j.items()) {
+        if (key == "template" || key == "components" || key == "children") continue;
+        if (key == "name") {
+            FieldCodec<std::string>::Read(v, o->name, ctx, label + ".name");
+        } else if (key == "tag") {
+            FieldCodec<std::string>::Read(v, o->tag, ctx, label + ".tag");
+        } else if (key == "active") {
+            bool a = true;
+            FieldCodec<bool>::Read(v, a, ctx, label + ".active");
+            o->SetActive(a);
+        } else if (key == "position") {
+            FieldCodec<Vec3>::Read(v, o->localPosition, ctx, label + ".position");
+        } else if (key == "scale") {
+            FieldCodec<Vec3>::Read(v, o->localScale, ctx, label + ".scale");
+            if (v.size() == 2) o->localScale.z = 1;
+        } else if (key == "rotation") {
+            FieldCodec<float>::Read(v, o->localRotation, ctx, label + ".rotation");
+        } else {
+            ctx.Fail("object '" + label + "': unknown key '" + key + "'");
+        }
+    }
+
+    if (j.contains("components")) {
+        if (!j["components"].is_array()) ctx.Fail("object '" + o->name + "': 'components' must be a list");
+        for (auto& cj : j["components"]) {
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                ctx.Fail("object '" + o->name + "': a component needs a \"type\"");
+            std::string type = cj["type"].get<std::string>();
+            const TypeInfo* info = ComponentRegistry::Get().Find(type);
+            if (!info) ctx.Fail("object '" + o->name + "': unknown component '" + type + "'");
+            Component* c = o->AddComponent(info->create());
+            SceneObject* prevOwner = ctx.owner;
+            ctx.owner = o.get();
+            for (auto& [fname, fv] : cj.items()) {
+                if (fname == "type") continue;
+                if (fname == "enabled") {
+                    bool e = true;
+                    FieldCodec<bool>::Read(fv, e, ctx, type + ".enabled");
+                    c->SetEnabled(e);
+                    continue;
+                }
+                const FieldInfo* f = info->Field(fname);
+                if (!f) ctx.Fail("object '" + o->name + "': component '" + type + "' has no field '" + fname + "'");
+                f->read(*c, fv, ctx);
+            }
+            ctx.owner = prevOwner;
+        }
+    }
+
+    if (j.contains("children")) {
+        if (!j["children"].is_array()) ctx.Fail("object '" + o->name + "': 'children' must be a list");
+        for (auto& cj : j["children"])
+            o->AdoptChild(BuildObject(cj, ctx));
+    }
+    return o;
+}
+
+void Scene::Register(Component* c) {
+    components_.push_back(c);
+    unsigned hooks = c->Type().hooks;
+    if (hooks & kUpdateHook) updaters_.push_back(c);
+    if (hooks & kFixedUpdateHook) fixed_.push_back(c);
+}
+
+void Scene::Activate(SceneObject* o) {
+    if (o->destroyed_ || !o->active_) return;
+    if (o->parent_ && !o->parent_->activeInHierarchy_) return;
+    o->activeInHierarchy_ = true;
+    // Index loops: hooks may add components or children while we walk.
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+        Component* c = o->components_[i].get();
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+        if (!o->activeInHierarchy_) return;  // Awake switched its own object off
+        if (c->enabled_ && !c->onEnabledCalled_) {
+            c->onEnabledCalled_ = true;
+            c->OnEnable();
+        }
+        if (c->enabled_ && !c->started_ && !c->startQueued_) {
+            c->startQueued_ = true;
+            pendingStart_.push_back(c);
+        }
+    }
+    for (size_t i = 0; i < o->children_.size(); ++i)
+        Activate(o->children_[i].get());
+}
+
+void Scene::Deactivate(SceneObject* o) {
+    if (!o->activeInHierarchy_) return;
+    o->activeInHierarchy_ = false;
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+        Component* c = o->components_[i].get();
+        if (c->onEnabledCalled_) {
+            c->onEnabledCalled_ = false;
+            c->OnDisable();
+        }
+    }
+    StopRoutines(o, nullptr);
+    for (size_t i = 0; i < o->children_.size(); ++i)
+        Deactivate(o->children_[i].get());
+}
+
+void Scene::FixedStep() {
+    const float frameDelta = Time::deltaTime;
+    Time::inFixedStep = true;
+    Time::deltaTime = Time::fixedDeltaTime;
+    for (size_t i = 0; i < fixed_.size(); ++i) {
+        Component* c = fixed_[i];
+        if (c && c->started_ && c->IsActiveAndEnabled()) c->FixedUpdate();
+    }
+    Time::deltaTime = frameDelta;
+    Time::inFixedStep = false;
+}
+
+void Scene::UpdatePhase() {
+    // Copied out, not swapped: the lists keep their capacity, so a warm frame allocates nothing.
+    startScratch_.assign(pendingStart_.begin(), pendingStart_.end());
+    pendingStart_.clear();
+    for (Component* c : startScratch_) {
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_) continue;
+        if (!c->IsActiveAndEnabled()) continue;  // queued again at its next activation
+        c->started_ = true;
+        c->Start();
+    }
+    for (size_t i = 0; i < updaters_.size(); ++i) {
+        Component* c = updaters_[i];
+        if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
+    }
+}
+
+bool Scene::Ready(const RoutineWait& w, bool endOfFrame) const {
+    using K = RoutineWait::Kind;
+    if (endOfFrame) return w.kind == K::EndOfFrame;
+    if (w.kind == K::EndOfFrame) return false;
+    if (Time::frameCount <= w.frame) return false;
+    switch (w.kind) {
+        case K::Seconds:
+            return Time::time + kTimeEpsilon >= w.until;
+        case K::RealSeconds:
+            return Time::unscaledTime + kTimeEpsilon >= w.until;
+        case K::Until:
+            return !w.ready || w.ready();
+        default:
+            return true;
+    }
+}
+
+void Scene::StartRoutine(SceneObject* owner, Routine r, std::string n) {
+    Routine::Handle h = r.Release();
+    if (!h) return;
+    routines_.push_back({owner, std::move(n), h});
+    Resume(routines_.size() - 1);
+}
+
+void Scene::Resume(size_t i) {
+    Routine::Handle h = routines_[i].handle;
+    runningStack_.push_back(i);
+    h.resume();
+    runningStack_.pop_back();
+    RoutineEntry& e = routines_[i];
+    if (e.stopped || h.done()) {
+        h.destroy();
+        e.handle = {};
+        e.stopped = true;
+    }
+}
+
+void Scene::StopRoutines(SceneObject* owner, const std::string* n) {
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        RoutineEntry& e = routines_[i];
+        if (e.stopped || e.owner != owner || (n && e.name != *n)) continue;
+        e.stopped = true;
+        // A routine that is executing right now is destroyed once it suspends (see Resume).
+        bool executing = std::find(runningStack_.begin(), runningStack_.end(), i) != runningStack_.end();
+        if (!executing && e.handle) {
+            e.handle.destroy();
+            e.handle = {};
+        }
+    }
+}
+
+int Scene::routineCount() const {
+    int n = 0;
+    for (auto& e : routines_)
+        if (!e.stopped) ++n;
+    return n;
+}
+
+void Scene::SweepRoutines() {
+    if (!runningStack_.empty()) return;
+    std::erase_if(routines_, [](const RoutineEntry& e) { return e.stopped && !e.handle; });
+}
+
+void Scene::RunRoutines() {
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineEntry& e = routines_[i];
+        if (e.stopped || !e.handle) continue;
+        if (Ready(e.handle.promise().wait, false)) Resume(i);
+    }
+    size_t m = invokes_.size();
+    for (size_t i = 0; i < m; ++i) {
+        if (invokes_[i].cancelled || Time::time + kTimeEpsilon < invokes_[i].at) continue;
+        Component* target = invokes_[i].target;
+        std::string message = invokes_[i].message;
+        if (invokes_[i].repeating)
+            invokes_[i].at += std::max(invokes_[i].rate, 0.0001f);
+        else
+            invokes_[i].cancelled = true;
+        target->Call(message);
+    }
+    std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
+    SweepRoutines();
+}
+
+void Scene::RunEndOfFrame() {
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineEntry& e = routines_[i];
+        if (e.stopped || !e.handle) continue;
+        if (Ready(e.handle.promise().wait, true)) Resume(i);
+    }
+    SweepRoutines();
+}
+
+void Scene::AddInvoke(Component* target, std::string message, float delay, float rate, bool repeating) {
+    invokes_.push_back({target, std::move(message), Time::time + delay, rate, repeating});
+}
+
+void Scene::CancelInvokes(const Component* target, const std::string* message) {
+    for (auto& e : invokes_)
+        if (e.target == target && (!message || e.message == *message)) e.cancelled = true;
+}
+
+bool Scene::IsInvoking(const Component* target, std::string_view message) const {
+    for (auto& e : invokes_)
+        if (!e.cancelled && e.target == target && e.message == message) return true;
+    return false;
+}
+
+void Scene::QueueDestroy(SceneObject* o) {
+    std::vector<SceneObject*> stack{o};
+    while (!stack.empty()) {
+        SceneObject* x = stack.back();
+        stack.pop_back();
+        x->destroyed_ = true;
+        for (auto& c : x->children_)
+            stack.push_back(c.get());
+    }
+    destroyQueue_.push_back(o);
+}
+
+void Scene::Unregister(SceneObject* o) {
+    for (auto& c : o->components_) {
+        CancelInvokes(c.get(), nullptr);
+        for (auto* list : {&components_, &updaters_, &fixed_})
+            for (auto& p : *list)
+                if (p == c.get()) p = nullptr;
+        for (auto& p : pendingStart_)
+            if (p == c.get()) p = nullptr;
+        componentsDirty_ = true;
+    }
+    for (auto& ch : o->children_)
+        Unregister(ch.get());
+}
+
+void Scene::FlushDestroyed() {
+    while (!destroyQueue_.empty()) {
+        std::vector<SceneObject*>& queue = destroyScratch_;
+        queue.assign(destroyQueue_.begin(), destroyQueue_.end());
+        destroyQueue_.clear();
+        for (SceneObject* o : queue) {
+            // A parent destroyed in the same frame already took this one with it.
+            bool underQueued = false;
+            for (SceneObject* p = o->parent_; p; p = p->parent_)
+                if (std::find(queue.begin(), queue.end(), p) != queue.end()) underQueued = true;
+            if (underQueued) continue;
+            // Switch off while still flagged alive so OnDisable hooks run normally.
+            std::vector<SceneObject*> all{o};
+            for (size_t i = 0; i < all.size(); ++i)
+                for (auto& c : all[i]->children_)
+                    all.push_back(c.get());
+            for (auto* x : all)
+                x->destroyed_ = false;
+            if (o->activeInHierarchy_) Deactivate(o);
+            for (auto* x : all)
+                x->destroyed_ = true;
+            for (auto* x : all) {
+                StopRoutines(x, nullptr);
+                for (auto& c : x->components_)
+                    if (c->awoken_) c->OnDestroy();
+            }
+            Unregister(o);
+            if (o->parent_) {
+                o->parent_->DetachChild(o);  // unique_ptr returned and dropped: deleted here
+            } else {
+                std::erase_if(roots_, [o](const std::unique_ptr<SceneObject>& r) { return r.get() == o; });
+            }
+        }
+    }
+    if (componentsDirty_) {
+        std::erase(components_, nullptr);
+        std::erase(updaters_, nullptr);
+        std::erase(fixed_, nullptr);
+        std::erase(pendingStart_, nullptr);
+        componentsDirty_ = false;
+    }
+    SweepRoutines();
+}
+
+void Scene::Quit() {
+    for (Component* c : components_)
+        if (c && c->awoken_) c->OnApplicationQuit();
+}
+
+}  // namespace qb

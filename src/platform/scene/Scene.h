@@ -1,0 +1,92 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "scene/FieldCodec.h"
+#include "scene/Routine.h"
+#include "scene/SceneObject.h"
+
+namespace qb {
+
+// The loaded scene: its root objects, the components it updates, and the routines and delayed calls
+// running on its objects. One scene is active at a time.
+class Scene {
+public:
+    explicit Scene(std::string name);
+    ~Scene();
+
+    static Scene* Active() { return active_; }
+    static void SetActive(Scene* s) { active_ = s; }
+
+    const std::string& name() const { return name_; }
+    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+    SceneObject* Root(std::string_view name) const;
+    // Adds a root object and activates it.
+    SceneObject* AddRoot(std::unique_ptr<SceneObject> o);
+
+    // Builds a scene from a file of {"objects": [...]}; throws LoadError naming the file and the name.
+    static std::unique_ptr<Scene> Load(const std::filesystem::path& file, std::string name);
+    // Builds one object tree from its description; the caller finishes ctx once the whole document is built.
+    static std::unique_ptr<SceneObject> BuildObject(const nlohmann::json& j, LoadContext& ctx);
+
+    // Frame phases, called by the engine's main loop in this order.
+    void FixedStep();
+    void UpdatePhase();
+    void RunRoutines();
+    void RunEndOfFrame();
+    void FlushDestroyed();
+    void Quit();
+
+    // Engine bookkeeping.
+    void Register(Component* c);
+    void Activate(SceneObject* o);
+    void Deactivate(SceneObject* o);
+    void QueueDestroy(SceneObject* o);
+    void StartRoutine(SceneObject* owner, Routine r, std::string name);
+    void StopRoutines(SceneObject* owner, const std::string* name);
+    void AddInvoke(Component* target, std::string message, float delay, float rate, bool repeating);
+    void CancelInvokes(const Component* target, const std::string* message);
+    bool IsInvoking(const Component* target, std::string_view message) const;
+    int routineCount() const;
+
+private:
+    struct RoutineEntry {
+        SceneObject* owner;
+        std::string name;
+        Routine::Handle handle;
+        bool stopped = false;
+    };
+    struct InvokeEntry {
+        Component* target;
+        std::string message;
+        double at;
+        float rate;
+        bool repeating;
+        bool cancelled = false;
+    };
+    void Resume(size_t index);
+    bool Ready(const RoutineWait& w, bool endOfFrame) const;
+    void SweepRoutines();
+    void Unregister(SceneObject* o);
+
+    std::string name_;
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<Component*> components_;
+    std::vector<Component*> updaters_;  // the components whose type has an Update
+    std::vector<Component*> fixed_;     // and a FixedUpdate
+    std::vector<Component*> pendingStart_;
+    std::vector<RoutineEntry> routines_;
+    std::vector<InvokeEntry> invokes_;
+    std::vector<SceneObject*> destroyQueue_;
+    std::vector<Component*> startScratch_;
+    std::vector<SceneObject*> destroyScratch_;
+    std::vector<size_t> runningStack_;  // routines being resumed, innermost last
+    bool componentsDirty_ = false;
+    static inline Scene* active_ = nullptr;
+};
+
+}  // namespace qb

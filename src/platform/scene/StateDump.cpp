@@ -1,0 +1,34 @@
+#include "scene/StateDump.h"
+
+#include <utility>
+#include <vector>
+
+#include "scene/Scenes.h"
+
+namespace qb {
+
+namespace {
+std::vector<std::pair<std::string, StateDump::Provider>>& Providers() {
+    static std::vector<std::pair<std::string, StateDump::Provider>> providers;
+    return providers;
+}
+}  // namespace
+
+void StateDump::Add(std::string key, Provider provider) {
+    for (auto& [k, p] : Providers())
+        if (k == key) {
+            p = std::move(provider);
+            return;
+        }
+    Providers().emplace_back(std::move(key), std::move(provider));
+}
+
+nlohmann::json StateDump::Collect() {
+    nlohmann::json j = nlohmann::json::object();
+    j["scene"] = Scenes::ActiveName();
+    for (auto& [k, p] : Providers())
+        j[k] = p();
+    return j;
+}
+
+}  // namespace qb

@@ -1,0 +1,15 @@
+#include "widgets/Button.h"
+
+namespace qb {
+
+void Button::Describe(Schema<Button>& s) {
+    s.Field("interactable", &Button::interactable).Field("onClick", &Button::onClick).Message("Click", &Button::Click);
+}
+
+void Button::Click() {
+    if (interactable && IsActiveAndEnabled()) onClick.Invoke();
+}
+
+QB_REGISTER(Button);
+
+}  // namespace qb

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "base/Math.h"
+#include "render/SpriteId.h"
+#include "scene/Component.h"
+
+namespace qb {
+
+// A sprite drawn at its object, in the world or on a canvas. Its rectangle is the object's LayoutRect, or `size`
+// centred on the object. An image is also what touches hit on a canvas, unless raycastTarget is off.
+class Image : public Component {
+    QB_COMPONENT(Image)
+public:
+    static void Describe(Schema<Image>& s);
+    bool SetAnimated(std::string_view property, float value) override;
+    bool SetAnimatedSprite(const std::string& s) override;
+
+    void SetSprite(const std::string& s) { sprite_ = SpriteId::Of(s); }
+    const std::string& sprite() const { return sprite_.path(); }
+    SpriteId spriteId() const { return sprite_; }
+
+    Color color;
+    Vec2 size{100, 100};
+    bool raycastTarget = true;
+    bool flipX = false;
+    bool pixelSnap = false;  // the top left corner is drawn on the whole pixel below it (crisp pixel art)
+
+private:
+    SpriteId sprite_;
+};
+
+}  // namespace qb

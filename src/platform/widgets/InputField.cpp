@@ -1,0 +1,59 @@
+#include "widgets/InputField.h"
+
+#include "input/Input.h"
+#include "scene/SceneObject.h"
+#include "widgets/TextLabel.h"
+
+namespace qb {
+
+void InputField::Describe(Schema<InputField>& s) {
+    s.Field("text", &InputField::text)
+        .Field("characterLimit", &InputField::characterLimit)
+        .Field("interactable", &InputField::interactable)
+        .Field("textLabel", &InputField::textLabel)
+        .Field("placeholder", &InputField::placeholder)
+        .Field("onEndEdit", &InputField::onEndEdit);
+}
+
+void InputField::Focus() {
+    if (interactable) focused = true;
+    Refresh();
+}
+
+void InputField::SetText(const std::string& t) {
+    text = t;
+    if (characterLimit > 0 && static_cast<int>(text.size()) > characterLimit) text.resize(characterLimit);
+    Refresh();
+}
+
+void InputField::EndEdit() {
+    focused = false;
+    Refresh();
+    onEndEdit.Invoke(Arg{text});
+}
+
+void InputField::Update() {
+    if (!focused) {
+        Refresh();
+        return;
+    }
+    if (!Input::inputString().empty()) SetText(text + Input::inputString());
+    if (Input::GetKeyDown(Key::Backspace) && !text.empty()) {
+        // Drop one UTF-8 character.
+        size_t n = text.size() - 1;
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+            --n;
+        text.resize(n);
+    }
+    if (Input::GetKeyDown(Key::Return)) EndEdit();
+    Refresh();
+}
+
+void InputField::Refresh() {
+    if (textLabel) textLabel->text = text + (focused ? "|" : "");
+    if (placeholder) placeholder->object()->SetActive(text.empty() && !focused);
+}
+
+QB_REGISTER(InputField);
+
+}  // namespace qb

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "scene/Component.h"
+#include "scene/Event.h"
+
+namespace qb {
+
+class TextLabel;
+
+// A one-line text entry: a tap focuses it, typed text is appended, Backspace deletes, Return ends the edit and
+// raises onEndEdit with the text.
+class InputField : public Component {
+    QB_COMPONENT(InputField)
+public:
+    static void Describe(Schema<InputField>& s);
+    void Update() override;
+
+    void Focus();
+    void EndEdit();
+    void SetText(const std::string& t);  // as if typed, without ending the edit
+
+    std::string text;
+    int characterLimit = 0;  // 0: no limit
+    bool interactable = true;
+    TextLabel* textLabel = nullptr;
+    TextLabel* placeholder = nullptr;
+    Event onEndEdit;
+    bool focused = false;
+
+private:
+    void Refresh();
+};
+
+}  // namespace qb

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "scene/Component.h"
+
+namespace qb {
+
+// Fades an object and everything under it together, and can make the whole subtree ignore touches.
+class TransparencyGroup : public Component {
+    QB_COMPONENT(TransparencyGroup)
+public:
+    static void Describe(Schema<TransparencyGroup>& s);
+    bool SetAnimated(std::string_view property, float value) override;
+
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+}  // namespace qb

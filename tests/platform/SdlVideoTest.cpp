@@ -1,0 +1,321 @@
+#include "sdl/SdlVideo.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "base/Log.h"
+
+namespace qb {
+namespace {
+
+constexpr int kWidth = 120;
+constexpr int kHeight = 80;
+constexpr Color kBlue{0, 0, 1, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb At(const std::vector<std::uint32_t>& pixels, int x, int y) {
+    const std::uint32_t p = pixels.at(static_cast<std::size_t>(y) * kWidth + x);
+    return {static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF)};
+}
+
+bool Near(Rgb a, Rgb b, int tolerance = 8) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+std::string Show(Rgb c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+// Lit pixels (anything but black) and their bounds.
+struct Bounds {
+    int minX = kWidth, minY = kHeight, maxX = -1, maxY = -1;
+    bool empty() const { return maxX < 0; }
+};
+
+Bounds LitBounds(const std::vector<std::uint32_t>& pixels) {
+    Bounds b;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgb c = At(pixels, x, y);
+            if (c.r + c.g + c.b < 96) continue;
+            b.minX = std::min(b.minX, x);
+            b.maxX = std::max(b.maxX, x);
+            b.minY = std::min(b.minY, y);
+            b.maxY = std::max(b.maxY, y);
+        }
+    }
+    return b;
+}
+
+class VideoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("qb-renderer-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_ / "Sprites");
+        renderer_ = SdlVideo::CreateHeadless(kWidth, kHeight);
+        ASSERT_NE(renderer_, nullptr);
+        renderer_->SetResourceRoot(dir_);
+        Log::Clear();
+    }
+    void TearDown() override {
+        renderer_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    // A 20x10 PNG: left half red, right half green.
+    void WriteHalvesPng(const std::string& name) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 20, 10, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(s, nullptr);
+        const SDL_Rect left{0, 0, 10, 10}, right{10, 0, 10, 10};
+        SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+        SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+        ASSERT_EQ(IMG_SavePNG(s, (dir_ / "Sprites" / name).string().c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+
+    void WriteFile(const std::string& name, const std::string& text) { std::ofstream(dir_ / "Sprites" / name) << text; }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<SdlVideo> renderer_;
+};
+
+TEST_F(VideoTest, DrawsPngSpriteCentredAndRotatedCounterClockwise) {
+    WriteHalvesPng("halves.png");
+    const SpriteId sprite = SpriteId::Of("Sprites/halves.png");
+    EXPECT_EQ(SpriteId::Of("Sprites/halves.png"), sprite);
+    renderer_->Clear(kBlue);
+    renderer_->DrawSprite(sprite, {30, 30}, {20, 10}, 0, kWhite);   // covers x 20..40, y 25..35
+    renderer_->DrawSprite(sprite, {80, 40}, {20, 10}, 90, kWhite);  // turned: x 75..85, y 30..50
+    const auto pixels = renderer_->ReadPixels();
+
+    const struct {
+        int x, y;
+        Rgb expected;
+    } cases[] = {
+        {21, 30, {255, 0, 0}},
+        {38, 30, {0, 255, 0}},
+        {18, 30, {0, 0, 255}},
+        {30, 23, {0, 0, 255}},
+        {30, 36, {0, 0, 255}},
+        // A quarter turn counter-clockwise brings the left (red) half to the bottom.
+        {80, 47, {255, 0, 0}},
+        {80, 33, {0, 255, 0}},
+        {72, 40, {0, 0, 255}},
+        {88, 40, {0, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(Near(At(pixels, c.x, c.y), c.expected))
+            << "at " << c.x << "," << c.y << ": " << Show(At(pixels, c.x, c.y));
+    }
+}
+
+TEST_F(VideoTest, TintMultipliesColourAndAlpha) {
+    WriteHalvesPng("halves.png");
+    const struct {
+        Color tint;
+        Rgb expectedRed;  // the red half over a blue background
+    } cases[] = {
+        {{1, 1, 1, 1}, {255, 0, 0}},
+        {{0.5f, 1, 1, 1}, {128, 0, 0}},
+        {{1, 1, 1, 0.5f}, {128, 0, 127}},
+        {{1, 1, 1, 0}, {0, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        renderer_->Clear(kBlue);
+        renderer_->DrawSprite("Sprites/halves.png", {60, 40}, {40, 20}, 0, c.tint);
+        const Rgb got = At(renderer_->ReadPixels(), 45, 40);
+        EXPECT_TRUE(Near(got, c.expectedRed, 3))
+            << "tint alpha " << c.tint.a << " red " << c.tint.r << ": " << Show(got);
+    }
+}
+
+TEST_F(VideoTest, SvgIsDrawnFilledToTheRequestedBox) {
+    WriteFile("halves.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" viewBox="0 0 40 20">)"
+                            R"(<rect x="0" y="0" width="20" height="20" fill="#ff0000"/>)"
+                            R"(<rect x="20" y="0" width="20" height="20" fill="#00ff00"/></svg>)");
+    const SpriteId sprite = SpriteId::Of("Sprites/halves.svg");
+    EXPECT_EQ(renderer_->SpriteSize(sprite), Vec2(40, 20));
+    renderer_->Clear(kBlue);
+    renderer_->DrawSprite(sprite, {60, 40}, {84, 44}, 0, kWhite);  // x 18..102, y 18..62
+    const auto pixels = renderer_->ReadPixels();
+    EXPECT_TRUE(Near(At(pixels, 19, 40), {255, 0, 0})) << Show(At(pixels, 19, 40));
+    EXPECT_TRUE(Near(At(pixels, 57, 40), {255, 0, 0})) << Show(At(pixels, 57, 40));
+    EXPECT_TRUE(Near(At(pixels, 63, 40), {0, 255, 0})) << Show(At(pixels, 63, 40));
+    EXPECT_TRUE(Near(At(pixels, 100, 61), {0, 255, 0})) << Show(At(pixels, 100, 61));
+    EXPECT_TRUE(Near(At(pixels, 16, 40), {0, 0, 255})) << Show(At(pixels, 16, 40));
+    EXPECT_TRUE(Near(At(pixels, 60, 64), {0, 0, 255})) << Show(At(pixels, 60, 64));
+}
+
+TEST_F(VideoTest, MissingSpriteWarnsOnceAndDrawsNothing) {
+    WriteFile("broken.svg", "this is not an svg");
+    for (const std::string path : {"Sprites/none.png", "Sprites/broken.svg"}) {
+        Log::Clear();
+        renderer_->Clear(kBlue);
+        for (int i = 0; i < 3; ++i)
+            renderer_->DrawSprite(path, {60, 40}, {40, 40}, 0, kWhite);
+        EXPECT_TRUE(Near(At(renderer_->ReadPixels(), 60, 40), {0, 0, 255})) << path;
+        const auto& lines = Log::Lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.find(path) != std::string::npos; }),
+                  1)
+            << path;
+    }
+}
+
+TEST_F(VideoTest, SavesThePngOfTheFrame) {
+    renderer_->Clear(kBlue);
+    renderer_->DrawRect({10, 10}, {20, 20}, 0, {1, 1, 0, 1});
+    const auto file = dir_ / "shot.png";
+    ASSERT_TRUE(renderer_->SavePng(file));
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(rgba->w, kWidth);
+    EXPECT_EQ(rgba->h, kHeight);
+    const auto* bytes = static_cast<const Uint8*>(rgba->pixels);
+    const auto pixel = [&](int x, int y) {
+        const Uint8* p = bytes + y * rgba->pitch + x * 4;
+        return Rgb{p[0], p[1], p[2]};
+    };
+    EXPECT_TRUE(Near(pixel(5, 5), {255, 255, 0}));
+    EXPECT_TRUE(Near(pixel(30, 30), {0, 0, 255}));
+    SDL_FreeSurface(rgba);
+    EXPECT_FALSE(renderer_->SavePng(dir_ / "no-such-folder" / "shot.png"));
+}
+
+TEST(RichTextTest, ParsesTagsIntoRuns) {
+    constexpr Color base{0.5f, 0.5f, 0.5f, 1};
+    constexpr Color red{1, 0, 0, 1};
+    constexpr Color halfGreen{0, 1, 0, 128 / 255.0f};
+    constexpr Color orange{1, 165 / 255.0f, 0, 1};
+    const struct {
+        std::string text;
+        std::vector<TextRun> expected;
+    } cases[] = {
+        {"plain", {{"plain", base, false, false}}},
+        {"a <b>bold</b> b", {{"a ", base, false, false}, {"bold", base, true, false}, {" b", base, false, false}}},
+        {"<color=red>x</color>", {{"x", red, false, true}}},
+        {"<color=RED>x</color>", {{"x", red, false, true}}},
+        {"<color=\"orange\">x</color>", {{"x", orange, false, true}}},
+        {"<color=#FF0000>x</color><color=#00ff0080>y</color>",
+         {{"x", red, false, true}, {"y", halfGreen, false, true}}},
+        {"<color=red>r<color=#00FF0080>g<b>B</b></color>r</color>n",
+         {{"r", red, false, true},
+          {"g", halfGreen, false, true},
+          {"B", halfGreen, true, true},
+          {"r", red, false, true},
+          {"n", base, false, false}}},
+        {"<i>x</i> <size=3>", {{"<i>x</i> <size=3>", base, false, false}}},
+        {"<color=nope>x</color>", {{"<color=nope>x</color>", base, false, false}}},
+        {"</b>x<b>y", {{"</b>x", base, false, false}, {"y", base, true, false}}},
+        {"1 < 2 > 0", {{"1 < 2 > 0", base, false, false}}},
+        {"a<b></b>b", {{"ab", base, false, false}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseRichText(c.text, base), c.expected) << c.text;
+}
+
+TEST_F(VideoTest, TextIsAlignedInsideItsBox) {
+    ASSERT_TRUE(renderer_->hasFonts()) << "DejaVu fonts missing: install fonts-dejavu-core";
+    // Box x 10..110, y 10..70.
+    const struct {
+        TextAlign align;
+        int left, right;  // expected range of the glyphs' left edge, or right edge (-1: centred)
+        int top, bottom;  // same vertically
+    } cases[] = {
+        {TextAlign::TopLeft, 10, -1, 10, -1},      {TextAlign::TopRight, -1, 110, 10, -1},
+        {TextAlign::MiddleCenter, -1, -1, -1, -1}, {TextAlign::BottomLeft, 10, -1, -1, 70},
+        {TextAlign::BottomCenter, -1, -1, -1, 70},
+    };
+    for (const auto& c : cases) {
+        renderer_->Clear({0, 0, 0, 1});
+        renderer_->DrawText("HIH", {60, 40}, {100, 60}, 20, kWhite, c.align, false);
+        const Bounds b = LitBounds(renderer_->ReadPixels());
+        ASSERT_FALSE(b.empty());
+        const int align = static_cast<int>(c.align);
+        if (c.left >= 0) {
+            EXPECT_NEAR(b.minX, c.left, 3) << align;
+        }
+        if (c.right >= 0) {
+            EXPECT_NEAR(b.maxX, c.right, 3) << align;
+        }
+        if (c.left < 0 && c.right < 0) {
+            EXPECT_NEAR((b.minX + b.maxX) / 2.0, 60, 2) << align;
+        }
+        // Capitals sit below the line's top (ascent above cap height) and above its bottom (descent).
+        if (c.top >= 0) {
+            EXPECT_TRUE(b.minY >= c.top && b.minY <= c.top + 8) << align << " top " << b.minY;
+        }
+        if (c.bottom >= 0) {
+            EXPECT_TRUE(b.maxY <= c.bottom && b.maxY >= c.bottom - 8) << align << " bottom " << b.maxY;
+        }
+        if (c.top < 0 && c.bottom < 0) {
+            EXPECT_NEAR((b.minY + b.maxY) / 2.0, 40, 4) << align;
+        }
+    }
+}
+
+TEST_F(VideoTest, TextTakesTagColoursAndTheBaseColour) {
+    ASSERT_TRUE(renderer_->hasFonts()) << "DejaVu fonts missing: install fonts-dejavu-core";
+    renderer_->Clear({0, 0, 0, 1});
+    renderer_->DrawText("<color=red>III</color>", {30, 40}, {50, 60}, 30, kWhite, TextAlign::MiddleCenter, false);
+    renderer_->DrawText("III", {90, 40}, {50, 60}, 30, {0, 1, 0, 1}, TextAlign::MiddleCenter, false);
+    const auto pixels = renderer_->ReadPixels();
+    int red = 0, green = 0, other = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgb c = At(pixels, x, y);
+            if (c.r + c.g + c.b < 200) continue;
+            if (x < 60 && c.r > 200 && c.g == 0 && c.b == 0) {
+                ++red;
+            } else if (x >= 60 && c.g > 200 && c.r == 0 && c.b == 0) {
+                ++green;
+            } else {
+                ++other;
+            }
+        }
+    }
+    EXPECT_GT(red, 30);
+    EXPECT_GT(green, 30);
+    EXPECT_EQ(other, 0);
+}
+
+TEST_F(VideoTest, TextWrapsToTheBoxAndHonoursNewLines) {
+    ASSERT_TRUE(renderer_->hasFonts()) << "DejaVu fonts missing: install fonts-dejavu-core";
+    const float oneLine = renderer_->MeasureText("x", 20).y;
+    const float lineSkip = renderer_->MeasureText("x\nx", 20).y - oneLine;
+    ASSERT_GT(lineSkip, 15);
+    const float wordsWidth = renderer_->MeasureText("alpha beta", 20).x;
+    const struct {
+        std::string text;
+        float wrapWidth;
+        int lines;
+    } cases[] = {
+        {"alpha beta gamma", 0, 1}, {"alpha beta gamma", wordsWidth, 2},
+        {"alpha beta gamma", 1, 3}, {"alpha\nbeta gamma", 0, 2},
+        {"alpha\n\nbeta", 0, 3},    {"<b>alpha</b> <color=red>beta</color> gamma", wordsWidth + 20, 2},
+    };
+    for (const auto& c : cases) {
+        const Vec2 size = renderer_->MeasureText(c.text, 20, c.wrapWidth);
+        EXPECT_FLOAT_EQ(size.y, oneLine + lineSkip * (c.lines - 1)) << c.text << " in " << c.wrapWidth;
+        if (c.wrapWidth > 1) {
+            EXPECT_LE(size.x, c.wrapWidth) << c.text;
+        }
+    }
+    EXPECT_GT(renderer_->MeasureText("<b>alpha</b>", 20).x, renderer_->MeasureText("alpha", 20).x);
+}
+
+}  // namespace
+}  // namespace qb
