@@ -222,6 +222,98 @@ void Echo(Buffer& b, double delaySeconds, double feedback, double wet) {
     }
 }
 
+// Fixed-length delay: Read() gives the sample written `length` steps ago.
+class DelayLine {
+public:
+    explicit DelayLine(size_t length) : data_(std::max<size_t>(1, length), 0.0) {}
+    double Read() const { return data_[pos_]; }
+    void Write(double v) {
+        data_[pos_] = v;
+        pos_ = (pos_ + 1) % data_.size();
+    }
+
+private:
+    std::vector<double> data_;
+    size_t pos_ = 0;
+};
+
+// Schroeder allpass: flat in level, smears phase.
+class Allpass {
+public:
+    Allpass(size_t length, double gain) : line_(length), gain_(gain) {}
+    double Process(double x) {
+        double delayed = line_.Read();
+        double w = x + gain_ * delayed;
+        line_.Write(w);
+        return delayed - gain_ * w;
+    }
+
+private:
+    DelayLine line_;
+    double gain_;
+};
+
+// Feedback comb with a low-pass in the loop, so the high end dies first.
+class DampedComb {
+public:
+    DampedComb(size_t length, double feedback, double damp) : line_(length), feedback_(feedback), damp_(damp) {}
+    double Process(double x) {
+        double out = line_.Read();
+        state_ = out * (1.0 - damp_) + state_ * damp_;
+        line_.Write(x + state_ * feedback_);
+        return out;
+    }
+
+private:
+    DelayLine line_;
+    double feedback_, damp_, state_ = 0.0;
+};
+
+// A short chain of tiny allpasses smears each hit into a chirp, like the "drip" of a spring tank; four damped combs
+// and two allpasses then give it a tail of about a second.
+class SpringReverb {
+public:
+    SpringReverb() {
+        for (size_t d : {3, 5, 4, 7, 6, 5, 3, 4})
+            drip_.emplace_back(d, 0.62);
+        for (size_t d : {557, 619, 683, 751})
+            combs_.emplace_back(d, 0.8, 0.35);
+        diffuse_.emplace_back(223, 0.5);
+        diffuse_.emplace_back(79, 0.5);
+    }
+    double Process(double x) {
+        for (Allpass& a : drip_)
+            x = a.Process(x);
+        double sum = 0.0;
+        for (DampedComb& c : combs_)
+            sum += c.Process(x);
+        sum *= 0.25;
+        for (Allpass& a : diffuse_)
+            sum = a.Process(sum);
+        return sum;
+    }
+
+private:
+    std::vector<Allpass> drip_, diffuse_;
+    std::vector<DampedComb> combs_;
+};
+
+// Adds `wet` times `effect` of `b`, as if `b` repeated forever: a first pass fills the effect's memory with the end of
+// the loop, so what rings over the seam is already there at the start.
+void LoopEffect(Buffer& b, const std::function<double(double)>& effect, double wet) {
+    for (double v : b)
+        effect(v);
+    for (double& v : b)
+        v += wet * effect(v);
+}
+
+// Mixes whatever lies past `loop` back into the start and cuts the buffer to `loop` samples.
+void WrapLoop(Buffer& b, size_t loop) {
+    for (size_t i = loop; i < b.size(); ++i)
+        b[i - loop] += b[i];
+    b.resize(loop);
+}
+
 bool WriteWav(const std::filesystem::path& path, const Buffer& b) {
     std::ofstream f(path, std::ios::binary);
     if (!f) return false;
@@ -240,12 +332,84 @@ bool WriteWav(const std::filesystem::path& path, const Buffer& b) {
 
 // ------------------------------------------------------------------------------------------ instruments
 
-enum class Instrument { Lead, SoftLead, Bass, SoftBass, Arp, Pad, Bell, Piano };
+enum class Instrument {
+    Lead,
+    SoftLead,
+    Bass,
+    SoftBass,
+    Arp,
+    Pad,
+    Bell,
+    Piano,
+    Twang,
+    PickBass,
+    SlapBass,
+    Brass,
+    Organ
+};
+
+// Plucked string (Karplus-Strong): a burst of bright noise circulates through a delay of one period, losing a little
+// top end each round. Plucking near the bridge, a pitch that settles just after the pick and a slight drive make it
+// twang like a surf guitar; long notes get a touch of whammy-bar vibrato.
+Buffer RenderTwang(double midi, double seconds, uint32_t seed) {
+    Random rng(seed);
+    OnePole tone, settle;
+    const double hz = MidiHz(midi);
+    const double period = kRate / hz;
+    const double stretch = 0.12;  // weight of the older sample in the loop filter: small keeps the top end ringing
+    const double loss = std::pow(10.0, -3.0 / (2.4 * hz));  // about 2.4 s to fall by 60 dB
+    const double release = 0.07;
+    Buffer y(Samples(seconds + release), 0.0);
+    // excitation: one period of noise, combed as if picked an eighth of the way from the bridge
+    const size_t burst = static_cast<size_t>(std::lround(period));
+    const size_t pick = std::max<size_t>(1, static_cast<size_t>(std::lround(period * 0.125)));
+    Buffer noise(burst, 0.0), excite(burst, 0.0);
+    for (double& v : noise)
+        v = tone.Lowpass(rng.Bipolar(), 7000.0);
+    for (size_t i = 0; i < burst; ++i)
+        excite[i] = noise[i] - (i >= pick ? noise[i - pick] : 0.0);
+    RemoveDc(excite);  // any offset left in the burst would circulate as a slow thump
+    // the pick meets the string over a few samples rather than in one step
+    const size_t touch = std::min<size_t>(burst, 12);
+    for (size_t i = 0; i < touch; ++i)
+        excite[i] *= 0.5 - 0.5 * std::cos(kPi * double(i) / double(touch));
+    // the string's past, `back` samples ago, read between samples with four-point Lagrange interpolation
+    // (linear interpolation would dull the top end a little more on every round)
+    auto read = [&](double back, size_t i) {
+        double pos = double(i) - back;
+        if (pos < 1.0) return 0.0;
+        size_t k = static_cast<size_t>(pos);
+        double f = pos - double(k);
+        return -f * (f - 1) * (f - 2) / 6 * y[k - 1] + (f + 1) * (f - 1) * (f - 2) / 2 * y[k] -
+               (f + 1) * f * (f - 2) / 2 * y[k + 1] + (f + 1) * f * (f - 1) / 6 * y[k + 2];
+    };
+    for (size_t i = 0; i < y.size(); ++i) {
+        double t = double(i) / kRate;
+        double bend = std::pow(
+            2.0, (0.25 * std::exp(-t / 0.035) + (t > 0.3 ? 0.12 * std::sin(kTwoPi * 5.0 * (t - 0.3)) : 0.0)) / 12.0);
+        double delay = period / bend - stretch;
+        double fed = i > 0 ? loss * ((1.0 - stretch) * read(delay, i) + stretch * read(delay + 1.0, i)) : 0.0;
+        y[i] = (i < burst ? excite[i] : 0.0) + fed;
+    }
+    // a bridge pickup hears the string as the difference of two nearby points
+    const size_t pickup = std::max<size_t>(1, static_cast<size_t>(std::lround(period * 0.2)));
+    Buffer out(y.size(), 0.0);
+    for (size_t i = 0; i < y.size(); ++i) {
+        double t = double(i) / kRate;
+        double gate = t > seconds ? std::max(0.0, 1.0 - (t - seconds) / release) : 1.0;
+        double heard = y[i] - 0.5 * (i >= pickup ? y[i - pickup] : 0.0);
+        // the drive bends a lopsided wave off centre, so a gentle high-pass takes the offset out again
+        out[i] = settle.Highpass(std::tanh(1.8 * heard) / std::tanh(1.8), 40.0) * gate;
+    }
+    return out;
+}
 
 Buffer RenderNote(Instrument inst, double midi, double seconds, uint32_t seed) {
+    if (inst == Instrument::Twang) return RenderTwang(midi, seconds, seed);
     Random rng(seed);
     Oscillator a, b, c;
     OnePole lp;
+    Biquad filter(Biquad::Kind::Lowpass);
     double hz = MidiHz(midi);
     Envelope env;
     double tail = 0.05;
@@ -273,6 +437,20 @@ Buffer RenderNote(Instrument inst, double midi, double seconds, uint32_t seed) {
             break;
         case Instrument::Piano:
             env = {0.004, 0.9, 0.25, 0.35}, tail = 0.35;
+            break;
+        case Instrument::Twang:
+            break;
+        case Instrument::PickBass:
+            env = {0.002, 0.18, 0.55, 0.03};
+            break;
+        case Instrument::SlapBass:
+            env = {0.001, 0.3, 0.4, 0.04};
+            break;
+        case Instrument::Brass:
+            env = {0.012, 0.15, 0.8, 0.07}, tail = 0.07;
+            break;
+        case Instrument::Organ:
+            env = {0.002, 0.06, 0.8, 0.025};
             break;
     }
     Buffer out(Samples(seconds + tail), 0.0);
@@ -317,13 +495,50 @@ Buffer RenderNote(Instrument inst, double midi, double seconds, uint32_t seed) {
                 v = a.Sine(hz) + b.Sine(hz * 2.0) * 0.3 * d2 + c.Sine(hz * 3.0) * 0.1 * d2;
                 break;
             }
+            case Instrument::Twang:
+                break;
+            case Instrument::PickBass: {
+                // picked electric bass: a bright saw and square that a closing filter turns round
+                double s = a.Saw(hz) * 0.6 + b.Square(hz, 0.5) * 0.4;
+                v = filter.Process(s, 180.0 + 2400.0 * std::exp(-t * 16.0), 1.1) * 1.8 +
+                    rng.Bipolar() * 0.3 * std::exp(-t * 400.0);
+                break;
+            }
+            case Instrument::SlapBass: {
+                // thumbed bass: a round sine with a growl and a pop that die fast, and a pitch that drops into place
+                double bend = std::pow(2.0, 0.4 / 12.0 * std::exp(-t / 0.012));
+                double f = a.Sine(hz * bend);
+                double growl = std::tanh(3.0 * f) * std::exp(-t * 14.0);
+                double pop = b.Sine(hz * 2.0 * bend) * 0.35 * std::exp(-t * 10.0);
+                v = f * 0.6 + growl * 0.35 + pop + rng.Bipolar() * 0.25 * std::exp(-t * 500.0);
+                break;
+            }
+            case Instrument::Brass: {
+                // two saws scooping up into pitch through a filter that opens with the breath
+                double scoop = std::pow(2.0, -0.45 / 12.0 * std::exp(-t / 0.018));
+                double f = hz * scoop * vib;
+                double s = a.Saw(f) + b.Saw(f * 1.0035) * 0.8;
+                double open = 1.0 - std::exp(-t / 0.03);
+                double cutoff = 350.0 + hz * (1.5 + 4.5 * open * (0.6 + 0.4 * std::exp(-t * 6.0)));
+                v = filter.Process(s, cutoff, 0.9) * 0.6;
+                break;
+            }
+            case Instrument::Organ: {
+                // drawbars (16', 8', 4', 2 2/3', 2') plus a percussive third harmonic and a key click
+                double w = kTwoPi * hz * t;
+                v = std::sin(w) + 0.55 * std::sin(0.5 * w) + 0.5 * std::sin(2.0 * w) + 0.3 * std::sin(3.0 * w) +
+                    0.18 * std::sin(4.0 * w) + 0.45 * std::sin(3.0 * w) * std::exp(-t * 25.0) +
+                    rng.Bipolar() * 0.2 * std::exp(-t * 900.0);
+                v *= 0.4;
+                break;
+            }
         }
         out[i] = v * e;
     }
     return out;
 }
 
-enum class Drum { Kick, Snare, Hat, OpenHat, Shaker, Rim, Crash };
+enum class Drum { Kick, Snare, Hat, OpenHat, Shaker, Rim, Crash, Tom, FloorTom, Ride, Clap };
 
 Buffer RenderDrum(Drum drum, uint32_t seed) {
     Random rng(seed);
@@ -352,6 +567,18 @@ Buffer RenderDrum(Drum drum, uint32_t seed) {
             break;
         case Drum::Crash:
             length = 1.2;
+            break;
+        case Drum::Tom:
+            length = 0.35;
+            break;
+        case Drum::FloorTom:
+            length = 0.5;
+            break;
+        case Drum::Ride:
+            length = 0.6;
+            break;
+        case Drum::Clap:
+            length = 0.2;
             break;
     }
     Buffer out(Samples(length), 0.0);
@@ -382,6 +609,28 @@ Buffer RenderDrum(Drum drum, uint32_t seed) {
             case Drum::Crash:
                 v = lp.Lowpass(hp.Highpass(n, 4000), 9000) * std::exp(-t * 3.2);
                 break;
+            case Drum::Tom:
+                v = tone.Sine(150.0 + 80.0 * std::exp(-t * 20.0)) * std::exp(-t * 10.0) +
+                    band.Process(n, 900, 1.0) * 0.3 * std::exp(-t * 40.0);
+                break;
+            case Drum::FloorTom:
+                v = tone.Sine(92.0 + 50.0 * std::exp(-t * 18.0)) * std::exp(-t * 7.0) +
+                    band.Process(n, 600, 1.0) * 0.3 * std::exp(-t * 35.0);
+                break;
+            case Drum::Ride: {
+                // a few inharmonic partials for a short ping over a longer, thin wash
+                double ping = 0.0;
+                for (double hz : {3349.0, 4451.0, 5187.0, 6120.0})
+                    ping += std::sin(kTwoPi * hz * t);
+                v = ping * 0.07 * std::exp(-t * 28.0) + hp.Highpass(n, 5000) * 0.32 * std::exp(-t * 12.0);
+                break;
+            }
+            case Drum::Clap: {
+                // three quick slaps, then the room
+                double env = t < 0.03 ? std::exp(-std::fmod(t, 0.01) * 300.0) : std::exp(-(t - 0.03) * 25.0);
+                v = band.Process(n, 1300, 1.5) * 2.0 * env;
+                break;
+            }
         }
         out[i] = v;
     }
@@ -430,19 +679,28 @@ struct Song {
     double bpm;
     std::vector<std::string> chords;  // one per bar
     std::vector<Track> melodies;
-    std::string bassPattern;  // per bar: R root, 5 fifth, 8 octave, 3 third, "." hold, "-" rest
+    std::string bassPattern;  // per bar: R root, 5 fifth, 8 octave, 3 third, 7 seventh, "." hold, "-" rest
     Instrument bassInstrument = Instrument::Bass;
     double bassGain = 0.5;
+    int bassTranspose = 0;   // semitones added to the bass (roots sit in octave 3)
     std::string arpPattern;  // "x" plays the next chord tone
     double arpGain = 0.0;
-    std::string chordPattern;  // "x" strikes the whole chord (piano)
+    std::string chordPattern;  // "x" strikes the whole chord
     double chordGain = 0.0;
+    Instrument chordInstrument = Instrument::Piano;
+    double chordSteps = 6.0;  // how long each strike is held, in sixteenths
+    double chordStrum = 0.0;  // seconds between the chord's tones, lowest first
     bool pad = false;
     double padGain = 0.0;
-    // drum patterns per bar; the last entry of each list is used for every fourth bar (a fill)
+    // drum patterns per bar ("x" a hit, "o" a ghost note); the last entry of each list is used for every fourth bar
+    // (a fill)
     std::vector<std::pair<Drum, std::vector<std::string>>> drums;
     double drumGain = 0.6;
     double brightness = 8000.0;  // master low-pass cutoff in Hz
+    double swing = 0.0;          // how late the off sixteenths come, as a fraction of a sixteenth
+    // effects on the melodies and chords (the bass and drums stay dry)
+    double reverb = 0.0;                                        // wet level of a spring-like reverb
+    double echoSteps = 0.0, echoFeedback = 0.0, echoWet = 0.0;  // feedback echo, its delay in sixteenths
     uint32_t seed = 1;
 };
 
@@ -453,7 +711,14 @@ Buffer RenderSong(const Song& song) {
     const size_t loop = Samples(step * 16 * bars);
     Buffer mix(loop, 0.0);
     uint32_t seed = song.seed;
-    auto at = [&](size_t bar, size_t s) { return Samples((bar * 16 + s) * step); };
+    auto at = [&](size_t bar, size_t s) {
+        if (song.swing == 0.0 || s % 2 == 0) return Samples((bar * 16 + s) * step);
+        return Samples((double(bar * 16 + s) + song.swing) * step);
+    };
+    // melodies and chords go to their own bus when they get effects
+    const bool effects = song.reverb > 0.0 || song.echoWet > 0.0;
+    Buffer bus(effects ? loop : 0, 0.0);
+    Buffer& melodic = effects ? bus : mix;
 
     for (const Track& track : song.melodies) {
         for (size_t bar = 0; bar < bars && bar < track.bars.size(); ++bar) {
@@ -465,7 +730,7 @@ Buffer RenderSong(const Song& song) {
                 while (s + len < tok.size() && tok[s + len] == ".")
                     ++len;
                 Buffer note = RenderNote(track.instrument, midi + track.transpose, len * step * 0.92, ++seed);
-                AddAt(mix, at(bar, s), note, track.gain);
+                AddAt(melodic, at(bar, s), note, track.gain);
             }
         }
     }
@@ -483,12 +748,15 @@ Buffer RenderSong(const Song& song) {
                     offset = 12;
                 else if (tok[s] == "3")
                     offset = chord.tones[1];
+                else if (tok[s] == "7")
+                    offset = chord.tones.size() > 3 ? chord.tones[3] : 10;
                 else
                     continue;
                 size_t len = 1;
                 while (s + len < tok.size() && tok[s + len] == ".")
                     ++len;
-                Buffer note = RenderNote(song.bassInstrument, chord.root + offset, len * step * 0.85, ++seed);
+                Buffer note = RenderNote(song.bassInstrument, chord.root + song.bassTranspose + offset,
+                                         len * step * 0.85, ++seed);
                 AddAt(mix, at(bar, s), note, song.bassGain);
             }
         }
@@ -506,9 +774,11 @@ Buffer RenderSong(const Song& song) {
             auto tok = Tokens(song.chordPattern);
             for (size_t s = 0; s < tok.size(); ++s) {
                 if (tok[s] != "x") continue;
-                for (int tone : chord.tones)
-                    AddAt(mix, at(bar, s), RenderNote(Instrument::Piano, chord.root + 12 + tone, step * 6, ++seed),
-                          song.chordGain);
+                for (size_t k = 0; k < chord.tones.size(); ++k) {
+                    Buffer note = RenderNote(song.chordInstrument, chord.root + 12 + chord.tones[k],
+                                             step * song.chordSteps, ++seed);
+                    AddAt(melodic, at(bar, s) + Samples(song.chordStrum * double(k)), note, song.chordGain);
+                }
             }
         }
         if (song.pad) {
@@ -519,13 +789,35 @@ Buffer RenderSong(const Song& song) {
         for (const auto& [drum, patterns] : song.drums) {
             const std::string& p = (bar % 4 == 3 && patterns.size() > 1) ? patterns.back() : patterns.front();
             for (size_t s = 0; s < p.size() && s < 16; ++s)
-                if (p[s] == 'x') AddAt(mix, at(bar, s), RenderDrum(drum, ++seed), song.drumGain);
+                if (p[s] == 'x')
+                    AddAt(mix, at(bar, s), RenderDrum(drum, ++seed), song.drumGain);
+                else if (p[s] == 'o')  // a ghost note
+                    AddAt(mix, at(bar, s), RenderDrum(drum, ++seed), song.drumGain * 0.35);
         }
     }
     // wrap the tail into the start so the loop point is seamless
-    for (size_t i = loop; i < mix.size(); ++i)
-        mix[i - loop] += mix[i];
-    mix.resize(loop);
+    WrapLoop(mix, loop);
+    if (effects) {
+        WrapLoop(bus, loop);
+        if (song.echoWet > 0.0) {
+            DelayLine line(Samples(step * song.echoSteps));
+            LoopEffect(
+                bus,
+                [&](double x) {
+                    double out = line.Read();
+                    line.Write(x + out * song.echoFeedback);
+                    return out;
+                },
+                song.echoWet);
+        }
+        if (song.reverb > 0.0) {
+            SpringReverb spring;
+            LoopEffect(
+                bus, [&](double x) { return spring.Process(x); }, song.reverb);
+        }
+        for (size_t i = 0; i < loop; ++i)
+            mix[i] += bus[i];
+    }
     // soften the top end; the filter is primed with the loop's last second so the seam stays clean
     OnePole tone;
     for (size_t i = loop - std::min(loop, Samples(1.0)); i < loop; ++i)
@@ -823,6 +1115,104 @@ Song GameMusic2() {
     return s;
 }
 
+// Surf rock: a reverb-soaked twangy guitar, tremolo-picked in places, over a driving eighth-note bass and tom fills.
+Song GameMusic3() {
+    Song s;
+    s.bpm = 168;
+    s.seed = 5000;
+    s.brightness = 7500.0;
+    s.chords = {"Em", "Em", "C", "D", "Em", "Em", "C", "B7", "Am", "C", "Em", "Em", "C", "D", "B7", "B7"};
+    s.melodies.push_back({Instrument::Twang,
+                          0.45,
+                          0,
+                          {
+                              "E4 - E4 - B4 . . . A4 - G4 - F#4 . G4 .",
+                              "E4 - E4 - B4 . . . D5 . C5 . B4 . . .",
+                              "C5 C5 C5 C5 C5 C5 C5 C5 B4 . A4 . G4 . E4 .",
+                              "D5 D5 D5 D5 F#5 . . . E5 . D5 . A4 . . .",
+                              "E4 - E4 - B4 . . . A4 - G4 - F#4 . G4 .",
+                              "E4 - E4 - B4 . . . E5 . G5 . F#5 . E5 .",
+                              "C5 C5 C5 C5 E5 E5 E5 E5 G5 . . . E5 . C5 .",
+                              "B4 B4 B4 B4 D#5 D#5 D#5 D#5 F#5 . . . - . . .",
+                              "A5 A5 A5 A5 A5 A5 A5 A5 G5 . E5 . C5 . A4 .",
+                              "C5 . E5 . G5 . . . F#5 . E5 . D5 . C5 .",
+                              "B4 B4 B4 B4 B4 B4 B4 B4 E5 . . . D5 . B4 .",
+                              "G4 . A4 . B4 . D5 . E5 . . . - . . .",
+                              "E5 E5 E5 E5 D5 D5 D5 D5 C5 C5 C5 C5 B4 . A4 .",
+                              "F#5 F#5 F#5 F#5 E5 E5 E5 E5 D5 . . . A4 . . .",
+                              "D#5 . . . F#5 . . . A5 . . . F#5 . D#5 .",
+                              "B4 . . . . . . . - . B3 . D#4 . F#4 .",
+                          }});
+    // the rhythm guitar: short strummed chords on the same twang
+    s.chordPattern = "x - - - - - x - - - - - x - - -";
+    s.chordInstrument = Instrument::Twang;
+    s.chordSteps = 2.0;
+    s.chordStrum = 0.012;
+    s.chordGain = 0.12;
+    s.reverb = 0.45;
+    s.bassPattern = "R . R . R . R . 5 . 5 . 8 . 5 .";
+    s.bassInstrument = Instrument::PickBass;
+    s.bassTranspose = -12;
+    s.bassGain = 0.55;
+    s.drums = {{Drum::Kick, {"x.......x.x.....", "x.......x......."}},
+               {Drum::Snare, {"....x.......x...", "....x..........."}},
+               {Drum::Ride, {"x.x.x.x.x.x.x.x.", "x.x.x.x........."}},
+               {Drum::Tom, {"................", "........xxxx...."}},
+               {Drum::FloorTom, {"................", "............xxxx"}}};
+    s.drumGain = 0.5;
+    return s;
+}
+
+// Bouncy funk with a ska lilt: organ stabs on every off-beat, a thumbed bass with octave pops, a brass section in
+// octaves and a dub echo, all with a little swing.
+Song GameMusic4() {
+    Song s;
+    s.bpm = 124;
+    s.seed = 6000;
+    s.brightness = 7000.0;
+    s.swing = 0.12;
+    s.chords = {"Bb", "Gm", "Eb", "F7", "Bb", "Gm", "Cm7", "F7", "Eb", "Bb", "Cm7", "F7"};
+    Track horns{Instrument::Brass,
+                0.42,
+                0,
+                {
+                    "- - F5 . D5 - F5 - G5 . F5 - D5 . - -",
+                    "- - G5 . Bb5 - A5 - G5 . D5 . - - Bb4 .",
+                    "C5 - Eb5 . G5 . Bb5 . - - G5 - Eb5 . C5 .",
+                    "F5 . . . Eb5 . D5 . C5 - A4 . - - C5 -",
+                    "- - F5 . D5 - F5 - G5 . F5 - D5 . - -",
+                    "- - G5 . Bb5 - D6 - C6 . Bb5 . A5 . G5 .",
+                    "Eb5 . - G5 - Bb5 - C6 . . Bb5 - G5 . Eb5 .",
+                    "F5 . A5 . C6 . Eb6 . - - D6 . C6 . A5 .",
+                    "Bb5 . . . G5 . Bb5 - - - Eb6 . D6 . Bb5 .",
+                    "D6 . - Bb5 - F5 - D5 . . F5 - Bb5 . . .",
+                    "C6 . Bb5 . G5 - Eb5 - C5 - Eb5 - G5 . Bb5 .",
+                    "A5 . . . C6 . . . A5 - F5 - Eb5 - C5 -",
+                }};
+    s.melodies.push_back(horns);
+    // the same line an octave down, quieter, makes it a section
+    horns.gain = 0.2;
+    horns.transpose = -12;
+    s.melodies.push_back(horns);
+    s.chordPattern = "- - x - - - x - - - x - - - x -";
+    s.chordInstrument = Instrument::Organ;
+    s.chordSteps = 1.2;
+    s.chordGain = 0.1;
+    s.echoSteps = 3.0;
+    s.echoFeedback = 0.3;
+    s.echoWet = 0.22;
+    s.bassPattern = "R . - R - - 8 - R . - 5 7 - 8 -";
+    s.bassInstrument = Instrument::SlapBass;
+    s.bassTranspose = -12;
+    s.bassGain = 0.42;
+    s.drums = {{Drum::Kick, {"x.....x...x..x..", "x.....x...x.x..."}},
+               {Drum::Snare, {"....x..o.o..x..o", "....x..o.o..xoxx"}},
+               {Drum::Clap, {"....x.......x..."}},
+               {Drum::Hat, {"xoxoxoxoxoxoxoxo", "xoxoxoxoxoxo...."}}};
+    s.drumGain = 0.5;
+    return s;
+}
+
 Song MenuMusic() {
     Song s;
     s.bpm = 80;
@@ -909,6 +1299,8 @@ int main(int argc, char** argv) {
         {"Completed", Completed},
         {"GameMusic1", [] { return RenderSong(GameMusic1()); }},
         {"GameMusic2", [] { return RenderSong(GameMusic2()); }},
+        {"GameMusic3", [] { return RenderSong(GameMusic3()); }},
+        {"GameMusic4", [] { return RenderSong(GameMusic4()); }},
         {"MenuMusic", [] { return RenderSong(MenuMusic()); }},
         {"PauseMusic", [] { return RenderSong(PauseMusic()); }},
     };
