@@ -283,7 +283,8 @@ int main() {
         if (shown++ == 8) break;
         std::printf(" %d:%ld", size, key / 10000);
     }
-    std::printf("\nworld run speed=%.2f speed_ups=%.2f\n", PlayerController::staticSpeed, SpawnTraffic::increaseSpeed);
+    std::printf("\nworld run speed=%.2f speed_ups=%.2f\n", PlayerController::staticSpeed.get(),
+                SpawnTraffic::increaseSpeed.get());
     std::printf("world logic frames=%d us_per_frame=%.3f moving_objects=%d\n", frames, logic / frames * 1e6, moving);
     std::printf("world logic-bare frames=%d us_per_frame=%.3f\n", frames, baselineLogic / frames * 1e6);
     std::printf("ratio logic %.1f\n", logic / baselineLogic);

@@ -8,7 +8,6 @@
 #include "economy/ChallengesCompleted.h"
 #include "economy/Tools.h"
 #include "scene/SceneObject.h"
-#include "scene/StateDump.h"
 #include "services/AdMob.h"
 #include "services/BuiltinAds.h"
 #include "time/Time.h"
@@ -43,10 +42,6 @@ void Game::Awake() {
         return;
     }
     instance = this;
-}
-
-void Game::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void Game::Update() {
@@ -135,8 +130,5 @@ void Game::Restart() {
 }
 
 QB_REGISTER(Game);
-
-static const qb::StateEntry kFirstDeath("firstDeath", [] { return Game::firstDeath; });
-static const qb::StateEntry kContinueGame("continueGame", [] { return Game::continueGame; });
 
 }  // namespace quobble

@@ -2,6 +2,8 @@
 
 #include "base/Math.h"
 #include "scene/Component.h"
+#include "scene/SceneRef.h"
+#include "scene/Shared.h"
 
 namespace qb {
 class SceneObject;
@@ -16,14 +18,13 @@ class MenuState;
 class Game : public qb::Component {
     QB_COMPONENT(Game)
 public:
-    static inline bool firstDeath = true;
-    static inline bool continueGame = false;
-    static inline Game* instance = nullptr;
+    static inline qb::Shared<bool> firstDeath{"firstDeath", true};
+    static inline qb::Shared<bool> continueGame{"continueGame"};
+    static inline qb::SceneRef<Game> instance;
 
     static void Describe(qb::Schema<Game>& s);
     void Awake() override;
     void Update() override;
-    void OnDestroy() override;
 
     void StartGame();
     static void Dead();

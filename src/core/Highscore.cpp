@@ -6,7 +6,6 @@
 #include "core/Initialization.h"
 #include "economy/Tools.h"
 #include "scene/SceneObject.h"
-#include "scene/StateDump.h"
 #include "storage/Store.h"
 #include "widgets/TextLabel.h"
 
@@ -21,10 +20,6 @@ void Highscore::Start() {
     highscoreUI = object()->Get<qb::TextLabel>();
     highscore = GetHighscore();
     UpdateText();
-}
-
-void Highscore::OnDestroy() {
-    if (highscoreUI && highscoreUI->object() == object()) highscoreUI = nullptr;
 }
 
 void Highscore::UpdateText() {
@@ -56,7 +51,5 @@ int Highscore::GetHighscore() {
 }
 
 QB_REGISTER(Highscore);
-
-static const qb::StateEntry kHighscore("highscore", [] { return Highscore::highscore; });
 
 }  // namespace quobble

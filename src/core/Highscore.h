@@ -1,6 +1,8 @@
 #pragma once
 
 #include "scene/Component.h"
+#include "scene/SceneRef.h"
+#include "scene/Shared.h"
 
 namespace qb {
 class TextLabel;
@@ -12,12 +14,11 @@ namespace quobble {
 class Highscore : public qb::Component {
     QB_COMPONENT(Highscore)
 public:
-    static inline int highscore = -1;
-    static inline qb::TextLabel* highscoreUI = nullptr;
+    static inline qb::Shared<int> highscore{"highscore", -1};
+    static inline qb::SceneRef<qb::TextLabel> highscoreUI;
 
     static void Describe(qb::Schema<Highscore>& s);
     void Start() override;
-    void OnDestroy() override;
 
     static void UpdateText();
     static void Increase(int score);

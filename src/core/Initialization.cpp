@@ -8,8 +8,6 @@
 
 namespace quobble {
 
-void Initialization::Describe(qb::Schema<Initialization>&) {}
-
 bool Initialization::LoadRecord(Data& out, std::string& error) {
     return LoadDataFile(qb::Resources::File("Data/Data"), out, error);
 }

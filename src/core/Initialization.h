@@ -11,7 +11,6 @@ namespace quobble {
 class Initialization : public qb::Component {
     QB_COMPONENT(Initialization)
 public:
-    static void Describe(qb::Schema<Initialization>& s);
     void Awake() override;
 
     // The loaded record; empty when "Data/Data" could not be read as one.

@@ -5,7 +5,6 @@
 #include "input/Input.h"
 #include "scene/Scene.h"
 #include "scene/SceneObject.h"
-#include "scene/StateDump.h"
 #include "ui/GameMusic.h"
 #include "ui/MenuState.h"
 #include "widgets/InputField.h"
@@ -58,10 +57,6 @@ void Pause::Update() {
     GameLog::Tagged("Pause", "Pause Game(Android).");
 }
 
-void Pause::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 void Pause::PauseGame() {
     if (pause) pause->OpenMenu();
     if (music) music->StartPauseMusic();
@@ -81,7 +76,5 @@ void Pause::ResumeGame() {
 }
 
 QB_REGISTER(Pause);
-
-static const qb::StateEntry kPauseGame("pauseGame", [] { return Pause::pauseGame; });
 
 }  // namespace quobble

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "scene/Component.h"
+#include "scene/SceneRef.h"
+#include "scene/Shared.h"
 
 namespace quobble {
 
@@ -11,14 +13,13 @@ class GameMusic;
 class Pause : public qb::Component {
     QB_COMPONENT(Pause)
 public:
-    static inline bool pauseGame = false;
-    static inline Pause* instance = nullptr;
+    static inline qb::Shared<bool> pauseGame{"pauseGame"};
+    static inline qb::SceneRef<Pause> instance;
 
     static void Describe(qb::Schema<Pause>& s);
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
     void PauseGame();
     void ResumeGame();

@@ -15,7 +15,6 @@
 #include "render/ParticleEffect.h"
 #include "scene/Resources.h"
 #include "scene/SceneObject.h"
-#include "scene/StateDump.h"
 #include "time/Time.h"
 #include "ui/GameSounds.h"
 #include "ui/SettingsMenu.h"
@@ -194,7 +193,6 @@ void PlayerController::OnDestroy() {
     if (rightButton && rightListener_) rightButton->onClick.RemoveListener(rightListener_);
     if (jumpButton && jumpListener_) jumpButton->onClick.RemoveListener(jumpListener_);
     leftListener_ = rightListener_ = jumpListener_ = 0;
-    if (playerController == this) playerController = nullptr;
 }
 
 void PlayerController::ReadTouch() {
@@ -318,7 +316,7 @@ void PlayerController::Up() {
     journey = 0;
     PlaySound(&Sounds::carSwitchLane);
     roadLane -= 1;
-    qb::Log::Info(qb::Concat("Road Lane is currently: ", roadLane));
+    qb::Log::Info(qb::Concat("Road Lane is currently: ", roadLane.get()));
 }
 
 void PlayerController::Down() {
@@ -328,7 +326,7 @@ void PlayerController::Down() {
     journey = 0;
     PlaySound(&Sounds::carSwitchLane);
     roadLane += 1;
-    qb::Log::Info(qb::Concat("Road Lane is currently: ", roadLane));
+    qb::Log::Info(qb::Concat("Road Lane is currently: ", roadLane.get()));
 }
 
 void PlayerController::Jump() {
@@ -499,11 +497,5 @@ void PlayerController::DestroyVehicle() {
 }
 
 QB_REGISTER(PlayerController);
-
-static const qb::StateEntry kRoadLane("roadLane", [] { return PlayerController::roadLane; });
-static const qb::StateEntry kStaticSpeed("staticSpeed", [] { return PlayerController::staticSpeed; });
-static const qb::StateEntry kBoost("boost", [] { return PlayerController::boost; });
-static const qb::StateEntry kIsJumping("isJumping", [] { return PlayerController::isJumping; });
-static const qb::StateEntry kStopPlayer("stopPlayer", [] { return PlayerController::stopPlayer; });
 
 }  // namespace quobble

@@ -5,6 +5,8 @@
 #include "base/Math.h"
 #include "scene/Component.h"
 #include "scene/Event.h"
+#include "scene/SceneRef.h"
+#include "scene/Shared.h"
 #include "scene/Template.h"
 
 namespace qb {
@@ -23,14 +25,14 @@ class PlayerController : public qb::Component {
     QB_COMPONENT(PlayerController)
 public:
     // Shared run state.
-    static inline int roadLane = 1;
-    static inline bool stopPlayer = false;
-    static inline bool boost = false;
-    static inline float staticSpeed = 0;
-    static inline float staticSwitchSpeed = 0;
-    static inline bool isJumping = false;
-    static inline bool finishedDriveIn = false;
-    static inline PlayerController* playerController = nullptr;
+    static inline qb::Shared<int> roadLane{"roadLane", 1};
+    static inline qb::Shared<bool> stopPlayer{"stopPlayer"};
+    static inline qb::Shared<bool> boost{"boost"};
+    static inline qb::Shared<float> staticSpeed{"staticSpeed"};
+    static inline qb::Shared<float> staticSwitchSpeed;
+    static inline qb::Shared<bool> isJumping{"isJumping"};
+    static inline qb::Shared<bool> finishedDriveIn;
+    static inline qb::SceneRef<PlayerController> playerController;
 
     static void Describe(qb::Schema<PlayerController>& s);
     void Awake() override;
@@ -89,7 +91,7 @@ public:
     qb::TemplateRef newspaper;
 
 private:
-    static inline bool jumpButtonPlayed = false;
+    static inline qb::Shared<bool> jumpButtonPlayed;
     bool touchBegan_ = false;  // the current touch's start was read as a swipe start
 
     void ReadTouch();

@@ -6,7 +6,6 @@
 #include "core/Highscore.h"
 #include "economy/Tools.h"
 #include "scene/SceneObject.h"
-#include "scene/StateDump.h"
 #include "widgets/TextLabel.h"
 
 namespace quobble {
@@ -27,10 +26,6 @@ void Score::Start() {
         score = 0;
     scoreUI = object()->Get<qb::TextLabel>();
     UpdateText();
-}
-
-void Score::OnDestroy() {
-    if (scoreUI && scoreUI->object() == object()) scoreUI = nullptr;
 }
 
 void Score::Increase() {
@@ -62,8 +57,5 @@ void Score::ChangeColor() {
 }
 
 QB_REGISTER(Score);
-
-static const qb::StateEntry kScore("score", [] { return Score::score; });
-static const qb::StateEntry kNewHighscore("newHighscore", [] { return Score::newHighscore; });
 
 }  // namespace quobble

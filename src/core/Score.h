@@ -1,6 +1,8 @@
 #pragma once
 
 #include "scene/Component.h"
+#include "scene/SceneRef.h"
+#include "scene/Shared.h"
 
 namespace qb {
 class TextLabel;
@@ -12,13 +14,12 @@ namespace quobble {
 class Score : public qb::Component {
     QB_COMPONENT(Score)
 public:
-    static inline int score = 0;
-    static inline qb::TextLabel* scoreUI = nullptr;
-    static inline bool newHighscore = false;
+    static inline qb::Shared<int> score{"score"};
+    static inline qb::SceneRef<qb::TextLabel> scoreUI;
+    static inline qb::Shared<bool> newHighscore{"newHighscore"};
 
     static void Describe(qb::Schema<Score>& s);
     void Start() override;
-    void OnDestroy() override;
 
     static void Increase();
     static void UpdateText();

@@ -17,17 +17,9 @@ void SetText(qb::SceneObject* o, const std::string& text) {
 }
 }  // namespace
 
-void ChallengesCompleted::Describe(qb::Schema<ChallengesCompleted>&) {}
-
 void ChallengesCompleted::Start() {
     panel = object();
     window = object()->Child(1);
-}
-
-void ChallengesCompleted::OnDestroy() {
-    if (panel != object()) return;
-    panel = nullptr;
-    window = nullptr;
 }
 
 void ChallengesCompleted::ShowChallengePanel(int i) {

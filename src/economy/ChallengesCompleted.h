@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/Component.h"
+#include "scene/SceneRef.h"
 
 namespace qb {
 class SceneObject;
@@ -12,12 +13,10 @@ namespace quobble {
 class ChallengesCompleted : public qb::Component {
     QB_COMPONENT(ChallengesCompleted)
 public:
-    static inline qb::SceneObject* panel = nullptr;
-    static inline qb::SceneObject* window = nullptr;
+    static inline qb::SceneRef<qb::SceneObject> panel;
+    static inline qb::SceneRef<qb::SceneObject> window;
 
-    static void Describe(qb::Schema<ChallengesCompleted>& s);
     void Start() override;
-    void OnDestroy() override;
     static void ShowChallengePanel(int i);
 };
 

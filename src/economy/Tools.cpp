@@ -9,20 +9,12 @@
 #include "core/Score.h"
 #include "scene/Resources.h"
 #include "scene/Scenes.h"
-#include "scene/StateDump.h"
 #include "storage/Store.h"
 #include "ui/GameSounds.h"
 #include "ui/MainMenu.h"
 #include "ui/StartMenu.h"
 
 namespace quobble {
-
-namespace {
-const qb::StateEntry kChallengeMode("challengeMode", [] { return Tools::challengeMode; });
-const qb::StateEntry kChallengeNumber("challengeNumber", [] { return Tools::challengeNumber; });
-const qb::StateEntry kChallengeScore("challengeScore", [] { return Tools::challengeScore; });
-const qb::StateEntry kCompleted("completed", [] { return Tools::completed; });
-}  // namespace
 
 void Tools::Describe(qb::Schema<Tools>& s) {
     s.Message("RestartGame", &Tools::RestartGame).Message("ExitGame", &Tools::ExitGame);
@@ -34,13 +26,9 @@ void Tools::Awake() {
 
 void Tools::Start() {
     const Data* data = Initialization::data.get();
-    achievementScore.assign(data ? data->achievements.size() : 0, 0);
+    achievementScore->assign(data ? data->achievements.size() : 0, 0);
     if (!Game::continueGame) challengeScore = 0;
     completed = false;
-}
-
-void Tools::OnDestroy() {
-    if (tools == this) tools = nullptr;
 }
 
 void Tools::OnApplicationQuit() {
@@ -59,9 +47,9 @@ void Tools::AchievementIncrease(const std::string& name, int n) {
         if (a.saveScore) {
             qb::Store::SetInt(a.name, stored + n);
         } else {
-            if (achievementScore.size() < rows.size()) achievementScore.resize(rows.size(), 0);
-            achievementScore[k] += n;
-            if (achievementScore[k] > stored) qb::Store::SetInt(a.name, achievementScore[k]);
+            if (achievementScore->size() < rows.size()) achievementScore->resize(rows.size(), 0);
+            (*achievementScore)[k] += n;
+            if ((*achievementScore)[k] > stored) qb::Store::SetInt(a.name, (*achievementScore)[k]);
         }
         if (qb::Store::GetInt(a.name) == a.scoreToReach) {
             MainMenu::ActivateMark("Achievements");

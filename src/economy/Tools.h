@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "scene/Component.h"
+#include "scene/SceneRef.h"
+#include "scene/Shared.h"
 
 namespace quobble {
 
@@ -14,17 +16,16 @@ struct Challenge;
 class Tools : public qb::Component {
     QB_COMPONENT(Tools)
 public:
-    static inline Tools* tools = nullptr;
-    static inline bool challengeMode = false;
-    static inline int challengeNumber = -1;
-    static inline std::vector<int> achievementScore;
-    static inline int challengeScore = 0;
-    static inline bool completed = false;
+    static inline qb::SceneRef<Tools> tools;
+    static inline qb::Shared<bool> challengeMode{"challengeMode"};
+    static inline qb::Shared<int> challengeNumber{"challengeNumber", -1};
+    static inline qb::Shared<std::vector<int>> achievementScore;
+    static inline qb::Shared<int> challengeScore{"challengeScore"};
+    static inline qb::Shared<bool> completed{"completed"};
 
     static void Describe(qb::Schema<Tools>& s);
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
     void OnApplicationQuit() override;
 
     static void AchievementIncrease(const std::string& name, int n = 1);

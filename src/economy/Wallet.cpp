@@ -6,15 +6,12 @@
 #include "base/Text.h"
 #include "economy/Tools.h"
 #include "scene/SceneObject.h"
-#include "scene/StateDump.h"
 #include "storage/Store.h"
 #include "widgets/TextLabel.h"
 
 namespace quobble {
 
 namespace {
-const qb::StateEntry kCoins("coins", [] { return Wallet::GetCoins(); });
-const qb::StateEntry kGems("gems", [] { return Wallet::GetGems(); });
 
 void Show(qb::TextLabel* label, int value) {
     if (label) label->text = std::to_string(value);
@@ -39,13 +36,6 @@ void Wallet::Start() {
     Show(gemsUI, gems);
 }
 
-void Wallet::OnDestroy() {
-    if (wallet != this) return;
-    wallet = nullptr;
-    coinsUI = nullptr;
-    anim = nullptr;
-}
-
 void Wallet::AddCoins(int n, bool animation) {
     const int old = coins;
     coins = old + n;
@@ -57,7 +47,7 @@ void Wallet::AddCoins(int n, bool animation) {
     Tools::AchievementIncrease("My First Earnings!", n);
     Tools::AchievementIncrease("Getting Richer!", n);
     Tools::AchievementIncrease("I'm Rich!", n);
-    Tools::DisplayLog("Wallet", qb::Concat("Coins added: ", n, " Total: ", coins));
+    Tools::DisplayLog("Wallet", qb::Concat("Coins added: ", n, " Total: ", coins.get()));
 }
 
 void Wallet::AddGems(int n, bool animation) {
@@ -68,7 +58,7 @@ void Wallet::AddGems(int n, bool animation) {
         wallet->object()->StartRoutine(wallet->DisplayGems(old, gems), "DisplayGems");
     else if (wallet)
         Show(wallet->gemsUI, gems);
-    Tools::DisplayLog("Wallet", qb::Concat("Gems added: ", n, " Total: ", gems));
+    Tools::DisplayLog("Wallet", qb::Concat("Gems added: ", n, " Total: ", gems.get()));
 }
 
 void Wallet::RemoveCoins(int n) {
@@ -79,7 +69,7 @@ void Wallet::RemoveCoins(int n) {
     coins -= n;
     qb::Store::SetInt("Wallet", coins);
     Show(coinsUI, coins);
-    Tools::DisplayLog("Wallet", qb::Concat("Coins removed: ", n, " Total: ", coins));
+    Tools::DisplayLog("Wallet", qb::Concat("Coins removed: ", n, " Total: ", coins.get()));
 }
 
 bool Wallet::RemoveGems(int n) {
@@ -90,7 +80,7 @@ bool Wallet::RemoveGems(int n) {
     gems -= n;
     qb::Store::SetInt("Gems", gems);
     if (wallet) Show(wallet->gemsUI, gems);
-    Tools::DisplayLog("Wallet", qb::Concat("Gems removed: ", n, " Total: ", gems));
+    Tools::DisplayLog("Wallet", qb::Concat("Gems removed: ", n, " Total: ", gems.get()));
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "scene/Component.h"
+#include "scene/SceneRef.h"
+#include "scene/Shared.h"
 
 namespace qb {
 class Clips;
@@ -16,7 +18,6 @@ public:
     static void Describe(qb::Schema<Wallet>& s);
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     static void AddCoins(int n, bool animation);
     static void AddGems(int n, bool animation);
@@ -34,11 +35,11 @@ public:
 private:
     qb::Routine CountUp(qb::TextLabel* label, int start, int end);
 
-    static inline int coins = 0;
-    static inline int gems = 0;
-    static inline qb::TextLabel* coinsUI = nullptr;
-    static inline qb::Clips* anim = nullptr;
-    static inline Wallet* wallet = nullptr;
+    static inline qb::Shared<int> coins{"coins"};
+    static inline qb::Shared<int> gems{"gems"};
+    static inline qb::SceneRef<qb::TextLabel> coinsUI;
+    static inline qb::SceneRef<qb::Clips> anim;
+    static inline qb::SceneRef<Wallet> wallet;
 };
 
 }  // namespace quobble

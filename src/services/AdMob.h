@@ -5,6 +5,7 @@
 
 #include "device/AdNetwork.h"
 #include "scene/Component.h"
+#include "scene/Shared.h"
 
 namespace quobble {
 
@@ -13,13 +14,13 @@ namespace quobble {
 class AdMob : public qb::Component {
     QB_COMPONENT(AdMob)
 public:
-    static inline bool adIsFinished = false;
-    static inline std::string appId;
-    static inline std::string adUnitId;
+    static inline qb::Shared<bool> adIsFinished;
+    static inline qb::Shared<std::string> appId;
+    static inline qb::Shared<std::string> adUnitId;
     static inline qb::AdRequest request;
-    static inline std::shared_ptr<qb::BannerView> bannerView;
-    static inline std::shared_ptr<qb::InterstitialAd> interstitial;
-    static inline qb::RewardedVideo* rewardBasedVideo = nullptr;
+    static inline qb::Shared<std::shared_ptr<qb::BannerView>> bannerView;
+    static inline qb::Shared<std::shared_ptr<qb::InterstitialAd>> interstitial;
+    static inline qb::Shared<qb::RewardedVideo*> rewardBasedVideo;
 
     static void Describe(qb::Schema<AdMob>& s);
     void Start() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/Component.h"
+#include "scene/Shared.h"
 
 namespace quobble {
 
@@ -8,7 +9,7 @@ namespace quobble {
 class BuiltinAds : public qb::Component {
     QB_COMPONENT(BuiltinAds)
 public:
-    static inline bool adIsFinished = false;
+    static inline qb::Shared<bool> adIsFinished;
 
     static void Describe(qb::Schema<BuiltinAds>& s);
     static void ShowRewardedAd();

@@ -1,22 +1,15 @@
 #pragma once
 
-#include "scene/Component.h"
-
-namespace qb {
-class Clips;
-}
+#include "ui/ClipOverlay.h"
 
 namespace quobble {
 
 // The white screen flash of a crash or a purchase.
-class Flash : public qb::Component {
+class Flash : public ClipOverlay<Flash> {
     QB_COMPONENT(Flash)
 public:
-    static inline qb::Clips* anim = nullptr;
     static void Describe(qb::Schema<Flash>& s);
-    void Start() override;
-    void OnDestroy() override;
-    static void Show();
+    static void Show() { PlayClip("Flash"); }
 };
 
 }  // namespace quobble

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "scene/Component.h"
+#include "scene/Shared.h"
 
 namespace quobble {
 
@@ -10,7 +11,7 @@ namespace quobble {
 class GameSounds : public qb::Component {
     QB_COMPONENT(GameSounds)
 public:
-    static inline float volume = 1;
+    static inline qb::Shared<float> volume{nullptr, 1};
 
     static void Describe(qb::Schema<GameSounds>& s);
     static void Play(const std::string& clip);

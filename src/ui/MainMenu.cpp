@@ -15,8 +15,6 @@
 namespace quobble {
 
 namespace {
-const qb::StateEntry kOpenMenu("openMenu", [] { return MainMenu::openMenu; });
-const qb::StateEntry kStartCoins("startCoins", [] { return MainMenu::startCoins; });
 const qb::StateEntry kSelectedVehicle("selectedVehicle", [] {
     return MainMenu::instance ? MainMenu::instance->selectedVehicle : qb::Store::GetInt("SelectedVehicle");
 });
@@ -36,10 +34,6 @@ void MainMenu::Describe(qb::Schema<MainMenu>& s) {
 
 void MainMenu::Awake() {
     instance = this;
-}
-
-void MainMenu::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void MainMenu::Start() {

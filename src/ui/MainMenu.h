@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "scene/Component.h"
+#include "scene/SceneRef.h"
+#include "scene/Shared.h"
 #include "scene/Template.h"
 
 namespace qb {
@@ -16,14 +18,13 @@ namespace quobble {
 class MainMenu : public qb::Component {
     QB_COMPONENT(MainMenu)
 public:
-    static inline bool openMenu = false;
-    static inline int startCoins = 0;
-    static inline MainMenu* instance = nullptr;
+    static inline qb::Shared<bool> openMenu{"openMenu"};
+    static inline qb::Shared<int> startCoins{"startCoins"};
+    static inline qb::SceneRef<MainMenu> instance;
 
     static void Describe(qb::Schema<MainMenu>& s);
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     void Play();
     static void ActivateMark(const std::string& name);

@@ -15,14 +15,14 @@ const qb::StateEntry kOpenPanels("openPanels", [] { return MenuState::OpenPanels
 }
 
 void MenuState::Describe(qb::Schema<MenuState>& s) {
-    s.Message("OpenMenu", &MenuState::OpenMenu)
-        .Message("CloseMenu", &MenuState::CloseMenu)
-        .Message("OpenMenuRewardOnly", &MenuState::OpenMenuRewardOnly)
-        .Message("CloseMenuRewardsOnly", &MenuState::CloseMenuRewardsOnly)
-        .Message("OpenMenuRewardAndGems", &MenuState::OpenMenuRewardAndGems)
-        .Message("CloseMenuRewardsAndGems", &MenuState::CloseMenuRewardsAndGems)
-        .Message("OpenMenuGemsOnly", &MenuState::OpenMenuGemsOnly)
-        .Message("CloseMenuGemsOnly", &MenuState::CloseMenuGemsOnly);
+    s.Message("OpenMenu", &MenuState::Play, "MenuGrow", true)
+        .Message("CloseMenu", &MenuState::Play, "MenuShrink", false)
+        .Message("OpenMenuRewardOnly", &MenuState::Play, "RewardGrow", true)
+        .Message("CloseMenuRewardsOnly", &MenuState::Play, "RewardOnlyShrink", false)
+        .Message("OpenMenuRewardAndGems", &MenuState::Play, "GemsAndRGrow", true)
+        .Message("CloseMenuRewardsAndGems", &MenuState::Play, "GemsAndRShrink", false)
+        .Message("OpenMenuGemsOnly", &MenuState::Play, "GemsGrow", true)
+        .Message("CloseMenuGemsOnly", &MenuState::Play, "GemsShrink", false);
 }
 
 void MenuState::Awake() {
@@ -31,31 +31,6 @@ void MenuState::Awake() {
 
 void MenuState::OnDestroy() {
     std::erase(panels_, this);
-}
-
-void MenuState::OpenMenu() {
-    Play("MenuGrow", true);
-}
-void MenuState::CloseMenu() {
-    Play("MenuShrink", false);
-}
-void MenuState::OpenMenuRewardOnly() {
-    Play("RewardGrow", true);
-}
-void MenuState::CloseMenuRewardsOnly() {
-    Play("RewardOnlyShrink", false);
-}
-void MenuState::OpenMenuRewardAndGems() {
-    Play("GemsAndRGrow", true);
-}
-void MenuState::CloseMenuRewardsAndGems() {
-    Play("GemsAndRShrink", false);
-}
-void MenuState::OpenMenuGemsOnly() {
-    Play("GemsGrow", true);
-}
-void MenuState::CloseMenuGemsOnly() {
-    Play("GemsShrink", false);
 }
 
 void MenuState::Play(const char* clip, bool open) {

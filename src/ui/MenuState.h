@@ -15,21 +15,16 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    void OpenMenu();
-    void CloseMenu();
-    void OpenMenuRewardOnly();
-    void CloseMenuRewardsOnly();
-    void OpenMenuRewardAndGems();
-    void CloseMenuRewardsAndGems();
-    void OpenMenuGemsOnly();
-    void CloseMenuGemsOnly();
+    // The panel's grow and shrink clips; the reward pop-ups' own clips are reached by their message names.
+    void OpenMenu() { Play("MenuGrow", true); }
+    void CloseMenu() { Play("MenuShrink", false); }
+    void Play(const char* clip, bool open);
 
     bool isOpen() const { return open_; }
     // Names of the panels that are open now, for the state dump.
     static std::vector<std::string> OpenPanels();
 
 private:
-    void Play(const char* clip, bool open);
     bool open_ = false;
     static inline std::vector<MenuState*> panels_;  // every created panel, in creation order
 };

@@ -14,10 +14,6 @@ void NoInternetConnection::Start() {
     panel = object()->Get<MenuState>();
 }
 
-void NoInternetConnection::OnDestroy() {
-    if (panel && panel->object() == object()) panel = nullptr;
-}
-
 void NoInternetConnection::ShowPanel() {
     if (panel)
         panel->OpenMenu();

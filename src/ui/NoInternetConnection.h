@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/Component.h"
+#include "scene/SceneRef.h"
 
 namespace quobble {
 
@@ -10,10 +11,9 @@ class MenuState;
 class NoInternetConnection : public qb::Component {
     QB_COMPONENT(NoInternetConnection)
 public:
-    static inline MenuState* panel = nullptr;
+    static inline qb::SceneRef<MenuState> panel;
     static void Describe(qb::Schema<NoInternetConnection>& s);
     void Start() override;
-    void OnDestroy() override;
     static void ShowPanel();
 };
 

@@ -1,23 +1,15 @@
 #pragma once
 
-#include "scene/Component.h"
-
-namespace qb {
-class Clips;
-}
+#include "ui/ClipOverlay.h"
 
 namespace quobble {
 
 // The window that tells the player a feature is not available on this device.
-class NotSupported : public qb::Component {
+class NotSupported : public ClipOverlay<NotSupported> {
     QB_COMPONENT(NotSupported)
 public:
-    static inline qb::Clips* anim = nullptr;
-
     static void Describe(qb::Schema<NotSupported>& s);
-    void Start() override;
-    void OnDestroy() override;
-    static void OpenWindow();
+    static void OpenWindow() { PlayClip("MenuGrow"); }
 };
 
 }  // namespace quobble

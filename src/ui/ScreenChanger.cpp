@@ -13,31 +13,26 @@ namespace quobble {
 namespace {
 const qb::StateEntry kScreen("screen", [] { return std::string(ScreenChanger::ActiveScreen()); });
 
-void PlayTransition(const char* clip) {
-    if (!ScreenChanger::anim) {
-        qb::Log::Warning(std::string("Screen transition '") + clip + "' asked for before the screen changer started");
-        return;
-    }
-    ScreenChanger::anim->Play(clip);
-}
 }  // namespace
 
 void ScreenChanger::Describe(qb::Schema<ScreenChanger>& s) {
     s.Field("menu", &ScreenChanger::menu).Field("game", &ScreenChanger::game).Field("end", &ScreenChanger::end);
-    s.Message("ToStartAnim", &ScreenChanger::ToStartAnim)
-        .Message("ToGameAnim", &ScreenChanger::ToGameAnim)
-        .Message("ToResumeAnim", &ScreenChanger::ToResumeAnim)
-        .Message("ToRestartAnim", &ScreenChanger::ToRestartAnim)
-        .Message("ToMenuAnim", &ScreenChanger::ToMenuAnim)
-        .Message("ToEndAnim", &ScreenChanger::ToEndAnim)
-        .Message("ToExitAnim", &ScreenChanger::ToExitAnim)
-        .Message("ToTutorialAnim", &ScreenChanger::ToTutorialAnim);
+    // The transitions: each plays its clip.
+    s.Message("ToStartAnim", &ScreenChanger::PlayTransition, "ToStart")
+        .Message("ToGameAnim", &ScreenChanger::PlayTransition, "ToGame")
+        .Message("ToResumeAnim", &ScreenChanger::PlayTransition, "ToResume")
+        .Message("ToRestartAnim", &ScreenChanger::PlayTransition, "ToMenu")
+        .Message("ToMenuAnim", &ScreenChanger::PlayTransition, "ToMenu")
+        .Message("ToEndAnim", &ScreenChanger::PlayTransition, "ToEnd")
+        .Message("ToExitAnim", &ScreenChanger::PlayTransition, "ToExit")
+        .Message("ToTutorialAnim", &ScreenChanger::PlayTransition, "ToTutorial");
+    // The steps, called by the clips' events.
     s.Message("ToGame", &ScreenChanger::ToGame)
-        .Message("EnableControls", &ScreenChanger::EnableControls)
+        .Message("EnableControls", &PlayerController::EnableControls)
         .Message("ToEnd", &ScreenChanger::ToEnd)
-        .Message("ToMenu", &ScreenChanger::ToMenu)
-        .Message("ToExit", &ScreenChanger::ToExit)
-        .Message("ToTutorial", &ScreenChanger::ToTutorial);
+        .Message("ToMenu", &Tools::RestartGame)
+        .Message("ToExit", &Tools::ExitGame)
+        .Message("ToTutorial", &qb::Scenes::Load, "Tutorial");
 }
 
 void ScreenChanger::Awake() {
@@ -56,34 +51,12 @@ void ScreenChanger::Start() {
     anim->Stop();
 }
 
-void ScreenChanger::OnDestroy() {
-    if (instance == this) instance = nullptr;
-    if (anim && anim->object() == object()) anim = nullptr;
-}
-
-void ScreenChanger::ToStartAnim() {
-    PlayTransition("ToStart");
-}
-void ScreenChanger::ToGameAnim() {
-    PlayTransition("ToGame");
-}
-void ScreenChanger::ToResumeAnim() {
-    PlayTransition("ToResume");
-}
-void ScreenChanger::ToRestartAnim() {
-    PlayTransition("ToMenu");
-}
-void ScreenChanger::ToMenuAnim() {
-    PlayTransition("ToMenu");
-}
-void ScreenChanger::ToEndAnim() {
-    PlayTransition("ToEnd");
-}
-void ScreenChanger::ToExitAnim() {
-    PlayTransition("ToExit");
-}
-void ScreenChanger::ToTutorialAnim() {
-    PlayTransition("ToTutorial");
+void ScreenChanger::PlayTransition(const char* clip) {
+    if (!anim) {
+        qb::Log::Warning(std::string("Screen transition '") + clip + "' asked for before the screen changer started");
+        return;
+    }
+    anim->Play(clip);
 }
 
 void ScreenChanger::ToGame() {
@@ -92,25 +65,9 @@ void ScreenChanger::ToGame() {
     PlayerController::ResetPosition();
 }
 
-void ScreenChanger::EnableControls() {
-    PlayerController::EnableControls();
-}
-
 void ScreenChanger::ToEnd() {
     if (game) game->SetActive(false);
     if (end) end->SetActive(true);
-}
-
-void ScreenChanger::ToMenu() {
-    Tools::RestartGame();
-}
-
-void ScreenChanger::ToExit() {
-    Tools::ExitGame();
-}
-
-void ScreenChanger::ToTutorial() {
-    qb::Scenes::Load("Tutorial");
 }
 
 const char* ScreenChanger::ActiveScreen() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/Component.h"
+#include "scene/SceneRef.h"
 
 namespace qb {
 class Clips;
@@ -14,29 +15,22 @@ namespace quobble {
 class ScreenChanger : public qb::Component {
     QB_COMPONENT(ScreenChanger)
 public:
-    static inline qb::Clips* anim = nullptr;
-    static inline ScreenChanger* instance = nullptr;
+    static inline qb::SceneRef<qb::Clips> anim;
+    static inline qb::SceneRef<ScreenChanger> instance;
 
     static void Describe(qb::Schema<ScreenChanger>& s);
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
-    static void ToStartAnim();
-    void ToGameAnim();
-    static void ToResumeAnim();
-    static void ToRestartAnim();
-    void ToMenuAnim();
-    static void ToEndAnim();
-    void ToExitAnim();
-    void ToTutorialAnim();
+    // The transitions other classes start; the controls reach every transition by its message name.
+    static void ToStartAnim() { PlayTransition("ToStart"); }
+    static void ToResumeAnim() { PlayTransition("ToResume"); }
+    static void ToRestartAnim() { PlayTransition("ToMenu"); }
+    static void ToEndAnim() { PlayTransition("ToEnd"); }
+    static void PlayTransition(const char* clip);
 
     void ToGame();
-    void EnableControls();
     void ToEnd();
-    void ToMenu();
-    void ToExit();
-    void ToTutorial();
 
     // "menu", "game" or "end": the screen object that is active.
     static const char* ActiveScreen();

@@ -1,18 +1,12 @@
 #include "SettingsMenu.h"
 
 #include "core/Initialization.h"
-#include "scene/StateDump.h"
 #include "storage/Store.h"
 #include "ui/GameMusic.h"
 #include "ui/GameSounds.h"
 #include "widgets/Slider.h"
 
 namespace quobble {
-
-namespace {
-const qb::StateEntry kVibration("isVibration", [] { return SettingsMenu::isVibration; });
-const qb::StateEntry kJumpButton("isJumpButton", [] { return SettingsMenu::isJumpButton; });
-}  // namespace
 
 void SettingsMenu::Describe(qb::Schema<SettingsMenu>& s) {
     s.Field("musicSlider", &SettingsMenu::musicSlider).Field("soundSlider", &SettingsMenu::soundSlider);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/Component.h"
+#include "scene/Shared.h"
 
 namespace qb {
 class Slider;
@@ -12,8 +13,8 @@ namespace quobble {
 class SettingsMenu : public qb::Component {
     QB_COMPONENT(SettingsMenu)
 public:
-    static inline bool isVibration = false;
-    static inline bool isJumpButton = false;
+    static inline qb::Shared<bool> isVibration{"isVibration"};
+    static inline qb::Shared<bool> isJumpButton{"isJumpButton"};
 
     static void Describe(qb::Schema<SettingsMenu>& s);
     void Awake() override;

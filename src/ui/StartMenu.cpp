@@ -3,18 +3,10 @@
 #include "economy/Wallet.h"
 #include "scene/Routine.h"
 #include "scene/SceneObject.h"
-#include "scene/StateDump.h"
 #include "ui/MainMenu.h"
 #include "ui/ScreenChanger.h"
 
 namespace quobble {
-
-namespace {
-const qb::StateEntry kRestarted("restarted", [] { return StartMenu::restarted; });
-const qb::StateEntry kStartGame("startGame", [] { return StartMenu::startGame; });
-}  // namespace
-
-void StartMenu::Describe(qb::Schema<StartMenu>&) {}
 
 void StartMenu::Start() {
     object()->StartRoutine(Begin(), "Begin");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/Component.h"
+#include "scene/Shared.h"
 
 namespace quobble {
 
@@ -9,10 +10,9 @@ namespace quobble {
 class StartMenu : public qb::Component {
     QB_COMPONENT(StartMenu)
 public:
-    static inline bool restarted = false;
-    static inline bool startGame = false;
+    static inline qb::Shared<bool> restarted{"restarted"};
+    static inline qb::Shared<bool> startGame{"startGame"};
 
-    static void Describe(qb::Schema<StartMenu>& s);
     void Start() override;
 
 private:

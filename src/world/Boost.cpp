@@ -10,8 +10,6 @@ namespace {
 constexpr float kBoostAmount = 10;
 }
 
-void Boost::Describe(qb::Schema<Boost>&) {}
-
 void Boost::Take() {
     PlayerController::BoostSpeed(kBoostAmount);
     WorldSound::Play(&Sounds::carBoost);

@@ -8,8 +8,6 @@ namespace quobble {
 class Boost : public Pickup {
     QB_COMPONENT(Boost)
 public:
-    static void Describe(qb::Schema<Boost>& s);
-
 protected:
     void Take() override;
 };

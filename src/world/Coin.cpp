@@ -6,8 +6,6 @@
 
 namespace quobble {
 
-void Coin::Describe(qb::Schema<Coin>&) {}
-
 void Coin::Take() {
     Wallet::AddCoins(1, false);
     WorldSound::Play(&Sounds::pickup);

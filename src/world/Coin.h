@@ -8,8 +8,6 @@ namespace quobble {
 class Coin : public Pickup {
     QB_COMPONENT(Coin)
 public:
-    static void Describe(qb::Schema<Coin>& s);
-
 protected:
     void Take() override;
 };

@@ -2,6 +2,7 @@
 
 #include "base/Math.h"
 #include "scene/Component.h"
+#include "scene/Shared.h"
 
 namespace quobble {
 
@@ -10,7 +11,7 @@ class Line : public qb::Component {
     QB_COMPONENT(Line)
 public:
     // Shared by all lines: the first line to reach the middle of the road still has to switch on its neighbour.
-    static inline bool first = false;
+    static inline qb::Shared<bool> first;
 
     static void Describe(qb::Schema<Line>& s);
     void Start() override;

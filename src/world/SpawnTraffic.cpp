@@ -7,7 +7,6 @@
 #include "base/Random.h"
 #include "core/PlayerController.h"
 #include "scene/SceneObject.h"
-#include "scene/StateDump.h"
 #include "ui/ScreenChanger.h"
 #include "world/Pool.h"
 
@@ -41,9 +40,6 @@ OpenLanes EasyLanes(int draw) {
     return {0, 2};
 }
 
-const qb::StateEntry kFullSpawning("fullSpawning", [] { return SpawnTraffic::fullSpawning; });
-const qb::StateEntry kIncreaseSpeed("increaseSpeed", [] { return SpawnTraffic::increaseSpeed; });
-
 }  // namespace
 
 void SpawnTraffic::Describe(qb::Schema<SpawnTraffic>& s) {
@@ -66,16 +62,12 @@ void SpawnTraffic::Start() {
     switchedLanes = false;
 }
 
-void SpawnTraffic::OnDestroy() {
-    if (spawnTraffic == this) spawnTraffic = nullptr;
-}
-
 void SpawnTraffic::LoadObjects() {
     traffic = Pool::LoadSwitchedOff("Game/Prefab/Traffic");
     traps = Pool::LoadSwitchedOff("Game/Prefab/Traps");
     pickups = Pool::LoadSwitchedOff("Game/Prefab/Pickups");
-    if (traffic.empty()) qb::Log::Warning("SpawnTraffic: no traffic templates under Game/Prefab/Traffic");
-    if (pickups.size() < 2)
+    if (traffic->empty()) qb::Log::Warning("SpawnTraffic: no traffic templates under Game/Prefab/Traffic");
+    if (pickups->size() < 2)
         qb::Log::Warning("SpawnTraffic: Game/Prefab/Pickups needs the boost (first) and the coin (second)");
     InitializeObjects();
 }

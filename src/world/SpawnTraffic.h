@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "scene/Component.h"
+#include "scene/SceneRef.h"
+#include "scene/Shared.h"
 #include "scene/Template.h"
 
 namespace qb {
@@ -23,17 +25,16 @@ struct RoadObjects {
 class SpawnTraffic : public qb::Component {
     QB_COMPONENT(SpawnTraffic)
 public:
-    static inline int passed = 0;
-    static inline bool fullSpawning = false;
-    static inline SpawnTraffic* spawnTraffic = nullptr;
-    static inline std::vector<qb::TemplateRef> traffic, traps, pickups;
-    static inline bool spawnTrap = false;
-    static inline float increaseSpeed = 0;
+    static inline qb::Shared<int> passed;
+    static inline qb::Shared<bool> fullSpawning{"fullSpawning"};
+    static inline qb::SceneRef<SpawnTraffic> spawnTraffic;
+    static inline qb::Shared<std::vector<qb::TemplateRef>> traffic, traps, pickups;
+    static inline qb::Shared<bool> spawnTrap;
+    static inline qb::Shared<float> increaseSpeed{"increaseSpeed"};
 
     static void Describe(qb::Schema<SpawnTraffic>& s);
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     void LoadObjects();
     void InitializeObjects();

@@ -6,8 +6,6 @@
 
 namespace quobble {
 
-void SpawnWind::Describe(qb::Schema<SpawnWind>&) {}
-
 void SpawnWind::Start() {
     winds = Pool::LoadSwitchedOff("Game/Prefab/Winds");
     windInstances = Pool::Fill(winds, object());

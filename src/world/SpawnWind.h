@@ -16,7 +16,6 @@ namespace quobble {
 class SpawnWind : public qb::Component {
     QB_COMPONENT(SpawnWind)
 public:
-    static void Describe(qb::Schema<SpawnWind>& s);
     void Start() override;
 
     qb::Routine StartSpawning();

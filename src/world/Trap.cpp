@@ -15,8 +15,6 @@ namespace {
 constexpr float kProgressPerSpeed = 0.066f;
 }  // namespace
 
-void Trap::Describe(qb::Schema<Trap>&) {}
-
 // Before any contact: one may come before the first frame.
 void Trap::Awake() {
     playerEnter = false;

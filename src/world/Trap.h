@@ -9,7 +9,6 @@ namespace quobble {
 class Trap : public PushableRoadObject {
     QB_COMPONENT(Trap)
 public:
-    static void Describe(qb::Schema<Trap>& s);
     void Awake() override;
     void FixedUpdate() override;
     void OnTriggerEnter(qb::Collider& other) override;

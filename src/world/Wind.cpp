@@ -12,8 +12,6 @@ constexpr float kProgressPerSpeed = 0.2f;
 constexpr float kHeightRange = 100;
 }  // namespace
 
-void Wind::Describe(qb::Schema<Wind>&) {}
-
 void Wind::OnEnable() {
     journey = 0;
     startPos = {object()->localPosition.x, qb::Random::Range(-kHeightRange, kHeightRange)};

@@ -10,7 +10,6 @@ namespace quobble {
 class Wind : public qb::Component {
     QB_COMPONENT(Wind)
 public:
-    static void Describe(qb::Schema<Wind>& s);
     void OnEnable() override;
     void FixedUpdate() override;
 

@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "GameStatics.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "core/Game.h"
@@ -21,6 +20,7 @@
 #include "scene/FieldCodec.h"
 #include "scene/Resources.h"
 #include "scene/Scene.h"
+#include "scene/Shared.h"
 #include "services/AdMob.h"
 #include "services/BuiltinAds.h"
 #include "storage/Store.h"
@@ -44,7 +44,7 @@ inline nlohmann::json ReadFixture(const std::string& name) {
 class CoreScene {
 public:
     explicit CoreScene(Data record = {}) {
-        qb::test::ResetGameStatics();
+        qb::SharedValues::ResetAll();
         qb::Store::OpenInMemory();
         qb::Input::Reset();
         qb::Input::SetScreenSize(1080, 1920);
@@ -58,7 +58,7 @@ public:
     }
     ~CoreScene() {
         steps_.reset();
-        qb::test::ResetGameStatics();
+        qb::SharedValues::ResetAll();
         Initialization::data.reset();
         qb::Input::Reset();
         qb::Log::SetQuiet(false);

@@ -5,6 +5,7 @@
 
 #include "SceneHarness.h"
 #include "anim/Animator.h"
+#include "scene/SceneLoader.h"
 
 namespace qb {
 namespace {
@@ -33,7 +34,7 @@ struct Body {
     explicit Body(const std::string& json = kBody) {
         LoadContext ctx;
         ctx.file = "test.json";
-        auto built = Scene::BuildObject(nlohmann::json::parse(json), ctx);
+        auto built = SceneLoader::BuildObject(nlohmann::json::parse(json), ctx);
         ctx.Finish();
         object = world.scene().AddRoot(std::move(built));
         animator = object->Get<Animator>();

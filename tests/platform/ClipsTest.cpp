@@ -9,6 +9,7 @@
 #include "SceneHarness.h"
 #include "anim/Clips.h"
 #include "scene/Resources.h"
+#include "scene/SceneLoader.h"
 #include "time/Time.h"
 
 namespace qb {
@@ -226,7 +227,7 @@ protected:
         try {
             LoadContext ctx;
             ctx.file = "Scenes/Test.json";
-            auto built = Scene::BuildObject(object, ctx);
+            auto built = SceneLoader::BuildObject(object, ctx);
             ctx.Finish();
         } catch (const LoadError& e) {
             return e.what();
@@ -246,9 +247,9 @@ TEST_F(ClipFilesTest, ClipsComeFromResourceFilesOrInline) {
 
     LoadContext ctx;
     ctx.file = "Scenes/Test.json";
-    auto built = Scene::BuildObject(nlohmann::json::parse(R"({"name": "Player", "components": [{"type": "Clips",
+    auto built = SceneLoader::BuildObject(nlohmann::json::parse(R"({"name": "Player", "components": [{"type": "Clips",
         "clips": ["Clips/Vehicle/Jump", {"name": "Wave", "length": 2, "loop": true}]}]})"),
-                                    ctx);
+                                          ctx);
     ctx.Finish();
     Clips* clips = built->Get<Clips>();
     ASSERT_TRUE(clips);

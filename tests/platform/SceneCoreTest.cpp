@@ -6,6 +6,7 @@
 #include "SceneHarness.h"
 #include "base/Log.h"
 #include "scene/Resources.h"
+#include "scene/SceneLoader.h"
 #include "scene/Template.h"
 
 using namespace qb;
@@ -299,7 +300,7 @@ TEST_F(TemplateFiles, BadFilesNameTheFileAndTheName) {
     for (const Case& c : cases) {
         Write("Scenes/Bad.json", c.text);
         try {
-            Scene::Load(dir_ / "Scenes/Bad.json", "Bad");
+            SceneLoader::Load(dir_ / "Scenes/Bad.json", "Bad");
             ADD_FAILURE() << "loaded: " << c.text;
         } catch (const LoadError& e) {
             std::string what = e.what();
@@ -313,7 +314,7 @@ TEST_F(TemplateFiles, SceneReferencesAndButtonStyleEvents) {
     Write(
         "Scenes/Ok.json",
         R"({"objects":[{"name":"Canvas","children":[{"name":"Score","components":[{"type":"Probe","target":"Canvas"}]}]}]})");
-    auto scene = Scene::Load(dir_ / "Scenes/Ok.json", "Ok");
+    auto scene = SceneLoader::Load(dir_ / "Scenes/Ok.json", "Ok");
     auto* score = scene->Root("Canvas")->Find("Score");
     ASSERT_NE(score, nullptr);
     EXPECT_EQ(score->Get<Probe>()->target, scene->Root("Canvas"));

@@ -9,6 +9,7 @@
 #include "physics/Physics.h"
 #include "scene/FieldCodec.h"
 #include "scene/Scene.h"
+#include "scene/SceneLoader.h"
 #include "scene/SceneObject.h"
 #include "time/Time.h"
 
@@ -51,7 +52,7 @@ public:
         ctx.file = "test object";
         SceneObject* root = nullptr;
         ctx.resolve = [&root](std::string_view p) { return root ? root->Find(p) : nullptr; };
-        auto built = Scene::BuildObject(j, ctx);
+        auto built = SceneLoader::BuildObject(j, ctx);
         root = built.get();
         ctx.Finish();
         return parent ? parent->AdoptChild(std::move(built)) : scene_->AddRoot(std::move(built));
@@ -69,7 +70,7 @@ public:
             return nullptr;
         };
         for (const auto& o : objects)
-            built.push_back(Scene::BuildObject(o, ctx));
+            built.push_back(SceneLoader::BuildObject(o, ctx));
         ctx.Finish();
         for (auto& r : built)
             scene_->AddRoot(std::move(r));

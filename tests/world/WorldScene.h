@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "GameStatics.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "core/Pause.h"
@@ -16,6 +15,7 @@
 #include "scene/FieldCodec.h"
 #include "scene/Resources.h"
 #include "scene/Scene.h"
+#include "scene/Shared.h"
 #include "storage/Store.h"
 #include "time/Time.h"
 #include "ui/ScreenChanger.h"
@@ -34,7 +34,7 @@ inline const std::filesystem::path kFixtures =
 class WorldScene {
 public:
     explicit WorldScene(std::uint64_t seed = 1, const std::filesystem::path& resources = kFixtures) {
-        qb::test::ResetGameStatics();
+        qb::SharedValues::ResetAll();
         previousRoot_ = qb::Resources::Root();
         qb::Resources::SetRoot(resources);
         qb::Resources::ClearCache();
@@ -46,7 +46,7 @@ public:
     }
     ~WorldScene() {
         steps_.reset();
-        qb::test::ResetGameStatics();
+        qb::SharedValues::ResetAll();
         qb::Resources::SetRoot(previousRoot_);
         qb::Resources::ClearCache();
         qb::Log::SetQuiet(false);

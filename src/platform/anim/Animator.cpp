@@ -43,29 +43,15 @@ void ReadList(const nlohmann::json& j, std::vector<T>& v, LoadContext& ctx, cons
     DeferValidation(&v, ctx);
 }
 
-template <class T>
-nlohmann::json WriteList(const std::vector<T>& v) {
-    nlohmann::json a = nlohmann::json::array();
-    for (const T& x : v)
-        a.push_back(FieldCodec<T>::Write(x));
-    return a;
-}
-
 }  // namespace
 
 void FieldCodec<std::vector<AnimatorState>>::Read(const nlohmann::json& j, std::vector<AnimatorState>& v,
                                                   LoadContext& ctx, const std::string& f) {
     ReadList(j, v, ctx, f);
 }
-nlohmann::json FieldCodec<std::vector<AnimatorState>>::Write(const std::vector<AnimatorState>& v) {
-    return WriteList(v);
-}
 void FieldCodec<std::vector<AnimatorTransition>>::Read(const nlohmann::json& j, std::vector<AnimatorTransition>& v,
                                                        LoadContext& ctx, const std::string& f) {
     ReadList(j, v, ctx, f);
-}
-nlohmann::json FieldCodec<std::vector<AnimatorTransition>>::Write(const std::vector<AnimatorTransition>& v) {
-    return WriteList(v);
 }
 
 void FieldCodec<AnimatorState>::Read(const nlohmann::json& j, AnimatorState& v, LoadContext& ctx,
@@ -85,10 +71,6 @@ void FieldCodec<AnimatorState>::Read(const nlohmann::json& j, AnimatorState& v, 
     if (j.contains("loop")) FieldCodec<bool>::Read(j["loop"], v.loop, ctx, f + ".loop");
 }
 
-nlohmann::json FieldCodec<AnimatorState>::Write(const AnimatorState& v) {
-    return {{"name", v.name}, {"clip", FieldCodec<ClipRef>::Write(v.clip)}, {"loop", v.loop}};
-}
-
 void FieldCodec<AnimatorTransition>::Read(const nlohmann::json& j, AnimatorTransition& v, LoadContext& ctx,
                                           const std::string& f) {
     if (!j.is_object()) detail::TypeFail(ctx, f, "{\"from\", \"to\", \"when\", \"is\"}", j);
@@ -98,10 +80,6 @@ void FieldCodec<AnimatorTransition>::Read(const nlohmann::json& j, AnimatorTrans
     v.when = RequiredText(j, "when", ctx, f);
     v.is = true;
     if (j.contains("is")) FieldCodec<bool>::Read(j["is"], v.is, ctx, f + ".is");
-}
-
-nlohmann::json FieldCodec<AnimatorTransition>::Write(const AnimatorTransition& v) {
-    return {{"from", v.from}, {"to", v.to}, {"when", v.when}, {"is", v.is}};
 }
 
 void Animator::Describe(Schema<Animator>& s) {

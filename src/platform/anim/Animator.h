@@ -28,27 +28,23 @@ struct AnimatorTransition {
 template <>
 struct FieldCodec<AnimatorState> {
     static void Read(const nlohmann::json& j, AnimatorState& v, LoadContext& ctx, const std::string& f);
-    static nlohmann::json Write(const AnimatorState& v);
 };
 
 template <>
 struct FieldCodec<AnimatorTransition> {
     static void Read(const nlohmann::json& j, AnimatorTransition& v, LoadContext& ctx, const std::string& f);
-    static nlohmann::json Write(const AnimatorTransition& v);
 };
 
 // The lists check, once their component is read, that the names they use are states of it.
 template <>
 struct FieldCodec<std::vector<AnimatorState>> {
     static void Read(const nlohmann::json& j, std::vector<AnimatorState>& v, LoadContext& ctx, const std::string& f);
-    static nlohmann::json Write(const std::vector<AnimatorState>& v);
 };
 
 template <>
 struct FieldCodec<std::vector<AnimatorTransition>> {
     static void Read(const nlohmann::json& j, std::vector<AnimatorTransition>& v, LoadContext& ctx,
                      const std::string& f);
-    static nlohmann::json Write(const std::vector<AnimatorTransition>& v);
 };
 
 // A state machine of clips: one state plays at a time, at `speed` times scaled frame time, and boolean

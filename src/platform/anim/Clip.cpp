@@ -445,10 +445,4 @@ void FieldCodec<ClipRef>::Read(const nlohmann::json& j, ClipRef& v, LoadContext&
     }
 }
 
-nlohmann::json FieldCodec<ClipRef>::Write(const ClipRef& v) {
-    if (!v) return nullptr;
-    if (!v->source.empty()) return v->source;
-    return {{"name", v->name}, {"length", v->length}, {"loop", v->loop}};
-}
-
 }  // namespace qb

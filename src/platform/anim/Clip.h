@@ -126,7 +126,6 @@ private:
 template <>
 struct FieldCodec<ClipRef> {
     static void Read(const nlohmann::json& j, ClipRef& v, LoadContext& ctx, const std::string& f);
-    static nlohmann::json Write(const ClipRef& v);
 };
 
 }  // namespace qb

@@ -8,23 +8,43 @@
 
 namespace qb {
 
-// Joins texts and integers into one of a few reused buffers, so log lines made in a running frame do not allocate
-// once the buffers have grown. The view stays valid until three more Concat calls have been made.
+// Text joined from pieces, kept inside the value for lines up to kInline bytes so that building a log line in a
+// running frame does not allocate. It lives as long as the value does, like any string.
+class JoinedText {
+public:
+    static constexpr std::size_t kInline = 240;
+
+    void Append(std::string_view part) {
+        if (spill_.empty() && size_ + part.size() <= kInline) {
+            part.copy(inline_.data() + size_, part.size());
+            size_ += part.size();
+            return;
+        }
+        if (spill_.empty()) spill_.assign(inline_.data(), size_);
+        spill_.append(part);
+    }
+    std::string_view view() const { return spill_.empty() ? std::string_view(inline_.data(), size_) : spill_; }
+    operator std::string_view() const { return view(); }
+    std::string str() const { return std::string(view()); }
+
+private:
+    std::array<char, kInline> inline_;
+    std::size_t size_ = 0;
+    std::string spill_;
+};
+
+// Joins texts and integers: Concat("Road Lane is currently: ", lane).
 template <class... Parts>
-std::string_view Concat(const Parts&... parts) {
-    static std::array<std::string, 4> buffers;
-    static std::size_t next = 0;
-    std::string& out = buffers[next];
-    next = (next + 1) % buffers.size();
-    out.clear();
+JoinedText Concat(const Parts&... parts) {
+    JoinedText out;
     auto add = [&out](const auto& part) {
         using P = std::decay_t<decltype(part)>;
         if constexpr (std::integral<P> && !std::same_as<P, bool> && !std::same_as<P, char>) {
             char digits[24];
             auto [end, ec] = std::to_chars(digits, digits + sizeof digits, part);
-            out.append(digits, end);
+            out.Append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
         } else {
-            out.append(std::string_view(part));
+            out.Append(std::string_view(part));
         }
     };
     (add(parts), ...);

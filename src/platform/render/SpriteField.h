@@ -12,7 +12,6 @@ struct FieldCodec<SpriteId> {
         if (!j.is_string()) detail::TypeFail(ctx, f, "a text", j);
         v = SpriteId::Of(j.get<std::string>());
     }
-    static nlohmann::json Write(SpriteId v) { return v.path(); }
 };
 
 }  // namespace qb

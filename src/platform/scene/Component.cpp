@@ -2,8 +2,13 @@
 
 #include "scene/Scene.h"
 #include "scene/SceneObject.h"
+#include "scene/SceneRef.h"
 
 namespace qb {
+
+Component::~Component() {
+    SceneRefSlot::Forget(this);
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;

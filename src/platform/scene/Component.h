@@ -17,7 +17,7 @@ class Collider;
 // activation, Start before its first frame, then FixedUpdate with contacts, Update, and at the end OnDestroy.
 class Component {
 public:
-    virtual ~Component() = default;
+    virtual ~Component();
     virtual const TypeInfo& Type() const = 0;
 
     SceneObject* object() const { return object_; }

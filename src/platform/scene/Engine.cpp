@@ -2,6 +2,7 @@
 
 #include "physics/Physics.h"
 #include "scene/Resources.h"
+#include "scene/SceneLoader.h"
 #include "scene/Scenes.h"
 #include "time/Time.h"
 
@@ -23,7 +24,7 @@ void Engine::LoadScene(const std::string& name) {
     Physics::Reset();
     sceneName_ = name;
     fixedAccumulator_ = 0;
-    scene_ = Scene::Load(Resources::File("Scenes/" + name), name);
+    scene_ = SceneLoader::Load(Resources::File("Scenes/" + name), name);
     Scene::SetActive(scene_.get());
 }
 

@@ -70,12 +70,4 @@ void FieldCodec<Event>::Read(const nlohmann::json& j, Event& v, LoadContext& ctx
     }
 }
 
-nlohmann::json FieldCodec<Event>::Write(const Event& v) {
-    nlohmann::json a = nlohmann::json::array();
-    for (auto& c : v.persistent)
-        a.push_back(
-            {{"target", c.target ? nlohmann::json(c.target->Path()) : nlohmann::json()}, {"message", c.message}});
-    return a;
-}
-
 }  // namespace qb

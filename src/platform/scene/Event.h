@@ -41,7 +41,6 @@ private:
 template <>
 struct FieldCodec<Event> {
     static void Read(const nlohmann::json& j, Event& v, LoadContext& ctx, const std::string& f);
-    static nlohmann::json Write(const Event& v);
 };
 
 }  // namespace qb

@@ -35,24 +35,12 @@ SceneObject* ReadObjectPath(const nlohmann::json& j, LoadContext& ctx, const std
     return o;
 }
 
-nlohmann::json WriteObjectPath(const SceneObject* o) {
-    return o ? nlohmann::json(o->Path()) : nlohmann::json();
-}
-
-nlohmann::json WriteComponentPath(const Component* c) {
-    return c && c->object() ? nlohmann::json(c->object()->Path()) : nlohmann::json();
-}
-
 TemplateRef ReadTemplate(const nlohmann::json& j, LoadContext& ctx, const std::string& field) {
     if (j.is_null()) return nullptr;
     if (!j.is_string()) TypeFail(ctx, field, "a template path", j);
     TemplateRef t = Resources::LoadTemplate(j.get<std::string>());
     if (!t) ctx.Fail("field '" + field + "': unknown template '" + j.get<std::string>() + "'");
     return t;
-}
-
-nlohmann::json WriteTemplate(const TemplateRef& t) {
-    return t ? nlohmann::json(t->path) : nlohmann::json();
 }
 
 Component* FindComponent(SceneObject* o, const std::function<bool(Component*)>& is) {

@@ -50,10 +50,7 @@ struct FieldCodec;
 namespace detail {
 [[noreturn]] void TypeFail(LoadContext& ctx, const std::string& field, const char* expected, const nlohmann::json& j);
 SceneObject* ReadObjectPath(const nlohmann::json& j, LoadContext& ctx, const std::string& field);
-nlohmann::json WriteObjectPath(const SceneObject* o);
-nlohmann::json WriteComponentPath(const Component* c);
 TemplateRef ReadTemplate(const nlohmann::json& j, LoadContext& ctx, const std::string& field);
-nlohmann::json WriteTemplate(const TemplateRef& t);
 Component* FindComponent(SceneObject* o, const std::function<bool(Component*)>& is);
 }  // namespace detail
 
@@ -63,7 +60,6 @@ struct FieldCodec<bool> {
         if (!j.is_boolean()) detail::TypeFail(ctx, f, "a boolean", j);
         v = j.get<bool>();
     }
-    static nlohmann::json Write(bool v) { return v; }
 };
 
 template <>
@@ -72,7 +68,6 @@ struct FieldCodec<int> {
         if (!j.is_number_integer()) detail::TypeFail(ctx, f, "an integer", j);
         v = j.get<int>();
     }
-    static nlohmann::json Write(int v) { return v; }
 };
 
 template <>
@@ -81,7 +76,6 @@ struct FieldCodec<float> {
         if (!j.is_number()) detail::TypeFail(ctx, f, "a number", j);
         v = j.get<float>();
     }
-    static nlohmann::json Write(float v) { return v; }
 };
 
 template <>
@@ -90,7 +84,6 @@ struct FieldCodec<std::string> {
         if (!j.is_string()) detail::TypeFail(ctx, f, "a text", j);
         v = j.get<std::string>();
     }
-    static nlohmann::json Write(const std::string& v) { return v; }
 };
 
 template <>
@@ -100,7 +93,6 @@ struct FieldCodec<Vec2> {
             detail::TypeFail(ctx, f, "[x, y]", j);
         v = {j[0].get<float>(), j[1].get<float>()};
     }
-    static nlohmann::json Write(Vec2 v) { return {v.x, v.y}; }
 };
 
 template <>
@@ -112,14 +104,12 @@ struct FieldCodec<Vec3> {
         if (!ok) detail::TypeFail(ctx, f, "[x, y] or [x, y, z]", j);
         v = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f};
     }
-    static nlohmann::json Write(Vec3 v) { return {v.x, v.y, v.z}; }
 };
 
 // Colours are "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] with components from 0 to 1.
 template <>
 struct FieldCodec<Color> {
     static void Read(const nlohmann::json& j, Color& v, LoadContext& ctx, const std::string& f);
-    static nlohmann::json Write(Color v) { return {v.r, v.g, v.b, v.a}; }
 };
 
 template <>
@@ -133,7 +123,6 @@ struct FieldCodec<SceneObject*> {
         SceneObject** slot = &v;
         ctx.Defer([slot, j, &ctx, f] { *slot = detail::ReadObjectPath(j, ctx, f); });
     }
-    static nlohmann::json Write(const SceneObject* v) { return detail::WriteObjectPath(v); }
 };
 
 // A reference to a component is the path of its object; the object must carry that component.
@@ -154,7 +143,6 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             *slot = static_cast<T*>(c);
         });
     }
-    static nlohmann::json Write(const T* v) { return detail::WriteComponentPath(v); }
 };
 
 template <>
@@ -162,7 +150,6 @@ struct FieldCodec<TemplateRef> {
     static void Read(const nlohmann::json& j, TemplateRef& v, LoadContext& ctx, const std::string& f) {
         v = detail::ReadTemplate(j, ctx, f);
     }
-    static nlohmann::json Write(const TemplateRef& v) { return detail::WriteTemplate(v); }
 };
 
 template <class T>
@@ -180,12 +167,6 @@ struct FieldCodec<std::vector<T>> {
                 FieldCodec<T>::Read(j[i], v[i], ctx, f + "[" + std::to_string(i) + "]");
             }
         }
-    }
-    static nlohmann::json Write(const std::vector<T>& v) {
-        nlohmann::json a = nlohmann::json::array();
-        for (const auto& x : v)
-            a.push_back(FieldCodec<T>::Write(x));
-        return a;
     }
 };
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -16,11 +17,10 @@ namespace qb {
 
 class Component;
 
-// One field that scene and template files may set and state dumps show.
+// One field that scene and template files may set.
 struct FieldInfo {
     std::string name;
     std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
-    std::function<nlohmann::json(const Component&)> write;
 };
 
 // One operation that buttons, clip events and delayed calls reach by name.
@@ -80,12 +80,9 @@ public:
 
     template <class M>
     Schema& Field(std::string name, M T::*member) {
-        info_.fields.push_back(
-            FieldInfo{name,
-                      [member, name](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-                          FieldCodec<M>::Read(j, static_cast<T&>(c).*member, ctx, name);
-                      },
-                      [member](const Component& c) { return FieldCodec<M>::Write(static_cast<const T&>(c).*member); }});
+        info_.fields.push_back(FieldInfo{name, [member, name](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                                             FieldCodec<M>::Read(j, static_cast<T&>(c).*member, ctx, name);
+                                         }});
         return *this;
     }
 
@@ -105,6 +102,23 @@ public:
         info_.messages.push_back({std::move(name), [fn](Component&, const Arg&) { fn(); }});
         return *this;
     }
+    // A message that calls an operation with fixed arguments, such as a transition with its clip's name.
+    template <class... P, class... B>
+    requires(sizeof...(P) > 0 && sizeof...(P) == sizeof...(B)) Schema& Message(std::string name, void (T::*fn)(P...),
+                                                                               B... bound) {
+        info_.messages.push_back(
+            {std::move(name), [fn, args = std::tuple<std::decay_t<P>...>(bound...)](Component& c, const Arg&) {
+                 std::apply([&](const auto&... a) { (static_cast<T&>(c).*fn)(a...); }, args);
+             }});
+        return *this;
+    }
+    template <class... P, class... B>
+    requires(sizeof...(P) > 0 && sizeof...(P) == sizeof...(B)) Schema& Message(std::string name, void (*fn)(P...),
+                                                                               B... bound) {
+        info_.messages.push_back({std::move(name), [fn, args = std::tuple<std::decay_t<P>...>(bound...)](
+                                                       Component&, const Arg&) { std::apply(fn, args); }});
+        return *this;
+    }
 
 private:
     TypeInfo& info_;
@@ -120,7 +134,12 @@ struct Registrar {
         info.hooks = (std::is_same_v<decltype(&T::Update), void (Component::*)()> ? 0u : kUpdateHook) |
                      (std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()> ? 0u : kFixedUpdateHook);
         Schema<T> schema(info);
-        T::Describe(schema);
+        // A type with nothing to declare needs no Describe. One it inherits would declare another type's schema.
+        if constexpr (requires { &T::Describe; }) {
+            static_assert(std::is_same_v<decltype(&T::Describe), void (*)(Schema<T>&)>,
+                          "Describe must be declared by the component itself, as static void Describe(Schema<T>&)");
+            T::Describe(schema);
+        }
         ComponentRegistry::Get().Add(std::move(info));
     }
 };

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "scene/Scene.h"
+#include "scene/SceneLoader.h"
 
 namespace qb {
 
@@ -74,7 +75,7 @@ TemplateRef Resources::LoadTemplate(std::string_view path) {
         ctx.file = t->file;
         SceneObject* root = nullptr;
         ctx.resolve = [&root](std::string_view p) { return root ? root->Find(p) : nullptr; };
-        t->prototype = Scene::BuildObject(t->tree, ctx);
+        t->prototype = SceneLoader::BuildObject(t->tree, ctx);
         root = t->prototype.get();
         ctx.Finish();
     } catch (...) {

@@ -28,10 +28,8 @@ public:
     // Adds a root object and activates it.
     SceneObject* AddRoot(std::unique_ptr<SceneObject> o);
 
-    // Builds a scene from a file of {"objects": [...]}; throws LoadError naming the file and the name.
-    static std::unique_ptr<Scene> Load(const std::filesystem::path& file, std::string name);
-    // Builds one object tree from its description; the caller finishes ctx once the whole document is built.
-    static std::unique_ptr<SceneObject> BuildObject(const nlohmann::json& j, LoadContext& ctx);
+    // Moves built roots into the scene, then activates them in order.
+    void PlaceRoots(std::vector<std::unique_ptr<SceneObject>> built);
 
     // Frame phases, called by the engine's main loop in this order.
     void FixedStep();

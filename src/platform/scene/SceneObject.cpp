@@ -7,6 +7,8 @@
 #include "base/Affine.h"
 #include "base/Log.h"
 #include "scene/Scene.h"
+#include "scene/SceneLoader.h"
+#include "scene/SceneRef.h"
 #include "scene/Template.h"
 
 namespace qb {
@@ -29,6 +31,7 @@ Affine WorldMatrix(const SceneObject* o) {
 SceneObject::SceneObject(std::string n) : name(std::move(n)) {}
 
 SceneObject::~SceneObject() {
+    SceneRefSlot::Forget(this);
     children_.clear();
     components_.clear();
 }
@@ -227,7 +230,7 @@ SceneObject* Instantiate(const Template& t, SceneObject* parent) {
     ctx.file = t.file;
     SceneObject* root = nullptr;
     ctx.resolve = [&root](std::string_view path) { return root ? root->Find(path) : nullptr; };
-    auto built = Scene::BuildObject(t.tree, ctx);
+    auto built = SceneLoader::BuildObject(t.tree, ctx);
     root = built.get();
     ctx.Finish();
     if (parent) return parent->AdoptChild(std::move(built));

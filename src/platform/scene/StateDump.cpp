@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "scene/Scenes.h"
+#include "scene/Shared.h"
 
 namespace qb {
 
@@ -26,6 +27,7 @@ void StateDump::Add(std::string key, Provider provider) {
 nlohmann::json StateDump::Collect() {
     nlohmann::json j = nlohmann::json::object();
     j["scene"] = Scenes::ActiveName();
+    SharedValues::AddTo(j);
     for (auto& [k, p] : Providers())
         j[k] = p();
     return j;

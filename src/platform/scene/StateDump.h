@@ -6,8 +6,8 @@
 
 namespace qb {
 
-// The run state that `dump` prints: each class adds the shared values it owns under their names, once, from its
-// source file. The engine adds the scene's name.
+// The run state that `dump` prints: the scene's name, every named shared value (see Shared.h), and the values that
+// classes derive from their state (which screen shows, which panels are open), each added once from its source file.
 class StateDump {
 public:
     using Provider = std::function<nlohmann::json()>;
@@ -15,7 +15,7 @@ public:
     static nlohmann::json Collect();
 };
 
-// Adds a provider at static initialisation: `static const qb::StateEntry kScore("score", [] { return Score::score; });`
+// Adds a provider at static initialisation: `const qb::StateEntry kScreen("screen", [] { return ...; });`
 struct StateEntry {
     StateEntry(std::string key, StateDump::Provider provider) { StateDump::Add(std::move(key), std::move(provider)); }
 };

@@ -1,0 +1,118 @@
+#include "scene/SceneLoader.h"
+
+#include <fstream>
+
+#include "scene/Reflection.h"
+#include "scene/Resources.h"
+#include "scene/Scene.h"
+#include "scene/Template.h"
+
+namespace qb {
+
+std::unique_ptr<Scene> SceneLoader::Load(const std::filesystem::path& file, std::string name) {
+    std::ifstream in(file);
+    if (!in) throw LoadError(file.string() + ": cannot read the scene file");
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded()) throw LoadError(file.string() + ": not valid JSON");
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
+        throw LoadError(file.string() + ": expected {\"objects\": [...]}");
+    for (auto& [k, v] : j.items())
+        if (k != "objects") throw LoadError(file.string() + ": unknown key '" + k + "'");
+
+    auto scene = std::make_unique<Scene>(std::move(name));
+    LoadContext ctx;
+    ctx.file = file.string();
+    std::vector<std::unique_ptr<SceneObject>> built;
+    ctx.resolve = [&built](std::string_view path) -> SceneObject* {
+        size_t slash = path.find('/');
+        std::string_view first = path.substr(0, slash);
+        for (auto& r : built)
+            if (r->name == first) return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
+        return nullptr;
+    };
+    for (auto& o : j["objects"])
+        built.push_back(BuildObject(o, ctx));
+    ctx.Finish();
+    scene->PlaceRoots(std::move(built));
+    return scene;
+}
+
+std::unique_ptr<SceneObject> SceneLoader::BuildObject(const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_object()) ctx.Fail("an object must be a JSON object");
+    std::unique_ptr<SceneObject> o;
+    std::string label = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "?";
+
+    if (j.contains("template")) {
+        if (!j["template"].is_string()) ctx.Fail("object '" + label + "': 'template' must be a resource path");
+        std::string path = j["template"].get<std::string>();
+        TemplateRef t = Resources::LoadTemplate(path);
+        if (!t) ctx.Fail("object '" + label + "': unknown template '" + path + "'");
+        LoadContext inner;
+        inner.file = t->file;
+        SceneObject* root = nullptr;
+        inner.resolve = [&root](std::string_view p) { return root ? root->Find(p) : nullptr; };
+        o = BuildObject(t->tree, inner);
+        root = o.get();
+        inner.Finish();
+    } else {
+        o = std::make_unique<SceneObject>();
+    }
+
+    for (auto& [key, v] : j.items()) {
+        if (key == "template" || key == "components" || key == "children") continue;
+        if (key == "name") {
+            FieldCodec<std::string>::Read(v, o->name, ctx, label + ".name");
+        } else if (key == "tag") {
+            FieldCodec<std::string>::Read(v, o->tag, ctx, label + ".tag");
+        } else if (key == "active") {
+            bool a = true;
+            FieldCodec<bool>::Read(v, a, ctx, label + ".active");
+            o->SetActive(a);
+        } else if (key == "position") {
+            FieldCodec<Vec3>::Read(v, o->localPosition, ctx, label + ".position");
+        } else if (key == "scale") {
+            FieldCodec<Vec3>::Read(v, o->localScale, ctx, label + ".scale");
+            if (v.size() == 2) o->localScale.z = 1;
+        } else if (key == "rotation") {
+            FieldCodec<float>::Read(v, o->localRotation, ctx, label + ".rotation");
+        } else {
+            ctx.Fail("object '" + label + "': unknown key '" + key + "'");
+        }
+    }
+
+    if (j.contains("components")) {
+        if (!j["components"].is_array()) ctx.Fail("object '" + o->name + "': 'components' must be a list");
+        for (auto& cj : j["components"]) {
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                ctx.Fail("object '" + o->name + "': a component needs a \"type\"");
+            std::string type = cj["type"].get<std::string>();
+            const TypeInfo* info = ComponentRegistry::Get().Find(type);
+            if (!info) ctx.Fail("object '" + o->name + "': unknown component '" + type + "'");
+            Component* c = o->AddComponent(info->create());
+            SceneObject* prevOwner = ctx.owner;
+            ctx.owner = o.get();
+            for (auto& [fname, fv] : cj.items()) {
+                if (fname == "type") continue;
+                if (fname == "enabled") {
+                    bool e = true;
+                    FieldCodec<bool>::Read(fv, e, ctx, type + ".enabled");
+                    c->SetEnabled(e);
+                    continue;
+                }
+                const FieldInfo* f = info->Field(fname);
+                if (!f) ctx.Fail("object '" + o->name + "': component '" + type + "' has no field '" + fname + "'");
+                f->read(*c, fv, ctx);
+            }
+            ctx.owner = prevOwner;
+        }
+    }
+
+    if (j.contains("children")) {
+        if (!j["children"].is_array()) ctx.Fail("object '" + o->name + "': 'children' must be a list");
+        for (auto& cj : j["children"])
+            o->AdoptChild(BuildObject(cj, ctx));
+    }
+    return o;
+}
+
+}  // namespace qb
