@@ -1,4 +1,4 @@
-#include "PlayerController.h"
+#include "core/PlayerController.h"
 
 #include <cmath>
 #include <string>
@@ -40,22 +40,8 @@ constexpr double kBoostFallStep = 0.05;
 constexpr double kBoostTail = 0.5;
 constexpr double kTimeEpsilon = 1e-6;
 
-const char* TrueFalse(bool b) {
-    return b ? "True" : "False";
-}
-
 void PlaySound(std::string Sounds::*clip) {
     if (Initialization::data) GameSounds::Play(Initialization::data.get()->sounds.*clip);
-}
-
-qb::Button* ButtonTagged(const char* tag) {
-    for (qb::SceneObject* o : qb::FindObjectsWithTag(tag))
-        if (auto* b = o->Get<qb::Button>()) return b;
-    return nullptr;
-}
-
-void PlayOn(qb::Button* button, const char* clip) {
-    if (auto* clips = button->object()->Get<qb::Clips>()) clips->Play(clip);
 }
 
 // Waits for a point of a schedule that started at `start`; a frame longer than one step then finds several steps
@@ -122,170 +108,47 @@ void PlayerController::Start() {
     qb::SceneObject* fumes = self->Find("Vehicle/Fumes");
     fumeParticles = fumes ? fumes->Get<qb::ParticleEffect>() : nullptr;
 
-    dragDistance = static_cast<float>(qb::Input::screenHeight() / 100);
-
     finishedDriveIn = false;
     boost = false;
     Pause::pauseGame = false;
     stopPlayer = false;
     isJumping = false;
     enableControls = false;
-    jumpButtonPlayed = false;
-    buttonsActive = false;
+    input.ResetButtons();
     roadLane = 1;
     journey = 1;
     self->SetSiblingIndex(roadLane + 1);
     staticSpeed = speed;
     endPos = self->localPosition.xy();
 
-    jumpButton = ButtonTagged("Jump");
-    leftButton = ButtonTagged("Left");
-    rightButton = ButtonTagged("Right");
-    if (jumpButton) {
-        qb::Log::Info("Jump Button exists");
-        jumpBool = SettingsMenu::isJumpButton;
-        qb::Log::Info(qb::Concat("Jump button is active: ", TrueFalse(jumpBool)));
-    }
-    if (leftButton && rightButton) {
-        qb::Log::Info("Movement Button exists");
-        jumpBool = SettingsMenu::isJumpButton;
-        qb::Log::Info(qb::Concat("Movement buttons are active: ", TrueFalse(jumpBool)));
-    }
+    input.FindButtons();
 
     newspaper = qb::Resources::LoadTemplate("Game/Prefab/Papers/Paper");
     InvokeRepeating("ThrowPaper", kPaperInterval, kPaperInterval);
 }
 
 void PlayerController::Update() {
-    if (jumpButton) jumpBool = SettingsMenu::isJumpButton;
+    input.FollowSetting();
 
     if (!stopPlayer && enableControls) {
         if (journey < 1) {
             // The lane change owns this frame: no input is read until the vehicle has arrived.
             journey += qb::Time::deltaTime * staticSwitchSpeed;
             object()->localPosition = qb::Vec3(qb::Lerp(startPos, endPos, journey));
-        } else if (!Pause::pauseGame && !jumpBool) {
-            if (qb::Input::touchCount() == 1) ReadTouch();
-            ReadKeys();
+        } else if (!Pause::pauseGame && !input.jumpBool) {
+            input.ReadGestures();
         }
-
-        if (jumpBool && !buttonsActive)
-            ShowMovementButtons(true);
-        else if (!jumpBool && buttonsActive)
-            ShowMovementButtons(false);
-
-        if (!isJumping && jumpBool && jumpButton && !jumpButtonPlayed)
-            ShowJumpButton(true);
-        else if (!isJumping && !jumpBool && jumpButton && jumpButtonPlayed)
-            ShowJumpButton(false);
-
+        input.ShowButtons(isJumping);
         if (journey >= 1) object()->SetSiblingIndex(roadLane + 1);
     }
 
     if (!isJumping && bodyAnim) PlayBodyRun();
 
-    if (jumpButton) jumpBool = SettingsMenu::isJumpButton;
+    input.FollowSetting();
 }
 
 void PlayerController::OnDestroy() {
-    // The buttons live in the scene and may outlive this vehicle: leave none of our handlers behind.
-    if (leftButton && leftListener_) leftButton->onClick.RemoveListener(leftListener_);
-    if (rightButton && rightListener_) rightButton->onClick.RemoveListener(rightListener_);
-    if (jumpButton && jumpListener_) jumpButton->onClick.RemoveListener(jumpListener_);
-    leftListener_ = rightListener_ = jumpListener_ = 0;
-}
-
-void PlayerController::ReadTouch() {
-    const qb::Touch touch = qb::Input::GetTouch(0);
-    switch (touch.phase) {
-        case qb::TouchPhase::Began:
-            fp = lp = qb::Vec3(touch.position);
-            touchBegan_ = true;
-            break;
-        case qb::TouchPhase::Moved:
-            lp = qb::Vec3(touch.position);
-            break;
-        case qb::TouchPhase::Ended:
-            // A touch whose start this vehicle did not see (it began on the pause panel, or during a lane
-            // change) is no swipe: its start point would be a stale one.
-            if (!touchBegan_) break;
-            touchBegan_ = false;
-            lp = qb::Vec3(touch.position);
-            EvaluateSwipe();
-            break;
-        default:
-            break;
-    }
-}
-
-void PlayerController::EvaluateSwipe() {
-    const float dx = std::abs(lp.x - fp.x);
-    const float dy = std::abs(lp.y - fp.y);
-    if (!(dx > dragDistance || dy > dragDistance)) return;
-    if (dx < dy) {
-        if (lp.y > fp.y && roadLane >= 1)
-            Up();
-        else if (lp.y < fp.y && roadLane <= 1)
-            Down();
-    } else if (lp.x > fp.x && !isJumping) {
-        Jump();
-    }
-}
-
-// Desktop keys stand in for the swipes and obey the same limits.
-void PlayerController::ReadKeys() {
-    using qb::Input;
-    using qb::Key;
-    if ((Input::GetKeyDown(Key::Up) || Input::GetKeyDown(Key::W)) && roadLane >= 1) {
-        Up();
-    } else if ((Input::GetKeyDown(Key::Down) || Input::GetKeyDown(Key::S)) && roadLane <= 1) {
-        Down();
-    } else if ((Input::GetKeyDown(Key::Right) || Input::GetKeyDown(Key::D) || Input::GetKeyDown(Key::Space)) &&
-               !isJumping) {
-        Jump();
-    }
-}
-
-void PlayerController::ShowMovementButtons(bool show) {
-    buttonsActive = show;
-    if (show) {
-        if (leftButton) {
-            PlayOn(leftButton, "LeftInGame");
-            qb::Log::Info("In-Game, showing left Button");
-            qb::Log::Info(qb::Concat("Left button is active: ", TrueFalse(jumpBool)));
-            leftListener_ = leftButton->onClick.AddListener([this] { Up(); });
-        }
-        if (rightButton) {
-            PlayOn(rightButton, "RightInGame");
-            qb::Log::Info("In-Game, showing right Button");
-            qb::Log::Info(qb::Concat("Right button is active: ", TrueFalse(jumpBool)));
-            rightListener_ = rightButton->onClick.AddListener([this] { Down(); });
-        }
-        return;
-    }
-    if (leftButton) {
-        PlayOn(leftButton, "LeftMainMenu");
-        if (leftListener_) leftButton->onClick.RemoveListener(leftListener_);
-    }
-    if (rightButton) {
-        PlayOn(rightButton, "RightMainMenu");
-        if (rightListener_) rightButton->onClick.RemoveListener(rightListener_);
-    }
-    leftListener_ = rightListener_ = 0;
-}
-
-void PlayerController::ShowJumpButton(bool show) {
-    jumpButtonPlayed = show;
-    if (show) {
-        PlayOn(jumpButton, "JumpInGame");
-        qb::Log::Info("In-Game, showing Jump Button");
-        qb::Log::Info(qb::Concat("Jump button is active: ", TrueFalse(jumpBool)));
-        jumpListener_ = jumpButton->onClick.AddListener([this] { Jump(); });
-        return;
-    }
-    PlayOn(jumpButton, "JumpMainMenu");
-    if (jumpListener_) jumpButton->onClick.RemoveListener(jumpListener_);
-    jumpListener_ = 0;
+    input.Detach();
 }
 
 void PlayerController::PlayBodyRun() {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "base/Math.h"
+#include "core/PlayerInput.h"
 #include "scene/Component.h"
-#include "scene/Event.h"
 #include "scene/SceneRef.h"
 #include "scene/Shared.h"
 #include "scene/Template.h"
@@ -71,13 +71,10 @@ public:
     qb::SceneObject* theWind = nullptr;
 
     // Run state of this vehicle.
+    PlayerInput input{*this};
     bool enableControls = false;
-    bool jumpBool = false;
     float journey = 1;
     qb::Vec2 startPos, endPos;
-    qb::Vec3 fp, lp;
-    float dragDistance = 0;
-    bool buttonsActive = false;
     bool hasCrashed = false;  // for good: a run goes on after a crash only through a scene reload
 
     qb::Clips* anim = nullptr;
@@ -85,27 +82,12 @@ public:
     qb::Clips* shadowAnim = nullptr;
     qb::Clips* windAnim = nullptr;
     qb::ParticleEffect* fumeParticles = nullptr;
-    qb::Button* jumpButton = nullptr;
-    qb::Button* leftButton = nullptr;
-    qb::Button* rightButton = nullptr;
     qb::TemplateRef newspaper;
 
 private:
-    static inline qb::Shared<bool> jumpButtonPlayed;
-    bool touchBegan_ = false;  // the current touch's start was read as a swipe start
-
-    void ReadTouch();
-    void ReadKeys();
-    void EvaluateSwipe();
-    void ShowMovementButtons(bool show);
-    void ShowJumpButton(bool show);
     void PlayBodyRun();
 
     qb::SceneObject* body_ = nullptr;
-    // Click listeners attached while the on-screen buttons are shown; 0 when none.
-    qb::Event::ListenerId leftListener_ = 0;
-    qb::Event::ListenerId rightListener_ = 0;
-    qb::Event::ListenerId jumpListener_ = 0;
 };
 
 }  // namespace quobble

@@ -3,13 +3,23 @@
 #include <string>
 #include <vector>
 
-#include "CoreScene.h"
+#include "GameScene.h"
 #include "anim/Clips.h"
+#include "core/Game.h"
+#include "core/Highscore.h"
+#include "core/Pause.h"
+#include "core/Score.h"
+#include "economy/Tools.h"
 #include "input/Input.h"
+#include "services/AdMob.h"
+#include "services/BuiltinAds.h"
 #include "time/Time.h"
 #include "ui/MenuState.h"
 #include "ui/ScreenChanger.h"
+#include "ui/SettingsMenu.h"
+#include "ui/StartMenu.h"
 #include "widgets/TextLabel.h"
+#include "world/SpawnTraffic.h"
 
 using namespace quobble;
 
@@ -25,7 +35,8 @@ QB_REGISTER(EndCounter);
 
 namespace {
 
-using core_test::CoreScene;
+using quobble::test::CoreFixtures;
+using quobble::test::GameScene;
 
 Data WithContinueChance(int chance) {
     Data record;
@@ -35,7 +46,7 @@ Data WithContinueChance(int chance) {
 
 // The game screen of the fixture, started.
 struct GameScreen {
-    explicit GameScreen(CoreScene& s) : root(s.BuildFixture("RunUi.json")) {
+    explicit GameScreen(GameScene& s) : root(s.BuildFixture("RunUi.json")) {
         EndCounter::ends = 0;
         s.Frame();
         Game::instance->StartGame();
@@ -62,7 +73,7 @@ TEST(GameDeath, OffersAContinueOnlyOnAWinningDrawOfTheFirstDeath) {
         {"a failed draw ends and leaves the first death", 1000000, true, false, 1, true},
     };
     for (const Case& c : cases) {
-        CoreScene s(WithContinueChance(c.chance));
+        GameScene s(CoreFixtures(WithContinueChance(c.chance)));
         GameScreen run(s);
         Game::firstDeath = c.firstDeath;
         Game::Dead();
@@ -77,7 +88,7 @@ TEST(GameDeath, OffersAContinueOnlyOnAWinningDrawOfTheFirstDeath) {
 TEST(GameDeath, ACompletedChallengeNeitherOffersNorEnds) {
     Data record = WithContinueChance(1);
     record.challenges.resize(2);
-    CoreScene s(record);
+    GameScene s(CoreFixtures(record));
     GameScreen run(s);
     Tools::challengeMode = true;
     Tools::completed = true;
@@ -90,7 +101,7 @@ TEST(GameDeath, ACompletedChallengeNeitherOffersNorEnds) {
 }
 
 TEST(GameCountdown, EndsTheRunExactlyOnceTenSecondsAfterTheOffer) {
-    CoreScene s(WithContinueChance(1));
+    GameScene s(CoreFixtures(WithContinueChance(1)));
     GameScreen run(s);
     qb::SceneObject* heart = run.root->Find("Heart");
     const double opened = qb::Time::time;
@@ -121,7 +132,7 @@ TEST(GameContinue, StopsTheCountdownAndRestartsOnceAVideoFinishes) {
     Data record = WithContinueChance(1);
     record.advertisements.adVideoReward = true;
     record.active.adMob = true;
-    CoreScene s(record);
+    GameScene s(CoreFixtures(record));
     GameScreen run(s);
     Game::Dead();
     s.Run(2.5);
@@ -146,7 +157,7 @@ TEST(GameContinue, StopsTheCountdownAndRestartsOnceAVideoFinishes) {
 }
 
 TEST(GameRegistration, KeepsTheFirstGameOfTheScene) {
-    CoreScene s;
+    GameScene s;
     qb::SceneObject* first = s.Add("Game 1");
     Game* game = first->Add<Game>();
     qb::SceneObject* second = s.Add("Game 2");
@@ -159,7 +170,7 @@ TEST(GameRegistration, KeepsTheFirstGameOfTheScene) {
 
 TEST(PauseKey, PausesOnceFromEscapeOrBackspace) {
     for (qb::Key key : {qb::Key::Escape, qb::Key::Backspace}) {
-        CoreScene s;
+        GameScene s;
         GameScreen run(s);
         s.AddLiveVehicle();
         s.Key(key);
@@ -178,7 +189,7 @@ TEST(PauseKey, PausesOnceFromEscapeOrBackspace) {
 }
 
 TEST(PauseKey, ResumingDuringTheContinueOfferLeavesTheCrashedVehicleStill) {
-    CoreScene s;
+    GameScene s;
     GameScreen run(s);
     s.AddLiveVehicle();
     PlayerController::Crash();
@@ -191,7 +202,7 @@ TEST(PauseKey, ResumingDuringTheContinueOfferLeavesTheCrashedVehicleStill) {
 }
 
 TEST(ScoreDisplay, CountsPapersAndFollowsTheBestScore) {
-    CoreScene s;
+    GameScene s;
     GameScreen run(s);
     EXPECT_EQ(run.label("Score"), "0");
     EXPECT_EQ(run.label("Highscore"), "TOP: 0");
@@ -208,7 +219,7 @@ TEST(ScoreDisplay, CountsPapersAndFollowsTheBestScore) {
 }
 
 TEST(ScoreDisplay, BelowTheStoredBestLeavesTheBestAlone) {
-    CoreScene s;
+    GameScene s;
     qb::Store::SetInt("Highscore", 5);
     GameScreen run(s);
     EXPECT_EQ(run.label("Highscore"), "TOP: 5");
@@ -227,7 +238,7 @@ TEST(ScoreDisplay, KeepsTheScoreOnlyAcrossAContinue) {
         const char* shown;
     };
     for (const Case& c : {Case{true, "7"}, Case{false, "0"}}) {
-        CoreScene s;
+        GameScene s;
         Score::score = 7;
         Game::continueGame = c.continued;
         GameScreen run(s);
@@ -241,7 +252,7 @@ TEST(ScoreDisplay, ShowsTheChallengeCountAndTargetInAChallenge) {
     record.challenges.resize(3);
     record.challenges[1].name = "Late To Work!";
     record.challenges[1].score = 25;
-    CoreScene s(record);
+    GameScene s(CoreFixtures(record));
     Tools::challengeMode = true;
     Tools::challengeNumber = 1;
     Tools::challengeScore = 3;

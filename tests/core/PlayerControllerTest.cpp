@@ -4,22 +4,28 @@
 #include <string>
 #include <vector>
 
-#include "CoreScene.h"
+#include "GameScene.h"
 #include "anim/Clips.h"
+#include "core/Game.h"
+#include "core/Pause.h"
+#include "core/Score.h"
 #include "input/Input.h"
 #include "render/ParticleEffect.h"
 #include "time/Time.h"
 #include "ui/ScreenChanger.h"
+#include "ui/SettingsMenu.h"
 #include "widgets/Button.h"
 #include "widgets/Image.h"
 #include "world/Newspaper.h"
+#include "world/SpawnTraffic.h"
 
 using namespace quobble;
 
 namespace {
 
-using core_test::CoreScene;
 using qb::Vec2;
+using quobble::test::CoreFixtures;
+using quobble::test::GameScene;
 
 constexpr Vec2 kCentre{540, 960};
 
@@ -53,9 +59,9 @@ TEST(PlayerSwipe, ActsOnlyOnSwipesLongerThanTheDragDistance) {
         {"down", {3, -60}, 2, false},
     };
     for (const Case& c : cases) {
-        CoreScene s;
+        GameScene s;
         PlayerController* car = s.AddLiveVehicle();
-        ASSERT_EQ(car->dragDistance, 19);
+        ASSERT_EQ(car->input.dragDistance, 19);
         s.Swipe(kCentre, c.travel);
         EXPECT_EQ(Jumped(car), c.jump) << c.what;
         s.Run(0.2);
@@ -74,7 +80,7 @@ TEST(PlayerSwipe, KeepsToTheThreeLanes) {
         {0, {0, 100}, 0}, {0, {0, -100}, 1}, {1, {0, 100}, 0}, {1, {0, -100}, 2}, {2, {0, -100}, 2}, {2, {0, 100}, 1},
     };
     for (const Case& c : cases) {
-        CoreScene s;
+        GameScene s;
         PlayerController* car = s.AddLiveVehicle();
         PlayerController::roadLane = c.startLane;
         s.Swipe(kCentre, c.travel);
@@ -91,7 +97,7 @@ TEST(PlayerSwipe, KeepsToTheThreeLanes) {
 }
 
 TEST(PlayerSwipe, IsIgnoredWhileALaneChangeIsMoving) {
-    CoreScene s;
+    GameScene s;
     PlayerController* car = s.AddLiveVehicle();
     s.Swipe(kCentre, {0, 100});
     ASSERT_LT(car->journey, 1);
@@ -106,7 +112,7 @@ TEST(PlayerSwipe, IsIgnoredWhileALaneChangeIsMoving) {
 
 TEST(PlayerSwipe, ATouchThatBeganWhilePausedIsNoSwipe) {
     // The Resume tap: it goes down while the pause panel holds the road and ends after the resume.
-    CoreScene s;
+    GameScene s;
     s.AddLiveVehicle();
     s.Swipe(kCentre, {0, -5});  // an earlier tap leaves its start point behind
     Pause::pauseGame = true;
@@ -138,10 +144,10 @@ TEST(PlayerKeys, StandInForSwipesUnderTheSameRules) {
         {"Space with on-screen buttons", {K::Space}, false, true, 1, false},
     };
     for (const Case& c : cases) {
-        CoreScene s;
+        GameScene s;
         PlayerController* car = s.AddLiveVehicle();
         Pause::pauseGame = c.paused;
-        car->jumpBool = c.buttons;
+        car->input.jumpBool = c.buttons;
         for (qb::Key k : c.keys) {
             s.Key(k);
             s.Run(0.1);
@@ -152,7 +158,7 @@ TEST(PlayerKeys, StandInForSwipesUnderTheSameRules) {
 }
 
 TEST(PlayerKeys, LaneChangeTakesNoKeyWhileMoving) {
-    CoreScene s;
+    GameScene s;
     PlayerController* car = s.AddLiveVehicle();
     s.Key(qb::Key::Up);
     ASSERT_LT(car->journey, 1);
@@ -162,16 +168,16 @@ TEST(PlayerKeys, LaneChangeTakesNoKeyWhileMoving) {
 }
 
 TEST(PlayerButtons, LeaveOneHandlerEachAfterTurningThemOffAndOn) {
-    CoreScene s;
+    GameScene s;
     qb::SceneObject* buttons = s.BuildFixture("Buttons.json");
     SettingsMenu::isJumpButton = true;
     PlayerController* car = s.AddLiveVehicle();
     auto* jump = buttons->Find("Jump Button")->Get<qb::Button>();
     auto* left = buttons->Find("Left Button")->Get<qb::Button>();
     auto* right = buttons->Find("Right Button")->Get<qb::Button>();
-    ASSERT_EQ(car->jumpButton, jump);
-    ASSERT_EQ(car->leftButton, left);
-    ASSERT_EQ(car->rightButton, right);
+    ASSERT_EQ(car->input.jumpButton, jump);
+    ASSERT_EQ(car->input.leftButton, left);
+    ASSERT_EQ(car->input.rightButton, right);
     s.Frame();
     ExpectLoggedInOrder({"Jump Button exists", "Jump button is active: True", "Movement Button exists",
                          "Movement buttons are active: True", "In-Game, showing left Button",
@@ -205,7 +211,7 @@ TEST(PlayerButtons, LeaveOneHandlerEachAfterTurningThemOffAndOn) {
 }
 
 TEST(PlayerBoost, RisesHoldsAndFallsOnTime) {
-    CoreScene s;
+    GameScene s;
     PlayerController* car = s.AddLiveVehicle();
     ASSERT_FLOAT_EQ(PlayerController::staticSpeed, 10);
     const double start = qb::Time::time;
@@ -233,7 +239,7 @@ TEST(PlayerBoost, RisesHoldsAndFallsOnTime) {
 }
 
 TEST(PlayerBoost, PausingEndsItAndResumingRestoresTheRunSpeed) {
-    CoreScene s;
+    GameScene s;
     qb::SceneObject* run = s.BuildFixture("RunUi.json");
     PlayerController* car = s.AddLiveVehicle();
     SpawnTraffic::increaseSpeed = 0.5f;
@@ -277,7 +283,7 @@ TEST(PlayerPaper, ChoosesTheNearestHouseAheadAndAbove) {
         {"no house", {}, nullptr},
     };
     for (const Case& c : cases) {
-        CoreScene s;
+        GameScene s;
         for (const House& h : c.houses) {
             qb::SceneObject* o = s.Add(h.name);
             o->tag = "Home";
@@ -298,7 +304,7 @@ TEST(PlayerPaper, ChoosesTheNearestHouseAheadAndAbove) {
 }
 
 TEST(PlayerPaper, IsThrownEveryOneAndAHalfSecondsOnlyWhileDriving) {
-    CoreScene s;
+    GameScene s;
     s.AddLiveVehicle();
     s.Run(1.4);
     EXPECT_EQ(Score::score, 0);
@@ -314,7 +320,7 @@ TEST(PlayerPaper, IsThrownEveryOneAndAHalfSecondsOnlyWhileDriving) {
 TEST(PlayerCrash, StopsTheRoadShowsTheWreckAndEndsTheRun) {
     Data record;
     record.bonus.continueChance = 0;
-    CoreScene s(record);
+    GameScene s(CoreFixtures(record));
     s.BuildFixture("RunUi.json");
     SettingsMenu::isVibration = true;
     PlayerController* car = s.AddLiveVehicle();
@@ -336,7 +342,7 @@ TEST(PlayerCrash, StopsTheRoadShowsTheWreckAndEndsTheRun) {
 }
 
 TEST(PlayerController, OnlyTheVehicleUnderTrafficIsLive) {
-    CoreScene s;
+    GameScene s;
     qb::SceneObject* shop = s.Add("Shop Card");
     qb::SceneObject* copy = s.BuildFixture("Vehicle.json", shop);
     s.Frame();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "CoreScene.h"
+#include "GameScene.h"
 #include "anim/Animator.h"
 #include "anim/Clips.h"
 #include "physics/Collider.h"
@@ -15,7 +15,8 @@ using namespace quobble;
 
 namespace {
 
-using core_test::CoreScene;
+using quobble::test::CoreFixtures;
+using quobble::test::GameScene;
 
 const std::filesystem::path kResources = QUOBBLE_RESOURCES_DIR;
 
@@ -44,7 +45,7 @@ void ExpectSpritesExist(const qb::SceneObject& o, const std::string& vehicle) {
 }
 
 TEST(VehicleTemplates, AreNineVehiclesPricedInOrder) {
-    CoreScene s;
+    GameScene s;
     const auto vehicles = LoadVehicles();
     ASSERT_EQ(vehicles.size(), 9u);
     int previousCoins = 0;
@@ -74,7 +75,7 @@ TEST(VehicleTemplates, AreNineVehiclesPricedInOrder) {
 }
 
 TEST(VehicleTemplates, CarryThePartsAndClipsTheControllerUses) {
-    CoreScene s;
+    GameScene s;
     const auto vehicles = LoadVehicles();
     ASSERT_EQ(vehicles.size(), 9u);
     // Which body animates, and the states the controller asks it for.
@@ -138,7 +139,7 @@ TEST(VehicleTemplates, CarryThePartsAndClipsTheControllerUses) {
 
 TEST(VehicleTemplates, DriveInUprightUnderATurnedRoadAndStopInLaneOne) {
     for (const auto& vehicle : LoadVehicles()) {
-        CoreScene s;
+        GameScene s;
         qb::Resources::SetRoot(kResources);
         qb::SceneObject* road = s.Add("Road");
         road->localRotation = 30;

@@ -32,11 +32,7 @@ const char* kBody = R"({"name": "Body", "components": [{"type": "Animator", "def
 
 struct Body {
     explicit Body(const std::string& json = kBody) {
-        LoadContext ctx;
-        ctx.file = "test.json";
-        auto built = SceneLoader::BuildObject(nlohmann::json::parse(json), ctx);
-        ctx.Finish();
-        object = world.scene().AddRoot(std::move(built));
+        object = world.Build(nlohmann::json::parse(json));
         animator = object->Get<Animator>();
         probe = object->Get<AnimProbe>();
     }
@@ -117,7 +113,7 @@ TEST(AnimatorTest, TransitionsAndTheDefaultMustNameStates) {
     std::string json = kBody;
     std::string bad = json;
     bad.replace(bad.find(R"("to": "Jump")"), 12, R"("to": "Jmp")");
-    EXPECT_NE(LoadErrorOf(bad).find("test.json: object 'Body': Animator: transitions[0]: no state 'Jmp'"),
+    EXPECT_NE(LoadErrorOf(bad).find("test object: object 'Body': Animator: transitions[0]: no state 'Jmp'"),
               std::string::npos)
         << LoadErrorOf(bad);
     bad = json;

@@ -225,10 +225,7 @@ protected:
     void Write(const std::string& path, const std::string& text) { std::ofstream(dir_ / path) << text; }
     static std::string ErrorOf(const nlohmann::json& object) {
         try {
-            LoadContext ctx;
-            ctx.file = "Scenes/Test.json";
-            auto built = SceneLoader::BuildObject(object, ctx);
-            ctx.Finish();
+            SceneLoader::BuildTree(object, "Scenes/Test.json");
         } catch (const LoadError& e) {
             return e.what();
         }
@@ -245,12 +242,9 @@ TEST_F(ClipFilesTest, ClipsComeFromResourceFilesOrInline) {
     EXPECT_EQ(jump->source, "Clips/Vehicle/Jump");
     EXPECT_EQ(Clip::Load("Clips/Vehicle/Missing"), nullptr);
 
-    LoadContext ctx;
-    ctx.file = "Scenes/Test.json";
-    auto built = SceneLoader::BuildObject(nlohmann::json::parse(R"({"name": "Player", "components": [{"type": "Clips",
+    auto built = SceneLoader::BuildTree(nlohmann::json::parse(R"({"name": "Player", "components": [{"type": "Clips",
         "clips": ["Clips/Vehicle/Jump", {"name": "Wave", "length": 2, "loop": true}]}]})"),
-                                          ctx);
-    ctx.Finish();
+                                        "Scenes/Test.json");
     Clips* clips = built->Get<Clips>();
     ASSERT_TRUE(clips);
     EXPECT_EQ(clips->GetClipLength("Jump"), 0.6f);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "physics/Physics.h"
+#include "scene/Engine.h"
 #include "scene/FieldCodec.h"
 #include "scene/Scene.h"
 #include "scene/SceneLoader.h"
@@ -15,7 +16,8 @@
 
 namespace qb::test {
 
-// A scene built in code and stepped like the engine's main loop, on a simulated clock starting at 0.
+// A scene built in code and stepped by the engine's own frame step, on a simulated clock starting at 0. Scene
+// changes the game asks for are kept in engine().pendingScene(), not carried out.
 class SceneHarness {
 public:
     SceneHarness() {
@@ -25,82 +27,42 @@ public:
         Time::time = Time::unscaledTime = 0;
         Time::frameCount = 0;
         Time::inFixedStep = false;
-        Physics::Reset();
-        scene_ = std::make_unique<Scene>("Test");
-        Scene::SetActive(scene_.get());
+        engine_.physics = [](Scene& s) { Physics::Step(s); };
+        engine_.Adopt(std::make_unique<Scene>("Test"));
     }
     ~SceneHarness() {
-        scene_.reset();
-        Scene::SetActive(nullptr);
+        engine_.Adopt(nullptr);
         Physics::Reset();
     }
     SceneHarness(const SceneHarness&) = delete;
     SceneHarness& operator=(const SceneHarness&) = delete;
 
-    Scene& scene() { return *scene_; }
+    Scene& scene() { return *engine_.scene(); }
+    Engine& engine() { return engine_; }
 
     // A new active object: a scene root, or a child of parent.
     SceneObject* Add(const std::string& name, SceneObject* parent = nullptr) {
         auto o = std::make_unique<SceneObject>(name);
-        return parent ? parent->AdoptChild(std::move(o)) : scene_->AddRoot(std::move(o));
+        return parent ? parent->AdoptChild(std::move(o)) : scene().AddRoot(std::move(o));
     }
 
     // Builds an object tree from its file form, as a root or under parent; paths in its fields are relative to
     // its root, as in a template.
     SceneObject* Build(const nlohmann::json& j, SceneObject* parent = nullptr) {
-        LoadContext ctx;
-        ctx.file = "test object";
-        SceneObject* root = nullptr;
-        ctx.resolve = [&root](std::string_view p) { return root ? root->Find(p) : nullptr; };
-        auto built = SceneLoader::BuildObject(j, ctx);
-        root = built.get();
-        ctx.Finish();
-        return parent ? parent->AdoptChild(std::move(built)) : scene_->AddRoot(std::move(built));
+        auto built = SceneLoader::BuildTree(j, "test object");
+        return parent ? parent->AdoptChild(std::move(built)) : scene().AddRoot(std::move(built));
     }
     // Adds the objects of a scene file's "objects" list as roots; references resolve among them, as in a scene.
-    void AddRoots(const nlohmann::json& objects) {
-        LoadContext ctx;
-        ctx.file = "test scene";
-        std::vector<std::unique_ptr<SceneObject>> built;
-        ctx.resolve = [&built](std::string_view path) -> SceneObject* {
-            size_t slash = path.find('/');
-            for (auto& r : built)
-                if (r->name == path.substr(0, slash))
-                    return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
-            return nullptr;
-        };
-        for (const auto& o : objects)
-            built.push_back(SceneLoader::BuildObject(o, ctx));
-        ctx.Finish();
-        for (auto& r : built)
-            scene_->AddRoot(std::move(r));
-    }
+    void AddRoots(const nlohmann::json& objects) { scene().PlaceRoots(SceneLoader::BuildRoots(objects, "test scene")); }
 
-    // One fixed step and its contacts.
+    // One fixed step and its contacts, outside any frame.
     void FixedStep() {
-        scene_->FixedStep();
-        Physics::Step(*scene_);
+        scene().FixedStep();
+        Physics::Step(scene());
     }
 
-    // One frame of dt real seconds (scaled by Time::timeScale): the fixed steps due, updates, routines, end of
-    // frame, destruction.
-    void Frame(double dt = 1.0 / 60) {
-        Time::frameCount++;
-        Time::unscaledDeltaTime = static_cast<float>(dt);
-        Time::unscaledTime += dt;
-        double scaled = dt * Time::timeScale;
-        accumulator_ += scaled;
-        while (accumulator_ + 1e-9 >= Time::fixedDeltaTime) {
-            accumulator_ -= Time::fixedDeltaTime;
-            FixedStep();
-        }
-        Time::deltaTime = static_cast<float>(scaled);
-        Time::time += scaled;
-        scene_->UpdatePhase();
-        scene_->RunRoutines();
-        scene_->RunEndOfFrame();
-        scene_->FlushDestroyed();
-    }
+    // One frame of dt real seconds (scaled by Time::timeScale).
+    void Frame(double dt = 1.0 / 60) { engine_.Step(dt); }
     void Frames(int n, double dt = 1.0 / 60) {
         for (int i = 0; i < n; ++i)
             Frame(dt);
@@ -109,8 +71,7 @@ public:
     void Run(double seconds, double dt = 1.0 / 60) { Frames(static_cast<int>(seconds / dt + 0.5), dt); }
 
 private:
-    std::unique_ptr<Scene> scene_;
-    double accumulator_ = 0;
+    Engine engine_;
 };
 
 }  // namespace qb::test

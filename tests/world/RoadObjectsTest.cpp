@@ -1,20 +1,27 @@
 #include <gtest/gtest.h>
 
+#include "GameScene.h"
+#include "core/Pause.h"
 #include "economy/Wallet.h"
+#include "physics/Physics.h"
 #include "scene/SceneObject.h"
+#include "time/Time.h"
+#include "ui/ScreenChanger.h"
 #include "widgets/Image.h"
 #include "world/Boost.h"
 #include "world/Coin.h"
+#include "world/Line.h"
+#include "world/SpawnTraffic.h"
 #include "world/Traffic.h"
 #include "world/Trap.h"
-#include "world/WorldScene.h"
 
 using namespace quobble;
 
 namespace {
 
 using nlohmann::json;
-using world_test::WorldScene;
+using quobble::test::GameScene;
+using quobble::test::WorldFixtures;
 
 // Three lanes on top of each other at the origin, one road object in the given lane at (x, 0), and the player's
 // vehicle over it, so only the lane numbers decide whether a contact counts.
@@ -52,7 +59,7 @@ json Vehicle(float x) {
 }
 
 template <class T>
-T* Placed(WorldScene& w, int lane, const std::string& name) {
+T* Placed(GameScene& w, int lane, const std::string& name) {
     return w.Find("Road/Road Lane " + std::to_string(lane) + "/" + name)->Get<T>();
 }
 
@@ -72,8 +79,8 @@ TEST(RoadObjects, PickupsAreTakenOnlyInThePlayersLaneAndNotInTheAir) {
         {"Boost", 1, 2, false, false}, {"Boost", 1, 1, true, false},
     };
     for (const Case& c : cases) {
-        WorldScene w;
-        w.Add(Road(c.lane, Thing(c.type)));
+        GameScene w(WorldFixtures());
+        w.AddRoots(Road(c.lane, Thing(c.type)));
         PlayerController::roadLane = c.playerLane;
         PlayerController::isJumping = c.jumping;
         int coins = Wallet::GetCoins();
@@ -88,8 +95,8 @@ TEST(RoadObjects, PickupsAreTakenOnlyInThePlayersLaneAndNotInTheAir) {
 
 // The guard holds for as long as the pickup is out and is cleared when it runs off the end of its track.
 TEST(RoadObjects, ATakenPickupRunsOutAndComesBackTakeable) {
-    WorldScene w;
-    w.Add(Road(1, Thing("Coin", 5)));
+    GameScene w(WorldFixtures());
+    w.AddRoots(Road(1, Thing("Coin", 5)));
     int coins = Wallet::GetCoins();
     w.Run(0.5);
     EXPECT_EQ(Wallet::GetCoins() - coins, 1);
@@ -119,8 +126,8 @@ TEST(RoadObjects, TrafficInThePlayersLaneCrashesThePlayerOrIsPushedAwayWhileBoos
         {"other lane", 2, false, false, false, false},
     };
     for (const Case& c : cases) {
-        WorldScene w;
-        w.Add(Road(c.lane, Vehicle(10)));
+        GameScene w(WorldFixtures());
+        w.AddRoots(Road(c.lane, Vehicle(10)));
         PlayerController::boost = c.boosting;
         PlayerController::isJumping = c.jumping;
         int coins = Wallet::GetCoins();
@@ -141,8 +148,8 @@ TEST(RoadObjects, TrafficInThePlayersLaneCrashesThePlayerOrIsPushedAwayWhileBoos
 // Pushed at (10, 0), the vehicle flies to (-95, 80) in 0.2 seconds whatever the run speed, then ends its track,
 // reports the pass and looks as before.
 TEST(RoadObjects, APushedVehicleFliesOffAndStillReportsAPass) {
-    WorldScene w;
-    w.Add(Road(1, Vehicle(10)));
+    GameScene w(WorldFixtures());
+    w.AddRoots(Road(1, Vehicle(10)));
     PlayerController::boost = true;
     w.Frame();
     w.FixedStep();
@@ -154,11 +161,11 @@ TEST(RoadObjects, APushedVehicleFliesOffAndStillReportsAPass) {
         w.FixedStep();
     EXPECT_NEAR(t->object()->localPosition.x, -95, 1e-3);
     EXPECT_NEAR(t->object()->localPosition.y, 80, 1e-3);
-    EXPECT_EQ(WorldScene::LogCount("Car passed traffic"), 0);
+    EXPECT_EQ(GameScene::LogCount("Car passed traffic"), 0);
     w.FixedStep();
     w.FixedStep();
     EXPECT_FALSE(t->object()->activeSelf());
-    EXPECT_EQ(WorldScene::LogCount("Car passed traffic"), 1);
+    EXPECT_EQ(GameScene::LogCount("Car passed traffic"), 1);
     EXPECT_FALSE(t->push);
     EXPECT_EQ(t->startPos, qb::Vec2(10, 0));
     EXPECT_NEAR(t->endPos.x, -14.5f, 1e-4);
@@ -168,8 +175,8 @@ TEST(RoadObjects, APushedVehicleFliesOffAndStillReportsAPass) {
 }
 
 TEST(RoadObjects, TrafficHoldsStillWhilePausedAndDrivesBackWhileTheRunIsStopped) {
-    WorldScene w;
-    w.Add(Road(0, Vehicle(100)));
+    GameScene w(WorldFixtures());
+    w.AddRoots(Road(0, Vehicle(100)));
     w.Run(0.1);  // first activation
     auto* t = Placed<Traffic>(w, 0, "Traffic");
     t->speed = 4;
@@ -190,8 +197,8 @@ TEST(RoadObjects, TrafficHoldsStillWhilePausedAndDrivesBackWhileTheRunIsStopped)
 // A trap landed on is harmless while airborne; still overlapping after the landing, it crashes on the next step,
 // and only once.
 TEST(RoadObjects, ALandedJumpStillOverlappingATrapCrashes) {
-    WorldScene w;
-    w.Add(Road(1, Thing("Trap")));
+    GameScene w(WorldFixtures());
+    w.AddRoots(Road(1, Thing("Trap")));
     PlayerController::isJumping = true;
     w.Run(0.2);
     auto* trap = Placed<Trap>(w, 1, "Trap");
@@ -210,8 +217,8 @@ TEST(RoadObjects, ATrapInAnotherLaneOrHitWhileBoostingDoesNotCrash) {
         bool push;
     };
     for (const Case& c : {Case{2, false, false}, Case{1, true, true}}) {
-        WorldScene w;
-        w.Add(Road(c.lane, Thing("Trap", 3)));
+        GameScene w(WorldFixtures());
+        w.AddRoots(Road(c.lane, Thing("Trap", 3)));
         PlayerController::boost = c.boosting;
         int coins = Wallet::GetCoins();
         w.Frame();

@@ -1,18 +1,24 @@
 #include <gtest/gtest.h>
 
+#include "GameScene.h"
+#include "core/Pause.h"
+#include "physics/Physics.h"
 #include "scene/SceneObject.h"
+#include "time/Time.h"
+#include "ui/ScreenChanger.h"
 #include "world/Environment.h"
 #include "world/Line.h"
 #include "world/SpawnEnvironment.h"
 #include "world/SpawnGrass.h"
-#include "world/WorldScene.h"
+#include "world/SpawnTraffic.h"
 
 using namespace quobble;
 
 namespace {
 
 using nlohmann::json;
-using world_test::WorldScene;
+using quobble::test::GameScene;
+using quobble::test::WorldFixtures;
 
 int ActiveProps(const SpawnEnvironment& s, int layer) {
     int n = 0;
@@ -33,13 +39,14 @@ TEST(Scenery, PropsRunTheirTrackByTheirSize) {
         int steps;  // at run speed 10, 0.02 s a step
     };
     for (const Case& c : {Case{false, {-200, -42}, 0.1f, 50}, Case{true, {-200, -66}, 0.077f, 65}}) {
-        WorldScene w;
+        GameScene w(WorldFixtures());
         json prop = {{"name", "Prop"},
                      {"position", {200, 40}},
                      {"components", json::array({{{"type", "Environment"}, {"large", c.large}}})}};
-        w.Add(json::array({{{"name", "Scenery"},
-                            {"components", json::array({{{"type", "SpawnEnvironment"}}})},
-                            {"children", json::array({{{"name", "Layer (0)"}, {"children", json::array({prop})}}})}}}));
+        w.AddRoots(
+            json::array({{{"name", "Scenery"},
+                          {"components", json::array({{{"type", "SpawnEnvironment"}}})},
+                          {"children", json::array({{{"name", "Layer (0)"}, {"children", json::array({prop})}}})}}}));
         w.Frame();
         auto* e = w.Find("Scenery/Layer (0)/Prop")->Get<Environment>();
         EXPECT_EQ(e->spawnEnvironment, w.Find("Scenery")->Get<SpawnEnvironment>());
@@ -59,8 +66,8 @@ TEST(Scenery, PropsRunTheirTrackByTheirSize) {
 // Each layer starts with one prop within half a second; a prop that moves clear of an environment object asks its
 // own layer (the digit in the layer's name) for the next one; a layer whose props are all out gets none.
 TEST(Scenery, LayersPlaceTheNextPropWhenOneMovesClearOfAnEnvironmentObject) {
-    WorldScene w(5);
-    w.Add(json::parse(R"js([{"name": "Scenery", "components": [{"type": "SpawnEnvironment",
+    GameScene w(WorldFixtures(5));
+    w.AddRoots(json::parse(R"js([{"name": "Scenery", "components": [{"type": "SpawnEnvironment",
         "layers": ["Scenery/Layer (0)", "Scenery/Layer (1)"]}], "children": [
           {"name": "Layer (0)", "children": [{"name": "Environment Gate", "position": [200, 40],
              "components": [{"type": "Collider", "size": [30, 30], "isTrigger": true}]}]},
@@ -88,8 +95,8 @@ TEST(Scenery, LayersPlaceTheNextPropWhenOneMovesClearOfAnEnvironmentObject) {
 // The first strip starts from its scene position, every later one from spawnPos; the following strip sets off when
 // the current one's progress reaches spawnDelay; a strip that has run out is destroyed a tenth of a second later.
 TEST(Scenery, TheGrassConveyorHandsOverStripsWithoutAGap) {
-    WorldScene w;
-    w.Add(json::parse(R"js([{"name": "Grass", "components": [{"type": "SpawnGrass", "firstPos": [40, 0],
+    GameScene w(WorldFixtures());
+    w.AddRoots(json::parse(R"js([{"name": "Grass", "components": [{"type": "SpawnGrass", "firstPos": [40, 0],
         "spawnPos": [100, 0], "endPos": [-100, 0], "spawnDelay": 0.5, "speed": 0.1,
         "grass": "Game/Prefab/Scenery/Strip", "spawnedGrass": []}]}])js"));
     w.Frame();
@@ -127,8 +134,8 @@ TEST(Scenery, TheGrassConveyorHandsOverStripsWithoutAGap) {
 // A line loops along its track forever; the first line to reach the middle switches on its parent's second child,
 // once.
 TEST(Scenery, LaneLinesLoopAndSwitchOnTheirNeighbourOnce) {
-    WorldScene w;
-    w.Add(json::parse(R"js([{"name": "Lane Lines", "children": [
+    GameScene w(WorldFixtures());
+    w.AddRoots(json::parse(R"js([{"name": "Lane Lines", "children": [
         {"name": "Line 0", "position": [1, 5], "components": [{"type": "Line", "speed": 0.5, "endPos": [-1, 5]}]},
         {"name": "Line 1", "active": false, "position": [1, -5],
          "components": [{"type": "Line", "speed": 0.5, "endPos": [-1, -5]}]}]}])js"));

@@ -2,15 +2,19 @@
 
 #include <set>
 
+#include "GameScene.h"
+#include "core/Pause.h"
 #include "scene/SceneObject.h"
+#include "ui/ScreenChanger.h"
+#include "world/Line.h"
 #include "world/SpawnTraffic.h"
-#include "world/WorldScene.h"
 
 using namespace quobble;
 
 namespace {
 
-using world_test::WorldScene;
+using quobble::test::GameScene;
+using quobble::test::WorldFixtures;
 
 constexpr int kLimit = 15;
 
@@ -45,17 +49,17 @@ void SwitchAllOff(SpawnTraffic& s) {
 }
 
 int Waves() {
-    return WorldScene::LogCount("Spawning Traffic: True") + WorldScene::LogCount("Spawning Traffic: False");
+    return GameScene::LogCount("Spawning Traffic: True") + GameScene::LogCount("Spawning Traffic: False");
 }
 
 // A scene whose start-up wave has run to its end, with everything it placed switched off again.
 struct Spawner {
-    explicit Spawner(std::uint64_t seed) : world(seed) {
-        world.Add(world_test::RoadWithSpawner(kLimit));
+    explicit Spawner(std::uint64_t seed) : world(WorldFixtures(seed)) {
+        world.AddRoots(quobble::test::RoadWithSpawner(kLimit));
         world.Run(1.0);
         spawner = SpawnTraffic::spawnTraffic;
     }
-    WorldScene world;
+    GameScene world;
     SpawnTraffic* spawner = nullptr;
 };
 
@@ -70,8 +74,8 @@ TEST(SpawnTraffic, SceneStartSendsOneVehicleIntoEachOuterLaneAndNothingElse) {
         EXPECT_EQ(p.vehicles, 2) << "seed " << seed;
         EXPECT_TRUE(p.trapLanes.empty()) << "seed " << seed;
         EXPECT_TRUE(p.pickupLanes.empty()) << "seed " << seed;
-        EXPECT_EQ(WorldScene::LogCount("Spawning Traffic: False"), 1);
-        EXPECT_EQ(WorldScene::LogCount("Preparing to spawn"), 1);
+        EXPECT_EQ(GameScene::LogCount("Spawning Traffic: False"), 1);
+        EXPECT_EQ(GameScene::LogCount("Preparing to spawn"), 1);
         EXPECT_FALSE(SpawnTraffic::spawnTrap);
         EXPECT_FALSE(SpawnTraffic::fullSpawning);
     }
@@ -127,8 +131,8 @@ TEST(SpawnTraffic, RealWavesFollowTheirModeAndPutTheTrapInTheFirstLaneLeft) {
             Placed p = Census(*s.spawner);
             if (c.laneOneBlocked) p.vehicleLanes.erase(1), --p.vehicles;
             std::string where = std::string(c.name) + ", seed " + std::to_string(seed);
-            EXPECT_EQ(WorldScene::LogCount(c.normal ? "Normal mode, spawn in all three lanes"
-                                                    : "Easy mode, spawn only in two lanes"),
+            EXPECT_EQ(GameScene::LogCount(c.normal ? "Normal mode, spawn in all three lanes"
+                                                   : "Easy mode, spawn only in two lanes"),
                       1)
                 << where;
             if (!c.normal) {
@@ -210,7 +214,7 @@ TEST(SpawnTraffic, PassesStartWavesAndSpeedUpOnlyRealWaves) {
         EXPECT_FLOAT_EQ(SpawnTraffic::increaseSpeed, 0.05f * c.speedUps) << c.name;
         EXPECT_EQ(SpawnTraffic::passed, c.passedAfter) << c.name;
         EXPECT_EQ(s.spawner->switchedLanes, c.switchedAfter) << c.name;
-        EXPECT_EQ(WorldScene::LogCount("Car passed traffic"), c.passes) << c.name;
+        EXPECT_EQ(GameScene::LogCount("Car passed traffic"), c.passes) << c.name;
     }
 }
 
@@ -224,7 +228,7 @@ TEST(SpawnTraffic, TwoPassesWithTheGameScreenShowingTurnFullSpawningOn) {
     EXPECT_FALSE(SpawnTraffic::fullSpawning);
     SpawnTraffic::Passed();
     EXPECT_TRUE(SpawnTraffic::fullSpawning);
-    EXPECT_EQ(WorldScene::LogCount("Spawning Traffic: True"), 1);
+    EXPECT_EQ(GameScene::LogCount("Spawning Traffic: True"), 1);
     EXPECT_FLOAT_EQ(SpawnTraffic::increaseSpeed, 0.05f);
     ScreenChanger::instance = nullptr;
 }
@@ -281,8 +285,8 @@ TEST(SpawnTraffic, EmptyTemplateSetsAndFullPoolsPlaceNothing) {
     auto empty = std::filesystem::temp_directory_path() / "quobble-world-empty";
     std::filesystem::create_directories(empty);
     {
-        WorldScene world(1, empty);
-        world.Add(world_test::RoadWithSpawner());
+        GameScene world({empty, 1, std::nullopt});
+        world.AddRoots(quobble::test::RoadWithSpawner());
         world.Run(1);
         SpawnTraffic* s = SpawnTraffic::spawnTraffic;
         ASSERT_NE(s, nullptr);

@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
 
+#include "GameScene.h"
+#include "core/Pause.h"
+#include "physics/Physics.h"
 #include "scene/SceneObject.h"
+#include "time/Time.h"
+#include "ui/ScreenChanger.h"
+#include "world/Line.h"
 #include "world/Newspaper.h"
+#include "world/SpawnTraffic.h"
 #include "world/SpawnWind.h"
 #include "world/Wind.h"
-#include "world/WorldScene.h"
 
 using namespace quobble;
 
 namespace {
 
 using nlohmann::json;
-using world_test::WorldScene;
+using quobble::test::GameScene;
+using quobble::test::WorldFixtures;
 
 int ActiveGusts(const SpawnWind& s) {
     int n = 0;
@@ -25,8 +32,8 @@ int ActiveGusts(const SpawnWind& s) {
 // A gust crosses from (x, a new height) to (-x, that height - 82) at 0.2 progress per unit of run speed, then waits
 // at its start point, switched off.
 TEST(Winds, AGustDriftsAcrossAtANewHeightEachTime) {
-    WorldScene w;
-    w.Add(json::parse(R"js([{"name": "Winds", "children": [
+    GameScene w(WorldFixtures());
+    w.AddRoots(json::parse(R"js([{"name": "Winds", "children": [
         {"name": "Gust", "position": [200, 0], "components": [{"type": "Wind"}]}]}])js"));
     auto* gust = w.Find("Winds/Gust")->Get<Wind>();
     PlayerController::staticSpeed = 10;
@@ -52,8 +59,8 @@ TEST(Winds, AGustDriftsAcrossAtANewHeightEachTime) {
 // The pool holds one switched-off gust per template under the spawner; the first gusts come after two seconds and,
 // with the road stopped (so gusts never leave), the endless routine sooner or later has every gust out.
 TEST(Winds, TheSpawnerSendsGustsFromItsPoolInCycles) {
-    WorldScene w(11);
-    w.Add(json::parse(R"js([{"name": "Winds", "components": [{"type": "SpawnWind"}]}])js"));
+    GameScene w(WorldFixtures(11));
+    w.AddRoots(json::parse(R"js([{"name": "Winds", "components": [{"type": "SpawnWind"}]}])js"));
     w.Frame();
     auto* s = w.Find("Winds")->Get<SpawnWind>();
     ASSERT_EQ(s->windInstances.size(), 2u);
@@ -67,16 +74,16 @@ TEST(Winds, TheSpawnerSendsGustsFromItsPoolInCycles) {
 }
 
 TEST(Newspaper, APaperWithoutATargetIsGoneInItsFirstFrame) {
-    WorldScene w;
-    w.Add(json::parse(R"js([{"name": "Paper", "components": [{"type": "Newspaper"}]}])js"));
+    GameScene w(WorldFixtures());
+    w.AddRoots(json::parse(R"js([{"name": "Paper", "components": [{"type": "Newspaper"}]}])js"));
     w.Frame();
     EXPECT_EQ(w.Find("Paper"), nullptr);
 }
 
 // The paper homes on the house's current position, arrives after one second and then rides along with it.
 TEST(Newspaper, APaperHomesOnAMovingHouseAndStaysOnIt) {
-    WorldScene w;
-    w.Add(json::parse(R"js([{"name": "House", "position": [300, 100]},
+    GameScene w(WorldFixtures());
+    w.AddRoots(json::parse(R"js([{"name": "House", "position": [300, 100]},
                           {"name": "Paper", "position": [-60, 20], "components": [{"type": "Newspaper"}]}])js"));
     qb::SceneObject* house = w.Find("House");
     auto* paper = w.Find("Paper")->Get<Newspaper>();
@@ -100,13 +107,13 @@ TEST(Newspaper, APaperEndsOnAnyHouseItHitsAndWhenItsTargetGoes) {
         bool gone;
     };
     for (const Case& c : {Case{"Home", false, true}, Case{"Untagged", false, false}, Case{"Untagged", true, true}}) {
-        WorldScene w;
+        GameScene w(WorldFixtures());
         json scene = json::parse(R"js([
           {"name": "Far House", "tag": "Home", "position": [900, 0]},
           {"name": "Wall", "components": [{"type": "Collider", "size": [50, 50]}]},
           {"name": "Paper", "components": [{"type": "Newspaper"}, {"type": "Collider", "size": [10, 10], "body": true}]}])js");
         scene[1]["tag"] = c.tag;
-        w.Add(scene);
+        w.AddRoots(scene);
         qb::SceneObject* target = w.Find("Far House");
         w.Find("Paper")->Get<Newspaper>()->SetTarget(target);
         if (c.destroyTarget) qb::Destroy(target);

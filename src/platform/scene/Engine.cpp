@@ -28,13 +28,40 @@ void Engine::LoadScene(const std::string& name) {
     Scene::SetActive(scene_.get());
 }
 
+void Engine::Adopt(std::unique_ptr<Scene> scene) {
+    scene_.reset();
+    Physics::Reset();
+    sceneName_ = scene ? scene->name() : std::string();
+    fixedAccumulator_ = 0;
+    scene_ = std::move(scene);
+    Scene::SetActive(scene_.get());
+}
+
 void Engine::Frame(double realDt) {
+    Tick(realDt);
+    if (pollInput) pollInput();
+    if (advance) advance(realDt);
+    Simulate(realDt);
+    if (!pendingScene_.empty()) {
+        std::string next;
+        next.swap(pendingScene_);
+        LoadScene(next);
+    }
+    if (render && scene_) render(*scene_);
+}
+
+void Engine::Step(double realDt) {
+    Tick(realDt);
+    Simulate(realDt);
+}
+
+void Engine::Tick(double realDt) {
     Time::frameCount++;
     Time::unscaledDeltaTime = static_cast<float>(realDt);
     Time::unscaledTime += realDt;
-    if (pollInput) pollInput();
-    if (advance) advance(realDt);
+}
 
+void Engine::Simulate(double realDt) {
     Scene* s = scene_.get();
     if (s) {
         double scaled = realDt * Time::timeScale;
@@ -55,12 +82,6 @@ void Engine::Frame(double realDt) {
         s->RunEndOfFrame();
         s->FlushDestroyed();
     }
-    if (!pendingScene_.empty()) {
-        std::string next;
-        next.swap(pendingScene_);
-        LoadScene(next);
-    }
-    if (render && scene_) render(*scene_);
 }
 
 void Engine::Shutdown() {

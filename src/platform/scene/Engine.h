@@ -26,8 +26,15 @@ public:
     void RequestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
-    // Runs one frame of dt real seconds.
+    // Runs one frame of dt real seconds: input, bookkeeping, Step, a requested scene change, drawing.
     void Frame(double realDt);
+    // The simulation of one frame: the fixed steps due (with their contacts) under a catch-up cap, then updates,
+    // routines, end of frame and destruction. Tests drive scenes built in code through it.
+    void Step(double realDt);
+    // Makes a scene built in code the active one.
+    void Adopt(std::unique_ptr<Scene> scene);
+    // The scene asked for by Scenes::Load, until the next Frame loads it.
+    const std::string& pendingScene() const { return pendingScene_; }
     // Calls every component's quit hook.
     void Shutdown();
 
@@ -38,6 +45,9 @@ public:
     std::function<void(Scene&)> render;   // end of the frame
 
 private:
+    void Tick(double realDt);
+    void Simulate(double realDt);
+
     std::unique_ptr<Scene> scene_;
     std::string sceneName_;
     std::string pendingScene_;

@@ -71,13 +71,7 @@ TemplateRef Resources::LoadTemplate(std::string_view path) {
     t->tree = std::move(*json);
     cache.emplace(std::string(path), t);  // before building, so a template may refer to itself
     try {
-        LoadContext ctx;
-        ctx.file = t->file;
-        SceneObject* root = nullptr;
-        ctx.resolve = [&root](std::string_view p) { return root ? root->Find(p) : nullptr; };
-        t->prototype = SceneLoader::BuildObject(t->tree, ctx);
-        root = t->prototype.get();
-        ctx.Finish();
+        t->prototype = SceneLoader::BuildTree(t->tree, t->file);
     } catch (...) {
         cache.erase(std::string(path));
         throw;

@@ -25,6 +25,8 @@ public:
     const std::string& name() const { return name_; }
     const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
     SceneObject* Root(std::string_view name) const;
+    // An object by its path from a root: "Canvas/Game/Score".
+    SceneObject* Find(std::string_view path) const { return FindInRoots(roots_, path); }
     // Adds a root object and activates it.
     SceneObject* AddRoot(std::unique_ptr<SceneObject> o);
 

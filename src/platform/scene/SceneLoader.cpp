@@ -20,21 +20,31 @@ std::unique_ptr<Scene> SceneLoader::Load(const std::filesystem::path& file, std:
         if (k != "objects") throw LoadError(file.string() + ": unknown key '" + k + "'");
 
     auto scene = std::make_unique<Scene>(std::move(name));
+    scene->PlaceRoots(BuildRoots(j["objects"], file.string()));
+    return scene;
+}
+
+std::vector<std::unique_ptr<SceneObject>> SceneLoader::BuildRoots(const nlohmann::json& objects,
+                                                                  const std::string& file) {
     LoadContext ctx;
-    ctx.file = file.string();
+    ctx.file = file;
     std::vector<std::unique_ptr<SceneObject>> built;
-    ctx.resolve = [&built](std::string_view path) -> SceneObject* {
-        size_t slash = path.find('/');
-        std::string_view first = path.substr(0, slash);
-        for (auto& r : built)
-            if (r->name == first) return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
-        return nullptr;
-    };
-    for (auto& o : j["objects"])
+    ctx.resolve = [&built](std::string_view path) { return FindInRoots(built, path); };
+    for (auto& o : objects)
         built.push_back(BuildObject(o, ctx));
     ctx.Finish();
-    scene->PlaceRoots(std::move(built));
-    return scene;
+    return built;
+}
+
+std::unique_ptr<SceneObject> SceneLoader::BuildTree(const nlohmann::json& j, const std::string& file) {
+    LoadContext ctx;
+    ctx.file = file;
+    SceneObject* root = nullptr;
+    ctx.resolve = [&root](std::string_view p) { return root ? root->Find(p) : nullptr; };
+    auto built = BuildObject(j, ctx);
+    root = built.get();
+    ctx.Finish();
+    return built;
 }
 
 std::unique_ptr<SceneObject> SceneLoader::BuildObject(const nlohmann::json& j, LoadContext& ctx) {
@@ -47,13 +57,7 @@ std::unique_ptr<SceneObject> SceneLoader::BuildObject(const nlohmann::json& j, L
         std::string path = j["template"].get<std::string>();
         TemplateRef t = Resources::LoadTemplate(path);
         if (!t) ctx.Fail("object '" + label + "': unknown template '" + path + "'");
-        LoadContext inner;
-        inner.file = t->file;
-        SceneObject* root = nullptr;
-        inner.resolve = [&root](std::string_view p) { return root ? root->Find(p) : nullptr; };
-        o = BuildObject(t->tree, inner);
-        root = o.get();
-        inner.Finish();
+        o = BuildTree(t->tree, t->file);
     } else {
         o = std::make_unique<SceneObject>();
     }

@@ -226,13 +226,7 @@ void SceneObject::SetScene(Scene* s) {
 }
 
 SceneObject* Instantiate(const Template& t, SceneObject* parent) {
-    LoadContext ctx;
-    ctx.file = t.file;
-    SceneObject* root = nullptr;
-    ctx.resolve = [&root](std::string_view path) { return root ? root->Find(path) : nullptr; };
-    auto built = SceneLoader::BuildObject(t.tree, ctx);
-    root = built.get();
-    ctx.Finish();
+    auto built = SceneLoader::BuildTree(t.tree, t.file);
     if (parent) return parent->AdoptChild(std::move(built));
     if (Scene* s = Scene::Active()) return s->AddRoot(std::move(built));
     return built.release();  // no scene: the caller owns it
@@ -252,6 +246,15 @@ void Walk(SceneObject* o, F&& f) {
         Walk(o->children()[i].get(), f);
 }
 }  // namespace
+
+SceneObject* FindInRoots(const std::vector<std::unique_ptr<SceneObject>>& roots, std::string_view path) {
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (auto& r : roots)
+        if (r->name == first && !r->IsDestroyed())
+            return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
+    return nullptr;
+}
 
 std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) {
     std::vector<SceneObject*> out;

@@ -117,6 +117,8 @@ inline SceneObject* Instantiate(const std::shared_ptr<const Template>& t, SceneO
 // Destroys the object and its children at the end of the frame; from now on it takes no part in updates,
 // contacts or searches.
 void Destroy(SceneObject* o);
+// Follows a path whose first name is one of the roots ("Canvas/Game/Score"); null when any step is missing.
+SceneObject* FindInRoots(const std::vector<std::unique_ptr<SceneObject>>& roots, std::string_view path);
 // The active objects with this tag, in scene order.
 std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag);
 SceneObject* FindObjectWithTag(std::string_view tag);
