@@ -32,6 +32,10 @@ public:
         port_ = server_.bind_to_any_port("127.0.0.1");
         // The socket already listens, so requests queue until the accept loop runs.
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() does nothing until the accept loop runs, so a test that ends quickly would leave the destructor's
+        // join waiting for ever: wait (bounded) for the loop.
+        for (int i = 0; i < 5000 && !server_.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~LoopbackServer() {
         server_.stop();

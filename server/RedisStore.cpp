@@ -1,0 +1,167 @@
+#include "RedisStore.h"
+
+#include <hiredis/hiredis.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <limits>
+
+namespace lb {
+
+namespace {
+
+const std::string kRank = "{quobble:lb}:rank";
+const std::string kIds = "{quobble:lb}:ids";
+const std::string kSequence = "{quobble:lb}:sequence";
+constexpr int kAddAttempts = 50;
+constexpr int kFindAttempts = 5;
+
+std::string EntryKey(std::int64_t id) {
+    return "{quobble:lb}:entry:" + std::to_string(id);
+}
+
+std::string RankMember(std::int64_t sequence, std::int64_t id) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%019lld:%lld",
+                  static_cast<long long>(std::numeric_limits<std::int64_t>::max() - sequence),
+                  static_cast<long long>(id));
+    return text;
+}
+
+bool ParseRankMember(const std::string& member, std::int64_t& sequence, std::int64_t& id) {
+    long long inverted = 0, parsed = 0;
+    if (std::sscanf(member.c_str(), "%lld:%lld", &inverted, &parsed) != 2) return false;
+    sequence = std::numeric_limits<std::int64_t>::max() - inverted;
+    id = parsed;
+    return true;
+}
+
+std::string Text(const redisReply* reply) {
+    return reply && reply->type == REDIS_REPLY_STRING ? std::string(reply->str, reply->len) : std::string();
+}
+
+// Hash fields and sorted-set scores both come back as decimal text ("42": scores are whole numbers).
+std::int64_t Number(const redisReply* reply) {
+    if (!reply) return 0;
+    if (reply->type == REDIS_REPLY_INTEGER) return reply->integer;
+    return reply->type == REDIS_REPLY_STRING ? std::strtoll(Text(reply).c_str(), nullptr, 10) : 0;
+}
+
+}  // namespace
+
+RedisStore::Lease::Lease(RedisStore& store) : store_(store), exceptions_(std::uncaught_exceptions()) {
+    {
+        std::lock_guard lock(store_.mutex_);
+        if (!store_.idle_.empty()) {
+            connection_ = std::move(store_.idle_.back());
+            store_.idle_.pop_back();
+        }
+    }
+    if (!connection_) connection_ = std::make_unique<RedisConnection>(store_.host_, store_.port_);
+}
+
+RedisStore::Lease::~Lease() {
+    // Leaving by an exception may leave a WATCH or a half-read pipeline behind: such a connection is not reused.
+    if (connection_->broken() || std::uncaught_exceptions() > exceptions_) return;
+    std::lock_guard lock(store_.mutex_);
+    store_.idle_.push_back(std::move(connection_));
+}
+
+RedisStore::RedisStore(std::string host, int port) : host_(std::move(host)), port_(port) {
+    Lease lease(*this);
+    lease->Run({"PING"});
+}
+
+RedisStore::~RedisStore() = default;
+
+std::optional<Entry> RedisStore::ReadEntry(RedisConnection& connection, std::int64_t id) {
+    const auto reply = connection.Run({"HMGET", EntryKey(id), "score", "extra", "name", "sequence"});
+    if (reply->type != REDIS_REPLY_ARRAY || reply->elements != 4 || reply->element[0]->type == REDIS_REPLY_NIL)
+        return std::nullopt;
+    Entry e;
+    e.id = id;
+    e.score = Number(reply->element[0]);
+    e.extra = Number(reply->element[1]);
+    e.name = Text(reply->element[2]);
+    e.sequence = Number(reply->element[3]);
+    return e;
+}
+
+AddOutcome RedisStore::Add(const Submission& s) {
+    Lease lease(*this);
+    const std::string key = EntryKey(s.id);
+    for (int attempt = 0; attempt < kAddAttempts; ++attempt) {
+        lease->Run({"WATCH", key});
+        const auto stored = ReadEntry(*lease, s.id);
+        const AddOutcome outcome = DecideAdd(stored, s);
+        std::vector<RedisConnection::Command> transaction{{"MULTI"}};
+        if (outcome == AddOutcome::Created || outcome == AddOutcome::Raised) {
+            // A sequence number burnt by a retry only leaves a gap; the order stays the same.
+            const std::int64_t sequence = lease->Run({"INCR", kSequence})->integer;
+            if (stored) transaction.push_back({"ZREM", kRank, RankMember(stored->sequence, s.id)});
+            transaction.push_back({"ZADD", kRank, std::to_string(s.score), RankMember(sequence, s.id)});
+            transaction.push_back({"HSET", key, "score", std::to_string(s.score), "extra", std::to_string(s.extra),
+                                   "name", s.name, "sequence", std::to_string(sequence)});
+            transaction.push_back({"ZADD", kIds, std::to_string(s.id), std::to_string(s.id)});
+        } else if (outcome == AddOutcome::Renamed) {
+            transaction.push_back({"HSET", key, "name", s.name});
+        } else {
+            lease->Run({"UNWATCH"});
+            return outcome;
+        }
+        transaction.push_back({"EXEC"});
+        const auto replies = lease->Pipeline(transaction);
+        // EXEC answers nil when the watched entry changed since it was read: decide again on the new state.
+        if (replies.back()->type == REDIS_REPLY_ARRAY) return outcome;
+    }
+    throw StoreError("Redis: too many concurrent adds for id " + std::to_string(s.id));
+}
+
+std::vector<Entry> RedisStore::Top(std::int64_t count) {
+    std::vector<Entry> entries;
+    if (count <= 0) return entries;
+    Lease lease(*this);
+    const auto ranked = lease->Run({"ZREVRANGE", kRank, "0", std::to_string(count - 1), "WITHSCORES"});
+    if (ranked->type != REDIS_REPLY_ARRAY) throw StoreError("Redis: unexpected reply to ZREVRANGE");
+    std::vector<RedisConnection::Command> reads;
+    for (std::size_t i = 0; i + 1 < ranked->elements; i += 2) {
+        Entry e;
+        if (!ParseRankMember(Text(ranked->element[i]), e.sequence, e.id)) continue;
+        e.score = Number(ranked->element[i + 1]);
+        e.place = static_cast<std::int64_t>(entries.size());
+        reads.push_back({"HMGET", EntryKey(e.id), "extra", "name"});
+        entries.push_back(std::move(e));
+    }
+    const auto details = lease->Pipeline(reads);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const redisReply* fields = details[i].get();
+        if (fields->type != REDIS_REPLY_ARRAY || fields->elements != 2) continue;
+        entries[i].extra = Number(fields->element[0]);
+        entries[i].name = Text(fields->element[1]);
+    }
+    return entries;
+}
+
+std::optional<Entry> RedisStore::Find(std::int64_t id) {
+    Lease lease(*this);
+    for (int attempt = 0; attempt < kFindAttempts; ++attempt) {
+        auto entry = ReadEntry(*lease, id);
+        if (!entry) return entry;
+        const auto rank = lease->Run({"ZREVRANK", kRank, RankMember(entry->sequence, id)});
+        // Nil: the entry was raised between the two reads, so its member moved; read it again.
+        if (rank->type != REDIS_REPLY_INTEGER) continue;
+        entry->place = rank->integer;
+        return entry;
+    }
+    throw StoreError("Redis: entry " + std::to_string(id) + " kept changing while read");
+}
+
+std::int64_t RedisStore::NextId() {
+    Lease lease(*this);
+    const auto largest = lease->Run({"ZREVRANGE", kIds, "0", "0", "WITHSCORES"});
+    if (largest->type != REDIS_REPLY_ARRAY || largest->elements < 2) return 1;
+    return Number(largest->element[1]) + 1;
+}
+
+}  // namespace lb

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lb {
+
+// The command line of quobble-leaderboard.
+struct ServiceOptions {
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    std::string db;         // SQLite file; the default backend
+    std::string redisHost;  // set by --redis HOST:PORT, which replaces SQLite
+    int redisPort = 0;
+    std::string publicCode;
+    std::string privateCode;
+    std::int64_t pageSize = 10;
+    bool help = false;
+
+    static const char* Usage();
+    // Nothing and `error` set to one line when the arguments are not usable.
+    static std::optional<ServiceOptions> Parse(const std::vector<std::string>& args, std::string& error);
+};
+
+}  // namespace lb

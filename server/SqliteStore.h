@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "LeaderboardStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace lb {
+
+// The board in one SQLite file, for a single service process: one connection behind a mutex, every add in its own
+// write transaction, and only bound parameters in statements.
+class SqliteStore final : public LeaderboardStore {
+public:
+    // Opens or creates the file; throws StoreError when it cannot be used.
+    explicit SqliteStore(const std::string& path);
+    ~SqliteStore() override;
+
+    AddOutcome Add(const Submission& submission) override;
+    std::vector<Entry> Top(std::int64_t count) override;
+    std::optional<Entry> Find(std::int64_t id) override;
+    std::int64_t NextId() override;
+
+private:
+    struct Close {
+        void operator()(sqlite3* db) const;
+    };
+    struct Finalize {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
+
+    Statement Prepare(const char* sql);
+    void Execute(const char* sql);
+    [[noreturn]] void Fail(const char* what);
+    std::optional<Entry> FindLocked(std::int64_t id);
+
+    std::mutex mutex_;
+    std::unique_ptr<sqlite3, Close> db_;  // declared before the statements, so it is closed after them
+    Statement find_, place_, top_, insert_, raise_, rename_, nextSequence_, nextId_;
+};
+
+}  // namespace lb

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Subprocess.h"
+#include "TempDir.h"
+
+namespace lb::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kBinary = QUOBBLE_LEADERBOARD_BINARY;
+
+TEST(LeaderboardBinary, BadOptionsExitWithCodeTwoAndOneLine) {
+    TempDir dir;
+    const std::string db = dir.File("board.sqlite3");
+    const std::vector<std::vector<std::string>> cases{
+        {"--db", db},
+        {"--public-code", "a", "--private-code", "b"},
+        {"--public-code", "a", "--private-code", "a", "--db", db},
+        {"--public-code", "a/b", "--private-code", "c", "--db", db},
+        {"--public-code", "a", "--private-code", "b", "--db", db, "--port", "70000"},
+        {"--public-code", "a", "--private-code", "b", "--db", db, "--port"},
+        {"--public-code", "a", "--private-code", "b", "--db", db, "--page-size", "0"},
+        {"--public-code", "a", "--private-code", "b", "--redis", "localhost"},
+        {"--public-code", "a", "--private-code", "b", "--redis", "localhost:1", "--db", db},
+        {"--public-code", "a", "--private-code", "b", "--db", db, "--verbose"},
+        {"--codes-from", dir.File("missing.json"), "--db", db},
+    };
+    for (const auto& options : cases) {
+        std::vector<std::string> args{kBinary};
+        args.insert(args.end(), options.begin(), options.end());
+        Subprocess service(args, dir.File("out"), dir.File("err"));
+        EXPECT_EQ(service.Wait(10s), 2) << options.back();
+        const std::string err = service.Err();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_TRUE(err.starts_with("quobble-leaderboard: ")) << err;
+    }
+    EXPECT_FALSE(std::ifstream(db).good()) << "a refused start must not create the board";
+}
+
+// The game's own record holds the codes; a service started from it answers the game and never logs them.
+TEST(LeaderboardBinary, ServesWithTheGamesCodesLogsThemMaskedAndStopsOnASignal) {
+    std::ifstream record(std::string(QUOBBLE_RESOURCES_DIR) + "/Data/Data.json");
+    const auto boards = nlohmann::json::parse(record)["leaderboards"];
+    const std::string publicCode = boards["publicCode"], privateCode = boards["privateCode"];
+
+    for (int signal : {SIGTERM, SIGINT}) {
+        TempDir dir;
+        Subprocess service({kBinary, "--port", "0", "--db", dir.File("board.sqlite3"), "--codes-from",
+                            std::string(QUOBBLE_RESOURCES_DIR) + "/Data/Data.json"},
+                           dir.File("out"), dir.File("err"));
+        const std::string first = service.FirstLine(10s);
+        const std::string prefix = "quobble-leaderboard: listening on http://127.0.0.1:";
+        ASSERT_TRUE(first.starts_with(prefix)) << first << service.Err();
+        const int port = std::stoi(first.substr(prefix.size()));
+
+        httplib::Client client("127.0.0.1", port);
+        client.set_url_encode(false);
+        ASSERT_EQ(client.Get(("/lb/" + privateCode + "/add/4/12/0/Ann").c_str())->status, 200);
+        const auto top = client.Get(("/lb/" + publicCode + "/pipe/10").c_str());
+        ASSERT_TRUE(top);
+        EXPECT_EQ(top->body.substr(0, 7), "4|12|0|");
+        EXPECT_EQ(client.Get("/lb/guess/pipe/10")->status, 403);
+
+        kill(service.pid(), signal);
+        EXPECT_EQ(service.Wait(10s), 0);
+        const std::string log = service.Err();
+        EXPECT_EQ(log.find(publicCode), std::string::npos) << log;
+        EXPECT_EQ(log.find(privateCode), std::string::npos) << log;
+        EXPECT_EQ(log.find("guess"), std::string::npos) << log;
+        EXPECT_NE(log.find("GET /lb/<private>/add/4/12/0/Ann 200"), std::string::npos) << log;
+        EXPECT_NE(log.find("GET /lb/<public>/pipe/10 200"), std::string::npos) << log;
+        EXPECT_NE(log.find("GET /lb/<code>/pipe/10 403"), std::string::npos) << log;
+        EXPECT_NE(log.find("quobble-leaderboard: stopped"), std::string::npos) << log;
+    }
+}
+
+}  // namespace
+}  // namespace lb::testing

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "LeaderboardServer.h"
+#include "LeaderboardService.h"
+#include "RedisProcess.h"
+#include "RedisStore.h"
+#include "SqliteStore.h"
+#include "TempDir.h"
+
+namespace lb::testing {
+
+inline const std::string kPublic = "pub4e1f";
+inline const std::string kPrivate = "priv9c2d77";
+
+enum class Backend { Sqlite, Redis };
+
+inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
+    return info.param == Backend::Sqlite ? "Sqlite" : "Redis";
+}
+
+// Escapes like the game's client (libcurl): everything but letters, digits and "-._~".
+inline std::string Escape(const std::string& raw) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : raw) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// The reply split into lines at line feeds (empty lines dropped) and each line into fields at "|".
+inline std::vector<std::vector<std::string>> Fields(const std::string& body) {
+    std::vector<std::vector<std::string>> lines;
+    std::stringstream in(body);
+    std::string line;
+    while (std::getline(in, line, '\n')) {
+        if (line.empty()) continue;
+        std::vector<std::string> fields;
+        std::stringstream parts(line);
+        std::string field;
+        while (std::getline(parts, field, '|'))
+            fields.push_back(field);
+        if (!line.empty() && line.back() == '|') fields.push_back("");
+        lines.push_back(fields);
+    }
+    return lines;
+}
+
+struct Response {
+    int status = 0;
+    std::string body;
+    std::string contentType;
+};
+
+// One service on a free loopback port over a store of its own, or over a Redis that another board uses too.
+class Board {
+public:
+    explicit Board(std::unique_ptr<LeaderboardStore> store)
+        : store_(std::move(store)), service_(*store_, {kPublic, kPrivate}, 10), server_(service_, log_) {
+        port_ = server_.Bind("127.0.0.1", 0);
+        server_.Start();
+    }
+
+    // `target` goes out exactly as given: escape names with Escape().
+    Response Get(const std::string& target) const {
+        httplib::Client client("127.0.0.1", port_);
+        client.set_url_encode(false);
+        client.set_connection_timeout(5);
+        client.set_read_timeout(10);
+        const auto result = client.Get(target.c_str());
+        if (!result) return Response{};
+        return Response{result->status, result->body, result->get_header_value("Content-Type")};
+    }
+    Response Read(const std::string& command) const { return Get("/lb/" + kPublic + "/" + command); }
+    Response Write(const std::string& command) const { return Get("/lb/" + kPrivate + "/" + command); }
+    Response Add(long long id, long long score, const std::string& name) const {
+        return Write("add/" + std::to_string(id) + "/" + std::to_string(score) + "/0/" + Escape(name));
+    }
+    std::string Top() const { return Read("pipe/100").body; }
+
+    int port() const { return port_; }
+    std::string Log() const { return log_.str(); }
+
+private:
+    std::unique_ptr<LeaderboardStore> store_;
+    std::ostringstream log_;
+    LeaderboardService service_;
+    LeaderboardServer server_;
+    int port_ = -1;
+};
+
+// A test run against each backend; the Redis cases are skipped when redis-server is not installed.
+class BackendTest : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Backend::Redis) {
+            if (!RedisProcess::Available()) GTEST_SKIP() << "redis-server is not installed: Redis cases skipped";
+            redis_ = std::make_unique<RedisProcess>();
+            ASSERT_NE(redis_->port(), 0) << "redis-server did not start:\n" << redis_->Log();
+        }
+        board_ = MakeBoard();
+        ASSERT_GT(board_->port(), 0);
+    }
+
+    std::unique_ptr<Board> MakeBoard() const {
+        if (GetParam() == Backend::Redis)
+            return std::make_unique<Board>(std::make_unique<RedisStore>("127.0.0.1", redis_->port()));
+        return std::make_unique<Board>(std::make_unique<SqliteStore>(dir_.File("board.sqlite3")));
+    }
+
+    TempDir dir_;
+    std::unique_ptr<RedisProcess> redis_;
+    std::unique_ptr<Board> board_;
+};
+
+}  // namespace lb::testing
