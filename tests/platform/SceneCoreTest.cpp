@@ -5,6 +5,7 @@
 
 #include "SceneHarness.h"
 #include "base/Log.h"
+#include "physics/Collider.h"
 #include "scene/Resources.h"
 #include "scene/SceneLoader.h"
 #include "scene/Template.h"
@@ -243,6 +244,45 @@ TEST(Hierarchy, WorldPlacementAndPaths) {
     h.Add("Second", a);
     b->SetSiblingIndex(1);
     EXPECT_EQ(a->Child(1), b);
+}
+
+TEST(Hierarchy, InstantiateOfALiveObjectCopiesItAsItIsNow) {
+    SceneHarness h;
+    auto* content = h.Add("Content");
+    auto* row = h.Add("Row", content);
+    row->tag = "Row";
+    row->localPosition = {5, -20};
+    row->localScale = {2, 3, 1};
+    auto* probe = row->Add<Probe>();
+    probe->count = 3;
+    h.Add("Label", row)->SetActive(false);
+    h.Add("Gone", row)->Add<Collider>();
+    Destroy(row->Child(1));
+    h.Frame();
+    row->Add<Collider>();  // registered with physics by address: not copied
+    Log::Clear();
+
+    SceneObject* copy = Instantiate(*row, content);
+    ASSERT_EQ(content->childCount(), 2);
+    EXPECT_EQ(content->Child(1), copy);
+    EXPECT_EQ(copy->name, "Row");
+    EXPECT_EQ(copy->tag, "Row");
+    EXPECT_EQ(copy->localPosition, (Vec3{5, -20, 0}));
+    EXPECT_EQ(copy->localScale, (Vec3{2, 3, 1}));
+    ASSERT_EQ(copy->childCount(), 1);  // the destroyed child is not copied
+    EXPECT_FALSE(copy->Child(0)->activeSelf());
+    auto* copied = copy->Get<Probe>();
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(copied, probe);
+    EXPECT_EQ(copied->count, 3);
+    // The copy runs its own hooks from the start, after what it copied.
+    EXPECT_EQ(copied->log, "AESAE");
+    h.Frame();
+    EXPECT_EQ(copied->log, "AESAES");
+    probe->Bump();
+    EXPECT_EQ(copied->count, 3);
+    EXPECT_EQ(copy->Get<Collider>(), nullptr);
+    EXPECT_EQ(Log::Lines().size(), 1u);
 }
 
 class TemplateFiles : public ::testing::Test {
