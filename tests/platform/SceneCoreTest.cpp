@@ -353,11 +353,15 @@ TEST_F(TemplateFiles, BadFilesNameTheFileAndTheName) {
 TEST_F(TemplateFiles, SceneReferencesAndButtonStyleEvents) {
     Write(
         "Scenes/Ok.json",
-        R"({"objects":[{"name":"Canvas","children":[{"name":"Score","components":[{"type":"Probe","target":"Canvas"}]}]}]})");
+        R"({"objects":[{"name":"Canvas","children":[{"name":"Score","components":[{"type":"Probe","target":"Canvas"}]},
+                    {"name":"List","components":[{"type":"Probe","target":"./Row"}],"children":[{"name":"Row"}]}]}]})");
     auto scene = SceneLoader::Load(dir_ / "Scenes/Ok.json", "Ok");
     auto* score = scene->Root("Canvas")->Find("Score");
     ASSERT_NE(score, nullptr);
     EXPECT_EQ(score->Get<Probe>()->target, scene->Root("Canvas"));
+    // A path from the field's own object.
+    auto* list = scene->Root("Canvas")->Find("List");
+    EXPECT_EQ(list->Get<Probe>()->target, list->Find("Row"));
     EXPECT_TRUE(score->SendMessage("Add", Arg{5}));
     EXPECT_EQ(score->Get<Probe>()->count, 5);
     EXPECT_FALSE(score->SendMessage("Unknown"));
