@@ -16,6 +16,7 @@
 #include "widgets/Image.h"
 #include "widgets/LayoutRect.h"
 #include "widgets/ScrollRect.h"
+#include "widgets/TextLabel.h"
 
 namespace qb {
 namespace {
@@ -269,6 +270,31 @@ TEST_F(VideoTest, AScrollViewDrawsItsChildrenOnlyInsideItsViewport) {
     EXPECT_EQ(inList.minY, 20);
     EXPECT_EQ(inList.maxY, 59);
     EXPECT_GT(At(pixels, 5, 40).r, 128);
+}
+
+TEST_F(VideoTest, ABestFitLabelShrinksALineTooWideForItsBox) {
+    ASSERT_TRUE(renderer_->hasFonts()) << "DejaVu fonts missing: install fonts-dejavu-core";
+    for (const bool fit : {false, true}) {
+        test::SceneHarness h;
+        h.Add("Camera")->Add<Camera>()->background = {0, 0, 0, 1};
+        SceneObject* canvas = h.Add("Canvas");
+        canvas->Add<Canvas>()->referenceSize = {kWidth, kHeight};
+        auto* label = h.Add("Name", canvas)->Add<TextLabel>();
+        label->text = "WWWWWWWWWW";
+        label->fontSize = 20;
+        label->size = {40, 30};
+        label->color = kWhite;
+        label->bestFit = fit;
+        SceneRenderer::Draw(h.scene(), *renderer_);
+        const Bounds b = LitBounds(renderer_->ReadPixels());
+        ASSERT_FALSE(b.empty());
+        if (fit) {
+            EXPECT_GE(b.minX, 40);
+            EXPECT_LE(b.maxX, 80);
+        } else {
+            EXPECT_GT(b.maxX - b.minX, 80);
+        }
+    }
 }
 
 TEST(RichTextTest, PlainTextShowsEveryTagAsTyped) {

@@ -73,8 +73,14 @@ void DrawLabel(Context& ctx, TextLabel& t, const Affine& m, float alpha) {
     Vec2 s = m.Scale();
     Color c = t.color;
     c.a *= alpha;
-    ctx.video.DrawText(t.DrawnText(), m.Apply(r.centre), {r.size.x * s.x, r.size.y * s.y}, t.fontSize * s.y, c,
-                       t.Alignment(), t.wrap, t.bold);
+    const std::string& text = t.DrawnText();
+    const Vec2 box{r.size.x * s.x, r.size.y * s.y};
+    float px = t.fontSize * s.y;
+    if (t.bestFit && !t.wrap) {
+        const double width = ctx.video.MeasureText(text, px, 0, t.bold).x;
+        if (width > box.x) px = std::floor(px * box.x / width);
+    }
+    ctx.video.DrawText(text, m.Apply(r.centre), box, px, c, t.Alignment(), t.wrap, t.bold);
 }
 
 void DrawParticles(Context& ctx, ParticleEffect& p, const Affine& toPixels, float alpha) {

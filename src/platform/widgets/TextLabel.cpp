@@ -13,7 +13,8 @@ void TextLabel::Describe(Schema<TextLabel>& s) {
         .Field("bold", &TextLabel::bold)
         .Field("wrap", &TextLabel::wrap)
         .Field("size", &TextLabel::size)
-        .Field("richText", &TextLabel::richText);
+        .Field("richText", &TextLabel::richText)
+        .Field("bestFit", &TextLabel::bestFit);
 }
 
 const std::string& TextLabel::DrawnText() const {
