@@ -13,6 +13,8 @@ class ScrollRect : public Component {
     QB_COMPONENT(ScrollRect)
 public:
     static void Describe(Schema<ScrollRect>& s);
+    // The content may have changed while the view was hidden.
+    void OnEnable() override { Clamp(); }
     void Update() override { Clamp(); }
 
     // Moves the content by dy of this object's local units (up is positive), then keeps it inside.
