@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -16,12 +17,14 @@ namespace qb::test {
 namespace fs = std::filesystem;
 
 // The whole game, headless with a fixed seed and clock: play is pressed at 4 s, then the script's steps, and the
-// state is dumped every half second. Returns the dump lines.
+// state is dumped every half second. `prepare` may fill the data folder first. Returns the dump lines.
 inline std::vector<nlohmann::json> Play(const std::string& name, const std::vector<std::string>& steps, double seconds,
-                                        const std::string& options = "--offline") {
+                                        const std::string& options = "--offline",
+                                        const std::function<void(const fs::path& dataDir)>& prepare = {}) {
     fs::path dir = fs::temp_directory_path() / ("quobble-world-run-" + std::to_string(getpid()) + "-" + name);
     fs::remove_all(dir);
-    fs::create_directories(dir);
+    fs::create_directories(dir / "data");
+    if (prepare) prepare(dir / "data");
     {
         std::ofstream script(dir / "play.jsonl");
         script << R"({"t": 4, "do": "click", "target": "Play"})"

@@ -67,7 +67,9 @@ bool Backends::Open(const Options& o, const std::filesystem::path& dataDir, bool
         input_ = std::make_unique<qb::SdlInput>(*window_);
     }
 
-    qb::Http::SetBackend(std::make_unique<qb::CurlHttpBackend>());
+    auto http = std::make_unique<qb::CurlHttpBackend>();
+    http->SetSettling(o.headless);
+    qb::Http::SetBackend(std::move(http));
     qb::AdNetwork::Set(std::make_unique<qb::LocalAdNetwork>(o.ads));
     qb::Analytics::Set(std::make_unique<qb::LocalAnalytics>(dataDir));
     qb::Notifications::Set(std::make_unique<qb::LocalNotifications>(dataDir));

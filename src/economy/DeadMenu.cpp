@@ -6,6 +6,7 @@
 #include "economy/Tools.h"
 #include "scene/SceneObject.h"
 #include "services/AdMob.h"
+#include "services/LeaderboardsMenu.h"
 #include "storage/Store.h"
 #include "ui/StartMenu.h"
 
@@ -27,7 +28,10 @@ void DeadMenu::OpenMenu() {
         deaths = 0;
         qb::Store::SetInt("Deaths", 0);
     }
-    if (!Tools::challengeMode && Score::newHighscore) Highscore::SaveHighscore();
+    if (!Tools::challengeMode && Score::newHighscore) {
+        Highscore::SaveHighscore();
+        LeaderboardsMenu::UpdateLeaderboards();
+    }
     if (auto* clips = object()->Get<qb::Clips>()) clips->Play("MenuGrow");
 }
 

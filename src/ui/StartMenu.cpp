@@ -1,12 +1,18 @@
 #include "StartMenu.h"
 
+#include "core/Initialization.h"
 #include "economy/Wallet.h"
 #include "scene/Routine.h"
 #include "scene/SceneObject.h"
+#include "services/LeaderboardsMenu.h"
 #include "ui/MainMenu.h"
 #include "ui/ScreenChanger.h"
 
 namespace quobble {
+
+void StartMenu::Describe(qb::Schema<StartMenu>& s) {
+    s.Field("leaderboards", &StartMenu::leaderboards);
+}
 
 void StartMenu::Start() {
     object()->StartRoutine(Begin(), "Begin");
@@ -19,6 +25,8 @@ qb::Routine StartMenu::Begin() {
         ScreenChanger::ToResumeAnim();
         MainMenu::startCoins = Wallet::GetCoins();
     } else {
+        const Data* data = Initialization::data.get();
+        if (leaderboards && data && data->active.leaderboard) leaderboards->LoadData();
         ScreenChanger::ToStartAnim();
     }
 }

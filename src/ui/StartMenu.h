@@ -5,15 +5,20 @@
 
 namespace quobble {
 
-// Decides how the scene begins: resume straight into the game after a restart, otherwise the start transition
-// into the menu.
+class LeaderboardsMenu;
+
+// Decides how the scene begins: resume straight into the game after a restart, otherwise load the leaderboard and
+// play the start transition into the menu.
 class StartMenu : public qb::Component {
     QB_COMPONENT(StartMenu)
 public:
     static inline qb::Shared<bool> restarted{"restarted"};
     static inline qb::Shared<bool> startGame{"startGame"};
 
+    static void Describe(qb::Schema<StartMenu>& s);
     void Start() override;
+
+    LeaderboardsMenu* leaderboards = nullptr;
 
 private:
     qb::Routine Begin();

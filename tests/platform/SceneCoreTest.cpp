@@ -5,6 +5,7 @@
 
 #include "SceneHarness.h"
 #include "base/Log.h"
+#include "physics/Collider.h"
 #include "scene/Resources.h"
 #include "scene/SceneLoader.h"
 #include "scene/Template.h"
@@ -245,6 +246,45 @@ TEST(Hierarchy, WorldPlacementAndPaths) {
     EXPECT_EQ(a->Child(1), b);
 }
 
+TEST(Hierarchy, InstantiateOfALiveObjectCopiesItAsItIsNow) {
+    SceneHarness h;
+    auto* content = h.Add("Content");
+    auto* row = h.Add("Row", content);
+    row->tag = "Row";
+    row->localPosition = {5, -20};
+    row->localScale = {2, 3, 1};
+    auto* probe = row->Add<Probe>();
+    probe->count = 3;
+    h.Add("Label", row)->SetActive(false);
+    h.Add("Gone", row)->Add<Collider>();
+    Destroy(row->Child(1));
+    h.Frame();
+    row->Add<Collider>();  // registered with physics by address: not copied
+    Log::Clear();
+
+    SceneObject* copy = Instantiate(*row, content);
+    ASSERT_EQ(content->childCount(), 2);
+    EXPECT_EQ(content->Child(1), copy);
+    EXPECT_EQ(copy->name, "Row");
+    EXPECT_EQ(copy->tag, "Row");
+    EXPECT_EQ(copy->localPosition, (Vec3{5, -20, 0}));
+    EXPECT_EQ(copy->localScale, (Vec3{2, 3, 1}));
+    ASSERT_EQ(copy->childCount(), 1);  // the destroyed child is not copied
+    EXPECT_FALSE(copy->Child(0)->activeSelf());
+    auto* copied = copy->Get<Probe>();
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(copied, probe);
+    EXPECT_EQ(copied->count, 3);
+    // The copy runs its own hooks from the start, after what it copied.
+    EXPECT_EQ(copied->log, "AESAE");
+    h.Frame();
+    EXPECT_EQ(copied->log, "AESAES");
+    probe->Bump();
+    EXPECT_EQ(copied->count, 3);
+    EXPECT_EQ(copy->Get<Collider>(), nullptr);
+    EXPECT_EQ(Log::Lines().size(), 1u);
+}
+
 class TemplateFiles : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -313,11 +353,15 @@ TEST_F(TemplateFiles, BadFilesNameTheFileAndTheName) {
 TEST_F(TemplateFiles, SceneReferencesAndButtonStyleEvents) {
     Write(
         "Scenes/Ok.json",
-        R"({"objects":[{"name":"Canvas","children":[{"name":"Score","components":[{"type":"Probe","target":"Canvas"}]}]}]})");
+        R"({"objects":[{"name":"Canvas","children":[{"name":"Score","components":[{"type":"Probe","target":"Canvas"}]},
+                    {"name":"List","components":[{"type":"Probe","target":"./Row"}],"children":[{"name":"Row"}]}]}]})");
     auto scene = SceneLoader::Load(dir_ / "Scenes/Ok.json", "Ok");
     auto* score = scene->Root("Canvas")->Find("Score");
     ASSERT_NE(score, nullptr);
     EXPECT_EQ(score->Get<Probe>()->target, scene->Root("Canvas"));
+    // A path from the field's own object.
+    auto* list = scene->Root("Canvas")->Find("List");
+    EXPECT_EQ(list->Get<Probe>()->target, list->Find("Row"));
     EXPECT_TRUE(score->SendMessage("Add", Arg{5}));
     EXPECT_EQ(score->Get<Probe>()->count, 5);
     EXPECT_FALSE(score->SendMessage("Unknown"));

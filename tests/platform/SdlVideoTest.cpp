@@ -9,7 +9,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "SceneHarness.h"
 #include "base/Log.h"
+#include "render/SceneRenderer.h"
+#include "widgets/Canvas.h"
+#include "widgets/Image.h"
+#include "widgets/LayoutRect.h"
+#include "widgets/ScrollRect.h"
+#include "widgets/TextLabel.h"
 
 namespace qb {
 namespace {
@@ -222,9 +229,99 @@ TEST(RichTextTest, ParsesTagsIntoRuns) {
         {"</b>x<b>y", {{"</b>x", base, false, false}, {"y", base, true, false}}},
         {"1 < 2 > 0", {{"1 < 2 > 0", base, false, false}}},
         {"a<b></b>b", {{"ab", base, false, false}}},
+        {"<b>a<noparse><b>x</b></noparse></b>", {{"a<b>x</b>", base, true, false}}},
+        {"<noparse><color=red>open", {{"<color=red>open", base, false, false}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseRichText(c.text, base), c.expected) << c.text;
+}
+
+TEST_F(VideoTest, AScrollViewDrawsItsChildrenOnlyInsideItsViewport) {
+    WriteFile("white.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8" viewBox="0 0 8 8">)"
+                           R"(<rect width="8" height="8" fill="#ffffff"/></svg>)");
+    test::SceneHarness h;
+    h.Add("Camera")->Add<Camera>()->background = {0, 0, 0, 1};
+    SceneObject* canvas = h.Add("Canvas");
+    canvas->Add<Canvas>()->referenceSize = {kWidth, kHeight};  // one unit a pixel
+    SceneObject* list = h.Add("List", canvas);
+    list->Add<LayoutRect>()->size = {40, 40};  // output x 40..80, y 20..60
+    SceneObject* content = h.Add("Content", list);
+    list->Add<ScrollRect>()->content = content;
+    auto* image = h.Add("Row", content)->Add<Image>();
+    image->SetSprite("Sprites/white.svg");
+    image->size = {100, 100};
+    SceneObject* after = h.Add("After", canvas);  // drawn after the list: not clipped
+    after->localPosition = {-55, 0};
+    auto* dot = after->Add<Image>();
+    dot->SetSprite("Sprites/white.svg");
+    dot->size = {4, 4};
+
+    SceneRenderer::Draw(h.scene(), *renderer_);
+    const auto pixels = renderer_->ReadPixels();
+    Bounds inList;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 10; x < kWidth; ++x)
+            if (At(pixels, x, y).r > 128) {
+                inList.minX = std::min(inList.minX, x), inList.maxX = std::max(inList.maxX, x);
+                inList.minY = std::min(inList.minY, y), inList.maxY = std::max(inList.maxY, y);
+            }
+    EXPECT_EQ(inList.minX, 40);
+    EXPECT_EQ(inList.maxX, 79);
+    EXPECT_EQ(inList.minY, 20);
+    EXPECT_EQ(inList.maxY, 59);
+    EXPECT_GT(At(pixels, 5, 40).r, 128);
+}
+
+TEST_F(VideoTest, ABestFitLabelShrinksALineTooWideForItsBox) {
+    ASSERT_TRUE(renderer_->hasFonts()) << "DejaVu fonts missing: install fonts-dejavu-core";
+    for (const bool fit : {false, true}) {
+        test::SceneHarness h;
+        h.Add("Camera")->Add<Camera>()->background = {0, 0, 0, 1};
+        SceneObject* canvas = h.Add("Canvas");
+        canvas->Add<Canvas>()->referenceSize = {kWidth, kHeight};
+        auto* label = h.Add("Name", canvas)->Add<TextLabel>();
+        label->text = "WWWWWWWWWW";
+        label->fontSize = 20;
+        label->size = {40, 30};
+        label->color = kWhite;
+        label->bestFit = fit;
+        SceneRenderer::Draw(h.scene(), *renderer_);
+        const Bounds b = LitBounds(renderer_->ReadPixels());
+        ASSERT_FALSE(b.empty());
+        if (fit) {
+            EXPECT_GE(b.minX, 40);
+            EXPECT_LE(b.maxX, 80);
+        } else {
+            EXPECT_GT(b.maxX - b.minX, 80);
+        }
+    }
+}
+
+TEST(RichTextTest, PlainTextShowsEveryTagAsTyped) {
+    for (const std::string text : {"<b>Ann</b>", "<color=red>x", "a<noparse>b</noparse>c", "</noparse><b>", "1 < 2",
+                                   "Zo\xC3\xAB \xC2\xA6 Tuk"}) {
+        const auto runs = ParseRichText(PlainText(text), kWhite, false);
+        ASSERT_EQ(runs.size(), 1u) << text;
+        EXPECT_EQ(runs[0].text, text);
+        EXPECT_FALSE(runs[0].bold || runs[0].colored) << text;
+    }
+}
+
+TEST_F(VideoTest, ClipLimitsDrawingToItsRectangle) {
+    renderer_->Clear({0, 0, 0, 1});
+    const PixelRect clip{10, 20, 30, 40};
+    renderer_->SetClip(&clip);
+    renderer_->DrawRect({60, 40}, {120, 80}, 0, kWhite);
+    Bounds b = LitBounds(renderer_->ReadPixels());
+    EXPECT_EQ(b.minX, 10);
+    EXPECT_EQ(b.maxX, 39);
+    EXPECT_EQ(b.minY, 20);
+    EXPECT_EQ(b.maxY, 59);
+    renderer_->SetClip(nullptr);
+    renderer_->DrawRect({60, 40}, {120, 80}, 0, kWhite);
+    b = LitBounds(renderer_->ReadPixels());
+    EXPECT_EQ(b.minX, 0);
+    EXPECT_EQ(b.maxY, kHeight - 1);
 }
 
 TEST_F(VideoTest, TextIsAlignedInsideItsBox) {

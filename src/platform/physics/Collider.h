@@ -21,6 +21,9 @@ public:
     enum class Shape { Box, Circle };
 
     static void Describe(Schema<Collider>& s);
+    Collider() = default;
+    // Physics holds colliders by address, so a copy would share this one's registration.
+    Collider(const Collider&) = delete;
     ~Collider() override;
 
     Shape shape = Shape::Box;

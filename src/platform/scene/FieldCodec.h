@@ -120,8 +120,14 @@ struct FieldCodec<SceneObject*> {
             v = nullptr;
             return;
         }
+        // Resolved once the whole document is built, from the object that owns the field ("./" paths).
         SceneObject** slot = &v;
-        ctx.Defer([slot, j, &ctx, f] { *slot = detail::ReadObjectPath(j, ctx, f); });
+        SceneObject* owner = ctx.owner;
+        ctx.Defer([slot, j, &ctx, f, owner] {
+            LoadContext local = ctx;
+            local.owner = owner;
+            *slot = detail::ReadObjectPath(j, local, f);
+        });
     }
 };
 

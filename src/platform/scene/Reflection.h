@@ -36,6 +36,8 @@ struct TypeInfo {
     std::string name;
     unsigned hooks = kUpdateHook | kFixedUpdateHook;
     std::function<std::unique_ptr<Component>()> create;
+    // A copy of a live component; empty for types that cannot be copied.
+    std::function<std::unique_ptr<Component>(const Component&)> copy;
     std::vector<FieldInfo> fields;
     std::vector<MessageInfo> messages;
 
@@ -130,6 +132,8 @@ struct Registrar {
         TypeInfo info;
         info.name = name;
         info.create = [] { return std::make_unique<T>(); };
+        if constexpr (std::is_copy_constructible_v<T>)
+            info.copy = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
         // &T::Update names Component's own member unless T (or a base between) declares it.
         info.hooks = (std::is_same_v<decltype(&T::Update), void (Component::*)()> ? 0u : kUpdateHook) |
                      (std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()> ? 0u : kFixedUpdateHook);

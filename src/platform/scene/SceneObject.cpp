@@ -232,6 +232,34 @@ SceneObject* Instantiate(const Template& t, SceneObject* parent) {
     return built.release();  // no scene: the caller owns it
 }
 
+namespace {
+std::unique_ptr<SceneObject> CopyTree(const SceneObject& o) {
+    auto copy = std::make_unique<SceneObject>(o.name);
+    copy->tag = o.tag;
+    copy->localPosition = o.localPosition;
+    copy->localScale = o.localScale;
+    copy->localRotation = o.localRotation;
+    copy->SetActive(o.activeSelf());
+    for (const auto& c : o.components()) {
+        const TypeInfo& type = c->Type();
+        if (type.copy)
+            copy->AddComponent(type.copy(*c));
+        else
+            Log::Warning("Instantiate: the " + type.name + " of '" + o.Path() + "' cannot be copied");
+    }
+    for (const auto& child : o.children())
+        if (!child->IsDestroyed()) copy->AdoptChild(CopyTree(*child));
+    return copy;
+}
+}  // namespace
+
+SceneObject* Instantiate(const SceneObject& original, SceneObject* parent) {
+    auto built = CopyTree(original);
+    if (parent) return parent->AdoptChild(std::move(built));
+    if (Scene* s = Scene::Active()) return s->AddRoot(std::move(built));
+    return built.release();  // no scene: the caller owns it
+}
+
 void Destroy(SceneObject* o) {
     if (!o || o->IsDestroyed()) return;
     if (o->scene()) o->scene()->QueueDestroy(o);

@@ -91,6 +91,22 @@ void SdlVideo::ApplyViewport() {
     SDL_RenderSetClipRect(renderer_, &clip);
 }
 
+void SdlVideo::SetClip(const PixelRect* rect) {
+    if (!rect) {
+        if (fullOutput_)
+            SDL_RenderSetClipRect(renderer_, nullptr);
+        else
+            ApplyViewport();
+        return;
+    }
+    // Never wider than the output, whose own clip keeps drawing off the letterbox bars.
+    const SDL_Rect wanted{rect->x, rect->y, std::max(0, rect->w), std::max(0, rect->h)};
+    const SDL_Rect output{0, 0, output_.w, output_.h};
+    SDL_Rect clip{0, 0, 0, 0};
+    SDL_IntersectRect(&wanted, &output, &clip);
+    SDL_RenderSetClipRect(renderer_, &clip);
+}
+
 void SdlVideo::Clear(Color color) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     // SDL puts the viewport back to the whole window when the window resizes.

@@ -52,6 +52,7 @@ public:
     void DrawText(const std::string& richText, Vec2 boxCentre, Vec2 boxSize, float fontSizePx, Color color,
                   TextAlign align, bool wrap, bool bold = false) override;
     Vec2 MeasureText(const std::string& richText, float fontSizePx, float wrapWidth = 0, bool bold = false) override;
+    void SetClip(const PixelRect* rect) override;
     // False when DejaVu Sans could not be found (the error is logged once); text then draws nothing.
     bool hasFonts();
 
