@@ -19,6 +19,7 @@
 #include "scene/Scene.h"
 #include "scene/Shared.h"
 #include "storage/Store.h"
+#include "widgets/Canvas.h"
 #include "widgets/UiInput.h"
 
 namespace quobble::test {
@@ -112,6 +113,7 @@ public:
     // Input set before a frame is what that frame reads, the canvas controls first, as in the game's loop; afterwards
     // the frame's presses are spent.
     void Frame(double dt = 1.0 / 60) {
+        qb::Canvas::LayOut(scene(), qb::Input::screenWidth(), qb::Input::screenHeight());
         qb::UiInput::Process(scene(), qb::Input::screenWidth(), qb::Input::screenHeight());
         steps_->Frame(dt);
         qb::Input::BeginFrame();
