@@ -29,6 +29,7 @@
 #include "storage/Store.h"
 #include "time/Clock.h"
 #include "time/DateTime.h"
+#include "widgets/Canvas.h"
 #include "widgets/UiInput.h"
 
 namespace quobble {
@@ -116,8 +117,11 @@ private:
         engine.pollInput = [this, &engine] {
             backends_.BeginFrame();
             if (backends_.quitRequested()) engine.RequestQuit();
-            if (engine.scene())
+            if (engine.scene()) {
+                // The canvas follows the screen (a resized window) before touches are matched to its controls.
+                qb::Canvas::LayOut(*engine.scene(), qb::Input::screenWidth(), qb::Input::screenHeight());
                 qb::UiInput::Process(*engine.scene(), qb::Input::screenWidth(), qb::Input::screenHeight());
+            }
         };
         engine.physics = [](qb::Scene& s) { qb::Physics::Step(s); };
         engine.advance = [](double dt) {
@@ -131,6 +135,7 @@ private:
             // Headless frames nobody looks at are not drawn; the last one is, for --screenshot.
             if (!backends_.hasWindow() && shots.empty() && !(lastFrame_ && !o_.screenshot.empty())) return;
             qb::SdlVideo& video = backends_.video();
+            qb::Canvas::LayOut(s, video.Width(), video.Height());
             qb::SceneRenderer::Draw(s, video);
             for (auto& f : shots)
                 if (!video.SavePng(f)) qb::Log::Error("cannot write screenshot " + f);

@@ -8,6 +8,7 @@
 #include "render/View.h"
 #include "scene/Scene.h"
 #include "widgets/Button.h"
+#include "widgets/Canvas.h"
 #include "widgets/InputField.h"
 #include "widgets/Slider.h"
 
@@ -62,7 +63,9 @@ bool ScriptRunner::RunDue(qb::Scene* scene, qb::ScriptedInput& input, double now
                 return false;
             }
             if (s.action == "click") {
-                input.Tap(qb::View::ScreenPointOf(*o, qb::Input::screenWidth(), qb::Input::screenHeight()));
+                const int w = qb::Input::screenWidth(), h = qb::Input::screenHeight();
+                qb::Canvas::LayOut(*scene, w, h);
+                input.Tap(qb::View::ScreenPointOf(*o, w, h));
             } else if (auto* f = o->Get<qb::InputField>()) {
                 f->Focus();
                 f->SetText(s.text);

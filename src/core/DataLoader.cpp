@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "StoreKeys.h"
+
 namespace quobble {
 
 namespace {
@@ -382,6 +384,7 @@ bool LoadData(const json& j, Data& out, std::string& error) {
         error = reader.error;
         return false;
     }
+    if (!StoreKeys::CheckNames(data, error)) return false;
     out = std::move(data);
     return true;
 }

@@ -19,13 +19,16 @@ void Score::Describe(qb::Schema<Score>& s) {
 }
 
 void Score::Start() {
-    // A continued run comes back through a scene reload and keeps its points.
-    if (Game::continueGame)
+    // A continued run comes back through a scene reload and keeps its points; the reload read the stored best, which
+    // the kept points may already have passed.
+    const bool continued = Game::continueGame;
+    if (continued)
         Game::continueGame = false;
     else
         score = 0;
     scoreUI = object()->Get<qb::TextLabel>();
     UpdateText();
+    if (continued) CheckScore();
 }
 
 void Score::Increase() {

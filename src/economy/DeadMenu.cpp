@@ -16,7 +16,9 @@ void DeadMenu::Describe(qb::Schema<DeadMenu>& s) {
     s.Message("OpenMenu", &DeadMenu::OpenMenu).Message("NotRestarted", &DeadMenu::NotRestarted);
 }
 
-void DeadMenu::Start() {
+// On creation rather than at the first frame: the end screen opens this menu in its own first frame, and the count
+// must be in place before it is raised.
+void DeadMenu::Awake() {
     deaths = qb::Store::GetInt("Deaths");
 }
 

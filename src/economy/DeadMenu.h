@@ -10,7 +10,7 @@ class DeadMenu : public qb::Component {
     QB_COMPONENT(DeadMenu)
 public:
     static void Describe(qb::Schema<DeadMenu>& s);
-    void Start() override;
+    void Awake() override;
 
     void OpenMenu();
     void NotRestarted();

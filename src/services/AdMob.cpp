@@ -134,6 +134,10 @@ void AdMob::ShowRewardedVideoAd() {
 }
 
 bool AdMob::RequestRewardedVideo() {
+    // A flag left over from an earlier video (one whose waiting routine ended with its screen) must not pay for this
+    // one before it has been watched.
+    adIsFinished = false;
+    BuiltinAds::adIsFinished = false;
     const Data* data = Record();
     const bool builtin = data && data->active.builtinAds;
     const bool network = data && data->advertisements.adVideoReward;

@@ -4,6 +4,7 @@
 
 #include "anim/Clips.h"
 #include "base/Log.h"
+#include "economy/DeadMenu.h"
 #include "economy/Wallet.h"
 #include "scene/Resources.h"
 #include "scene/Scene.h"
@@ -28,7 +29,7 @@ qb::SceneObject* FindTraffic() {
 }  // namespace
 
 void MainMenu::Describe(qb::Schema<MainMenu>& s) {
-    s.Field("traffic", &MainMenu::traffic);
+    s.Field("dead", &MainMenu::dead).Field("traffic", &MainMenu::traffic);
     s.Message("Play", &MainMenu::Play);
 }
 
@@ -38,6 +39,7 @@ void MainMenu::Awake() {
 
 void MainMenu::Start() {
     if (!StartMenu::restarted) startCoins = 0;
+    if (dead) dead->deaths = qb::Store::GetInt("Deaths");
     openMenu = false;
     selectedVehicle = qb::Store::GetInt("SelectedVehicle");
     playerVehicles = qb::Resources::LoadAll("Game/Prefab/Player");

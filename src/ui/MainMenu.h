@@ -14,6 +14,8 @@ class SceneObject;
 
 namespace quobble {
 
+class DeadMenu;
+
 // The main menu and garage.
 class MainMenu : public qb::Component {
     QB_COMPONENT(MainMenu)
@@ -29,6 +31,7 @@ public:
     void Play();
     static void ActivateMark(const std::string& name);
 
+    DeadMenu* dead = nullptr;  // the end screen's death count, refreshed from the store at menu start
     int selectedVehicle = 0;
     std::vector<qb::TemplateRef> playerVehicles;
     qb::SceneObject* traffic = nullptr;  // the scene object "Traffic" the live vehicle is created under

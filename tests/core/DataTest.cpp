@@ -173,6 +173,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecord{"too many star pictures", R"({"sprites": {"achievementStars": ["a", "b", "c", "d"]}})",
                   "sprites.achievementStars: expected an array of 3 items, found 4"},
         BadRecord{"not an object", "[]", "record: expected an object, found an array"},
+        // Names are store keys beside the fixed ones.
+        BadRecord{"achievement named like a fixed key",
+                  R"({"achievements": [{"name": "I'm Rich!"}, {"name": "Wallet"}]})",
+                  "achievements[1].name: the name \"Wallet\" is a fixed store key"},
+        BadRecord{"challenge named like a fixed key", R"({"challenges": [{"name": "Highscore"}]})",
+                  "challenges[0].name: the name \"Highscore\" is a fixed store key"},
+        BadRecord{"challenge named like a vehicle key", R"({"challenges": [{"name": "PlayerVehicle12Purchased"}]})",
+                  "challenges[0].name: the name \"PlayerVehicle12Purchased\" is a fixed store key"},
+        BadRecord{"two achievements of one name",
+                  R"({"achievements": [{"name": "Terminator!"}, {"name": "Terminator!"}]})",
+                  "achievements[1].name: the name \"Terminator!\" is already the store key of achievements[0].name"},
+        BadRecord{"a challenge named like an achievement",
+                  R"({"achievements": [{"name": "Watch Out!"}], "challenges": [{"name": "Watch Out!"}]})",
+                  "challenges[0].name: the name \"Watch Out!\" is already the store key of achievements[0].name"},
+        BadRecord{
+            "a reward key taken by an achievement",
+            R"({"achievements": [{"name": "My Money!Reward"}], "challenges": [{"name": "My Money!"}]})",
+            "challenges[0].name: the reward key \"My Money!Reward\" is already the store key of achievements[0].name"},
+        BadRecord{"a reward key that is a fixed key", R"({"challenges": [{"name": "Facebook"}]})",
+                  "challenges[0].name: the reward key \"FacebookReward\" is a fixed store key"},
         BadRecord{"invalid JSON", "{\n  \"bonus\": {,\n}", "invalid JSON, parse error at line 2, column 13"}),
     [](const testing::TestParamInfo<BadRecord>& info) {
         std::string name = info.param.what;

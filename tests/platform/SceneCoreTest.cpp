@@ -2,12 +2,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "SceneHarness.h"
 #include "base/Log.h"
 #include "physics/Collider.h"
 #include "scene/Resources.h"
 #include "scene/SceneLoader.h"
+#include "scene/Scenes.h"
 #include "scene/Template.h"
 
 using namespace qb;
@@ -365,4 +368,20 @@ TEST_F(TemplateFiles, SceneReferencesAndButtonStyleEvents) {
     EXPECT_TRUE(score->SendMessage("Add", Arg{5}));
     EXPECT_EQ(score->Get<Probe>()->count, 5);
     EXPECT_FALSE(score->SendMessage("Unknown"));
+}
+
+// A scene change happens at the end of a frame; the new scene's first picture waits for its first frame, when its
+// objects have started and taken their opening pose.
+TEST_F(TemplateFiles, AReloadedSceneIsFirstDrawnAfterItsFirstFrame) {
+    Write("Scenes/Ok.json", R"({"objects":[{"name":"Thing","components":[{"type":"Probe"}]}]})");
+    Engine engine;
+    std::vector<std::string> drawn;  // the probe's hooks as each picture is drawn
+    engine.render = [&](Scene& s) { drawn.push_back(s.Root("Thing")->Get<Probe>()->log); };
+    engine.LoadScene("Ok");
+    engine.Frame(1.0 / 60);
+    Scenes::Reload();
+    engine.Frame(1.0 / 60);
+    engine.Frame(1.0 / 60);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"AES", "AES"}));
+    engine.Adopt(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "device/AdNetwork.h"
 #include "net/Network.h"
 #include "services/AdMob.h"
+#include "services/BuiltinAds.h"
 #include "storage/Store.h"
 
 using namespace quobble;
@@ -39,7 +40,7 @@ bool BuiltinServiceAsked() {
                        [](const std::string& l) { return l.find("<b>(BuiltinAds)</b>") != std::string::npos; });
 }
 
-TEST(RewardedVideoRequest, StoredAlternationPicksTheProviderAndFlips) {
+TEST(RewardedVideoRequest, StoredAlternationPicksTheProviderAndFlipsFromClearedFlags) {
     struct Case {
         const char* what;
         bool builtinAds;
@@ -74,8 +75,13 @@ TEST(RewardedVideoRequest, StoredAlternationPicksTheProviderAndFlips) {
         qb::Store::OpenInMemory();
         if (c.stored >= 0) qb::Store::SetInt("RewardedVideoType", c.stored);
         qb::Log::Clear();
+        // Left over from an earlier video whose waiting routine never ran to its end.
+        AdMob::adIsFinished = true;
+        BuiltinAds::adIsFinished = true;
 
         EXPECT_EQ(AdMob::RequestRewardedVideo(), c.startsWaiting);
+        EXPECT_FALSE(AdMob::adIsFinished);
+        EXPECT_FALSE(BuiltinAds::adIsFinished);
         EXPECT_EQ(qb::Store::GetInt("RewardedVideoType"), c.storedAfter);
         EXPECT_EQ(BuiltinServiceAsked(), std::string(c.provider) == "builtin");
         EXPECT_EQ(counting->video.shown, std::string(c.provider) == "network" ? 1 : 0);

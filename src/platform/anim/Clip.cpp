@@ -108,15 +108,16 @@ bool ApplyTrack(const ClipTrack& track, float t, SceneObject& o) {
     }
     std::array<float, 4> v = ValueAt(track, t);
     switch (track.kind) {
+        // An object whose rect owns its position (an anchored canvas widget) is moved through the rect.
         case ClipProperty::PositionX:
-            o.localPosition.x = v[0];
+            if (!SetOnWidgets(o, "position.x", v[0])) o.localPosition.x = v[0];
             return true;
         case ClipProperty::PositionY:
-            o.localPosition.y = v[0];
+            if (!SetOnWidgets(o, "position.y", v[0])) o.localPosition.y = v[0];
             return true;
         case ClipProperty::Position:
-            o.localPosition.x = v[0];
-            o.localPosition.y = v[1];
+            if (!SetOnWidgets(o, "position.x", v[0])) o.localPosition.x = v[0];
+            if (!SetOnWidgets(o, "position.y", v[1])) o.localPosition.y = v[1];
             return true;
         case ClipProperty::ScaleX:
             o.localScale.x = v[0];

@@ -27,6 +27,7 @@ struct InputState {
     std::string text;
     int width = 0;
     int height = 0;
+    ScreenInsets safeArea;
     int vibrations = 0;
 };
 
@@ -185,6 +186,15 @@ void Input::AddText(std::string_view utf8) {
 void Input::SetScreenSize(int width, int height) {
     State().width = std::max(0, width);
     State().height = std::max(0, height);
+}
+
+ScreenInsets Input::safeAreaInsets() {
+    return State().safeArea;
+}
+
+void Input::SetSafeAreaInsets(ScreenInsets insets) {
+    State().safeArea = {std::max(0.0f, insets.left), std::max(0.0f, insets.top), std::max(0.0f, insets.right),
+                        std::max(0.0f, insets.bottom)};
 }
 
 void Input::Reset() {
