@@ -26,7 +26,6 @@ struct Session {
     std::uint64_t seed = 1;
     std::string options = "--offline";
     fs::path dataDir;  // the player's data folder; empty: a fresh one, removed afterwards
-    std::function<void(const fs::path& dataDir)> prepare;  // fills the data folder before the run
 };
 
 struct Outcome {
@@ -35,7 +34,8 @@ struct Outcome {
     int status = -1;
 };
 
-inline Outcome RunGame(const Session& s) {
+// `prepare` may fill the data folder before the run.
+inline Outcome RunGame(const Session& s, const std::function<void(const fs::path& dataDir)>& prepare = {}) {
     const fs::path dir = fs::temp_directory_path() / ("quobble-run-" + std::to_string(getpid()) + "-" + s.name);
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -46,7 +46,7 @@ inline Outcome RunGame(const Session& s) {
     }
     const fs::path data = s.dataDir.empty() ? dir / "data" : s.dataDir;
     fs::create_directories(data);
-    if (s.prepare) s.prepare(data);
+    if (prepare) prepare(data);
     std::ostringstream cmd;
     cmd << "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " << QUOBBLE_BINARY << " --headless " << s.options << " --seed "
         << s.seed << " --now \"2026-12-23 12:00:00\"";
@@ -103,12 +103,12 @@ inline int CountLines(const std::vector<std::string>& log, const std::string& te
 // state is dumped every half second. `prepare` may fill the data folder first. Returns the dump lines.
 inline std::vector<nlohmann::json> Play(const std::string& name, const std::vector<std::string>& steps, double seconds,
                                         const std::string& options = "--offline",
-                                        std::function<void(const fs::path& dataDir)> prepare = {}) {
-    Session s{name, {R"({"t": 4, "do": "click", "target": "Play"})"}, seconds, 1, options, {}, std::move(prepare)};
+                                        const std::function<void(const fs::path& dataDir)>& prepare = {}) {
+    Session s{name, {R"({"t": 4, "do": "click", "target": "Play"})"}, seconds, 1, options, {}};
     s.script.insert(s.script.end(), steps.begin(), steps.end());
     for (auto& d : DumpsEvery(5, seconds, 0.5))
         s.script.push_back(d);
-    Outcome out = RunGame(s);
+    Outcome out = RunGame(s, prepare);
     EXPECT_EQ(out.status, 0);
     return out.dumps;
 }
