@@ -40,11 +40,13 @@ bool ParseScriptLine(const std::string& text, int line, ScriptStep& s, std::stri
         s.optional = j["optional"].get<bool>();
     }
     static const char* kKnown[] = {"t", "do", "target", "dir", "text", "file", "optional"};
-    for (auto& [k, v] : j.items())
+    for (auto& item : j.items()) {
+        const std::string& k = item.key();
         if (std::none_of(std::begin(kKnown), std::end(kKnown), [&](const char* n) { return k == n; })) {
             error = "unknown key \"" + k + "\"";
             return false;
         }
+    }
     if (s.action == "click") return text_of("target", s.target);
     if (s.action == "swipe") {
         if (!text_of("dir", s.dir)) return false;
