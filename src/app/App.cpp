@@ -8,12 +8,14 @@
 #include <optional>
 
 #include "app/Backends.h"
+#include "app/CommandLine.h"
 #include "app/GameConfig.h"
 #include "app/Paths.h"
 #include "app/ScriptRunner.h"
 #include "audio/Audio.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/Text.h"
 #include "device/AdNetwork.h"
 #include "device/RunSettings.h"
 #include "headless/ScriptedInput.h"
@@ -51,7 +53,7 @@ public:
         if (!o_.log.empty() && !qb::Log::SetFile(o_.log)) return 2;
         auto resources = o_.resources.empty() ? DefaultResources() : std::filesystem::path(o_.resources);
         if (!std::filesystem::is_directory(resources)) {
-            std::fprintf(stderr, "quobble: no resources folder at %s\n", resources.string().c_str());
+            std::fprintf(stderr, "quobble: no resources folder at %s\n", qb::OneLine(resources.string()).c_str());
             return 2;
         }
         qb::Resources::SetRoot(resources);
@@ -72,6 +74,13 @@ public:
             }
         }
         script_ = std::make_unique<ScriptRunner>(std::move(steps));
+        // Headless, a script without --run-for runs until its last step: one far away would keep it going for ever.
+        if (o_.headless && !o_.runFor && script_->lastTime() > kMaxScriptWithoutRunFor) {
+            std::fprintf(stderr,
+                         "quobble: %s: the last step, at %g s, lies beyond %g s; give --run-for to run that long\n",
+                         qb::OneLine(o_.script).c_str(), script_->lastTime(), kMaxScriptWithoutRunFor);
+            return 2;
+        }
 
         const auto dataDir = o_.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o_.dataDir);
         qb::Store::Open(dataDir);
@@ -102,7 +111,7 @@ public:
             return 2;
         }
         if (!o_.screenshot.empty() && !backends_.video().SavePng(o_.screenshot)) {
-            std::fprintf(stderr, "quobble: cannot write %s\n", o_.screenshot.c_str());
+            std::fprintf(stderr, "quobble: cannot write %s\n", qb::OneLine(o_.screenshot).c_str());
             code = code ? code : 2;
         }
         if (o_.dumpState) PrintJson(qb::StateDump::Collect());
@@ -133,7 +142,7 @@ private:
             qb::SdlVideo& video = backends_.video();
             qb::SceneRenderer::Draw(s, video);
             for (auto& f : shots)
-                if (!video.SavePng(f)) qb::Log::Error("cannot write screenshot " + f);
+                if (!video.SavePng(f) && failedShot_.empty()) failedShot_ = f;
             shots.clear();
             if (backends_.hasWindow()) video.Present();
         };
@@ -157,6 +166,7 @@ private:
             lastFrame_ = elapsed + dt >= limit - 1e-9;
             engine.Frame(dt);
             elapsed += dt;
+            if (!failedShot_.empty()) return ShotFailed();
             if (script_->TakeDump()) PrintJson(qb::StateDump::Collect());
             if (engine.quitRequested()) break;
         }
@@ -166,8 +176,15 @@ private:
             lastFrame_ = true;
             engine.Frame(o_.headless ? kHeadlessFrame : 0.016);
         }
+        if (!failedShot_.empty()) return ShotFailed();
         if (script_->TakeDump()) PrintJson(qb::StateDump::Collect());
         return 0;
+    }
+
+    // A script's screenshot that cannot be written ends the run as --screenshot's does.
+    int ShotFailed() {
+        std::fprintf(stderr, "quobble: cannot write %s\n", qb::OneLine(failedShot_).c_str());
+        return 2;
     }
 
     bool RunSteps(qb::Engine& engine, double now) {
@@ -179,6 +196,7 @@ private:
     Backends backends_;
     std::unique_ptr<ScriptRunner> script_;
     bool lastFrame_ = false;
+    std::string failedShot_;
 };
 
 }  // namespace
