@@ -55,7 +55,6 @@ TEST(JsonText, ParseSaysWhereADocumentBreaks) {
 }
 
 TEST(JsonText, BriefKeepsValuesShortAndShallow) {
-    const json deep = json::parse(std::string(100000, '[') + std::string(100000, ']'));
     json wide = json::array();
     for (int i = 0; i < 100000; ++i)
         wide.push_back(i);
@@ -66,11 +65,13 @@ TEST(JsonText, BriefKeepsValuesShortAndShallow) {
     const Case cases[] = {
         {json::parse(R"({"x":[1,2],"y":"a\nb"})"), R"({"x":[1,2],"y":"a\nb"})"},
         {json::array(), "[]"},
-        {deep, "[[[[[...]]]]]"},
         {json(std::string(200, 'a')), "\"" + std::string(79, 'a') + "..."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(JsonText::Brief(c.value), c.expected);
+    // Built by the parser, which nests without recursing; copies of it would recurse 100000 deep.
+    const json deep = json::parse(std::string(100000, '[') + std::string(100000, ']'));
+    EXPECT_EQ(JsonText::Brief(deep), "[[[[[...]]]]]");
     const std::string brief = JsonText::Brief(wide);
     EXPECT_TRUE(brief.starts_with("[0,1,2,3,")) << brief;
     EXPECT_LE(brief.size(), JsonText::kBriefLength + 3);

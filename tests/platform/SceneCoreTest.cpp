@@ -394,6 +394,8 @@ TEST_F(TemplateFiles, ATemplateMayNameItselfInAFieldAndHoldAnotherTwice) {
     SceneObject* made = Instantiate(pair, h.Add("Parent"));
     ASSERT_EQ(made->childCount(), 2);
     EXPECT_EQ(Instantiate(made->Child(0)->Get<Probe>()->prefab, made)->name, "Spawner");
+    // A template that names itself holds itself through its prototype; let go of it so the test leaks nothing.
+    spawner->Get<Probe>()->prefab.reset();
 }
 
 TEST_F(TemplateFiles, ObjectsNestAtMostTheLimitDeepTemplatesIncluded) {

@@ -114,7 +114,11 @@ std::unique_ptr<SceneObject> SceneLoader::BuildPrototype(const Template& t) {
     }
 }
 
-std::unique_ptr<SceneObject> SceneLoader::BuildObject(const nlohmann::json& j, LoadContext& ctx) {
+namespace {
+
+// The parts of an object but its children, kept out of BuildObject's frame: that frame is on the stack once for every
+// level of nesting, these only while they run.
+[[gnu::noinline]] std::unique_ptr<SceneObject> MakeObject(const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_object()) ctx.Fail("an object must be a JSON object");
     std::unique_ptr<SceneObject> o;
     std::string label = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "?";
@@ -124,7 +128,7 @@ std::unique_ptr<SceneObject> SceneLoader::BuildObject(const nlohmann::json& j, L
         std::string path = j["template"].get<std::string>();
         TemplateRef t = Resources::LoadTemplate(path);
         if (!t) ctx.Fail("object '" + label + "': unknown template '" + path + "'");
-        o = BuildTemplate(*t);
+        o = SceneLoader::BuildTemplate(*t);
     } else {
         o = std::make_unique<SceneObject>();
     }
@@ -150,39 +154,50 @@ std::unique_ptr<SceneObject> SceneLoader::BuildObject(const nlohmann::json& j, L
             ctx.Fail("object '" + label + "': unknown key '" + key + "'");
         }
     }
+    return o;
+}
 
-    if (j.contains("components")) {
-        if (!j["components"].is_array()) ctx.Fail("object '" + o->name + "': 'components' must be a list");
-        for (auto& cj : j["components"]) {
-            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-                ctx.Fail("object '" + o->name + "': a component needs a \"type\"");
-            std::string type = cj["type"].get<std::string>();
-            const TypeInfo* info = ComponentRegistry::Get().Find(type);
-            if (!info) ctx.Fail("object '" + o->name + "': unknown component '" + type + "'");
-            Component* c = o->AddComponent(info->create());
-            SceneObject* prevOwner = ctx.owner;
-            ctx.owner = o.get();
-            for (auto& [fname, fv] : cj.items()) {
-                if (fname == "type") continue;
-                if (fname == "enabled") {
-                    bool e = true;
-                    FieldCodec<bool>::Read(fv, e, ctx, type + ".enabled");
-                    c->SetEnabled(e);
-                    continue;
-                }
-                const FieldInfo* f = info->Field(fname);
-                if (!f) ctx.Fail("object '" + o->name + "': component '" + type + "' has no field '" + fname + "'");
-                f->read(*c, fv, ctx);
+[[gnu::noinline]] void AddComponents(SceneObject& o, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_array()) ctx.Fail("object '" + o.name + "': 'components' must be a list");
+    for (auto& cj : j) {
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+            ctx.Fail("object '" + o.name + "': a component needs a \"type\"");
+        std::string type = cj["type"].get<std::string>();
+        const TypeInfo* info = ComponentRegistry::Get().Find(type);
+        if (!info) ctx.Fail("object '" + o.name + "': unknown component '" + type + "'");
+        Component* c = o.AddComponent(info->create());
+        SceneObject* prevOwner = ctx.owner;
+        ctx.owner = &o;
+        for (auto& [fname, fv] : cj.items()) {
+            if (fname == "type") continue;
+            if (fname == "enabled") {
+                bool e = true;
+                FieldCodec<bool>::Read(fv, e, ctx, type + ".enabled");
+                c->SetEnabled(e);
+                continue;
             }
-            ctx.owner = prevOwner;
+            const FieldInfo* f = info->Field(fname);
+            if (!f) ctx.Fail("object '" + o.name + "': component '" + type + "' has no field '" + fname + "'");
+            f->read(*c, fv, ctx);
         }
+        ctx.owner = prevOwner;
     }
+}
 
-    if (j.contains("children")) {
-        if (!j["children"].is_array()) ctx.Fail("object '" + o->name + "': 'children' must be a list");
+[[gnu::noinline]] void NotAList(const SceneObject& o, LoadContext& ctx) {
+    ctx.Fail("object '" + o.name + "': 'children' must be a list");
+}
+
+}  // namespace
+
+std::unique_ptr<SceneObject> SceneLoader::BuildObject(const nlohmann::json& j, LoadContext& ctx) {
+    std::unique_ptr<SceneObject> o = MakeObject(j, ctx);
+    if (const auto components = j.find("components"); components != j.end()) AddComponents(*o, *components, ctx);
+    if (const auto children = j.find("children"); children != j.end()) {
+        if (!children->is_array()) NotAList(*o, ctx);
         const ParentLevel level(ctx, o->name);
-        for (auto& cj : j["children"])
-            o->AdoptChild(BuildObject(cj, ctx));
+        for (const auto& child : *children)
+            o->AdoptChild(BuildObject(child, ctx));
     }
     return o;
 }
