@@ -12,6 +12,7 @@
 #include "app/GameConfig.h"
 #include "app/Paths.h"
 #include "app/ScriptRunner.h"
+#include "app/StoreJournal.h"
 #include "audio/Audio.h"
 #include "base/Log.h"
 #include "base/Random.h"
@@ -84,6 +85,11 @@ public:
 
         const auto dataDir = o_.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o_.dataDir);
         qb::Store::Open(dataDir);
+        std::string journalError;
+        if (!StoreJournal::StartFromEnvironment(journalError)) {
+            std::fprintf(stderr, "quobble: %s\n", qb::OneLine(journalError).c_str());
+            return 2;
+        }
         qb::Random::Seed(
             o_.seed ? *o_.seed
                     : static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));

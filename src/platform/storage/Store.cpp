@@ -52,6 +52,7 @@ struct StoreState {
     std::unique_ptr<Connection> connection;
     std::filesystem::path noPath;
     std::set<std::string, std::less<>> warned;  // keys whose odd row was reported already
+    Store::SetObserver observer = nullptr;
 };
 
 StoreState& State() {
@@ -185,16 +186,18 @@ Connection& Current() {
     return *state.connection;
 }
 
-// Runs the set statement for one key with the value already bound as ?3.
-void RunSet(Connection& connection, std::string_view key, const char* type) {
+// Runs the set statement for one key with the value already bound as ?3; `value` is only for the observer.
+void RunSet(Connection& connection, std::string_view key, const char* type, const nlohmann::json& value) {
+    const Store::SetObserver observer = State().observer;
+    if (observer) observer(key, value, false);
     sqlite3_stmt* set = connection.set.get();
     sqlite3_bind_text(set, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_text(set, 2, type, -1, SQLITE_STATIC);
-    if (sqlite3_step(set) != SQLITE_DONE) {
-        Log::Error("Cannot store \"" + std::string(key) + "\": " + sqlite3_errmsg(connection.db.get()));
-    }
+    const bool done = sqlite3_step(set) == SQLITE_DONE;
+    if (!done) Log::Error("Cannot store \"" + std::string(key) + "\": " + sqlite3_errmsg(connection.db.get()));
     sqlite3_reset(set);
     sqlite3_clear_bindings(set);
+    if (done && observer) observer(key, value, true);
 }
 
 // A row's value column as another tool may have left it: any SQLite value, whatever the type column says.
@@ -384,7 +387,7 @@ const std::filesystem::path& Store::FilePath() {
 void Store::SetInt(std::string_view key, int value) {
     Connection& connection = Current();
     sqlite3_bind_int(connection.set.get(), 3, value);
-    RunSet(connection, key, "int");
+    RunSet(connection, key, "int", State().observer ? nlohmann::json(value) : nlohmann::json());
 }
 
 int Store::GetInt(std::string_view key) {
@@ -394,7 +397,7 @@ int Store::GetInt(std::string_view key) {
 void Store::SetFloat(std::string_view key, float value) {
     Connection& connection = Current();
     sqlite3_bind_double(connection.set.get(), 3, value);
-    RunSet(connection, key, "float");
+    RunSet(connection, key, "float", State().observer ? nlohmann::json(ShortestFloat(value)) : nlohmann::json());
 }
 
 float Store::GetFloat(std::string_view key) {
@@ -404,7 +407,7 @@ float Store::GetFloat(std::string_view key) {
 void Store::SetString(std::string_view key, std::string_view value) {
     Connection& connection = Current();
     sqlite3_bind_text(connection.set.get(), 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    RunSet(connection, key, "text");
+    RunSet(connection, key, "text", State().observer ? nlohmann::json(value) : nlohmann::json());
 }
 
 std::string Store::GetString(std::string_view key) {
@@ -417,6 +420,10 @@ void Store::DeleteAll() {
         Log::Error(std::string("Cannot delete the stored values: ") + sqlite3_errmsg(connection.db.get()));
     }
     sqlite3_reset(connection.deleteAll.get());
+}
+
+void Store::ObserveSets(SetObserver observer) {
+    State().observer = observer;
 }
 
 nlohmann::json Store::Dump() {

@@ -42,6 +42,11 @@ public:
 
     // Every entry as one JSON object, key -> value (a number for int and float, a string for text), keys sorted.
     static nlohmann::json Dump();
+
+    // Test hook for the crash tests: called for every set just before it is run (committed false) and again once
+    // it is committed (true), with the value as Dump gives it. Null stops it.
+    using SetObserver = void (*)(std::string_view key, const nlohmann::json& value, bool committed);
+    static void ObserveSets(SetObserver observer);
 };
 
 }  // namespace qb
