@@ -22,12 +22,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The resources folder the templates are written to, removed at exit.
+// The resources folder the templates are written to (in memory where there is a tmpfs), removed at exit.
 struct Folder {
-    fs::path root = fs::temp_directory_path() / ("quobble-fuzz-scene-" + std::to_string(::getpid()));
+    fs::path root = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+                    ("quobble-fuzz-scene-" + std::to_string(::getpid()));
+    fs::path templates = root / "Game/Prefab/Fuzz";
+    std::size_t written = 0;  // T0 .. T<written - 1> exist
+    Folder() { fs::create_directories(templates); }
     ~Folder() {
         std::error_code ignored;
         fs::remove_all(root, ignored);
+    }
+    static std::string Name(std::size_t i) {
+        std::string name = std::to_string(i);
+        name.insert(0, 1, 'T');
+        name.append(".json");
+        return name;
     }
 };
 
@@ -46,16 +56,12 @@ std::vector<std::string_view> Documents(std::string_view input) {
 QUOBBLE_FUZZ_TARGET(scene) {
     static Folder folder;
     const fs::path previous = qb::Resources::Root();
-    std::error_code ignored;
-    fs::remove_all(folder.root, ignored);
-    fs::create_directories(folder.root / "Game/Prefab/Fuzz");
     const std::vector<std::string_view> documents = Documents(input);
-    for (std::size_t i = 1; i < documents.size(); ++i) {
-        std::string name = std::to_string(i - 1);
-        name.insert(0, 1, 'T');
-        name.append(".json");
-        std::ofstream(folder.root / "Game/Prefab/Fuzz" / name, std::ios::binary) << documents[i];
-    }
+    for (std::size_t i = 1; i < documents.size(); ++i)
+        std::ofstream(folder.templates / Folder::Name(i - 1), std::ios::binary) << documents[i];
+    for (std::size_t i = documents.size() - 1; i < folder.written; ++i)
+        fs::remove(folder.templates / Folder::Name(i));
+    folder.written = documents.size() - 1;
     qb::Resources::SetRoot(folder.root);
     qb::Clip::ClearCache();
 
