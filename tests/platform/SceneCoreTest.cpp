@@ -314,6 +314,9 @@ TEST_F(TemplateFiles, BadFilesNameTheFileAndTheName) {
          "Huge.json: not valid JSON, parse error at line 1, column 29: number overflow"},
         {R"({"objects":[{"name":"x","position":[1e300,0]}]})", "field 'x.position': expected [x, y]"},
         {R"({"objects":[{"name":"x","components":[{"type":"Probe","count":1,"target":7}]}]})", "field 'target'"},
+        // A button's target that is no path used to throw from the JSON library when it was resolved.
+        {R"({"objects":[{"name":"x","components":[{"type":"Button","onClick":[{"target":7,"message":"Bump"}]}]}]})",
+         "field 'onClick[0].target': expected an object path, found 7"},
         // A wrong-typed value nested deep is described, not written out.
         {R"({"objects":[{"name":"x","position":)" + std::string(100000, '[') + std::string(100000, ']') + "}]}",
          "found [[[[[...]]]]]"},
