@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/Log.h"
+#include "base/Text.h"
 #include "headless/ScriptedInput.h"
 #include "input/Input.h"
 #include "render/View.h"
@@ -59,7 +60,7 @@ bool ScriptRunner::RunDue(qb::Scene* scene, qb::ScriptedInput& input, double now
                     qb::Log::Info(msg);
                     continue;
                 }
-                std::fprintf(stderr, "quobble: %s\n", msg.c_str());
+                std::fprintf(stderr, "quobble: %s\n", qb::OneLine(msg).c_str());
                 return false;
             }
             if (s.action == "click") {
@@ -71,7 +72,8 @@ bool ScriptRunner::RunDue(qb::Scene* scene, qb::ScriptedInput& input, double now
                 f->SetText(s.text);
                 f->EndEdit();
             } else {
-                std::fprintf(stderr, "quobble: script line %d: '%s' is not a text field\n", s.line, s.target.c_str());
+                std::fprintf(stderr, "quobble: script line %d: '%s' is not a text field\n", s.line,
+                             qb::OneLine(s.target).c_str());
                 return false;
             }
         } else if (s.action == "swipe") {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/Math.h"
 #include "core/Game.h"
 #include "core/Highscore.h"
 #include "economy/Tools.h"
@@ -32,7 +33,7 @@ void Score::Start() {
 }
 
 void Score::Increase() {
-    score += 1;
+    score = qb::SaturatingAdd(score, 1);
     UpdateText();
     CheckScore();
     Tools::AchievementIncrease("First Ride!");

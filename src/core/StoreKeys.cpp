@@ -59,6 +59,8 @@ bool CheckNames(const Data& data, std::string& error) {
     // Each key taken so far, with the field that took it.
     std::map<std::string, std::string> taken;
     auto claim = [&](const std::string& key, const std::string& field, const std::string& what) {
+        // A row without a name is never advanced by name, so it writes no key.
+        if (key.empty()) return true;
         if (IsFixedKey(key)) {
             error = field + ": " + what + " \"" + key + "\" is a fixed store key";
             return false;
@@ -77,6 +79,7 @@ bool CheckNames(const Data& data, std::string& error) {
     for (std::size_t i = 0; i < data.challenges.size(); ++i) {
         const std::string field = "challenges[" + std::to_string(i) + "].name";
         const std::string& name = data.challenges[i].name;
+        if (name.empty()) continue;
         if (!claim(name, field, "the name") || !claim(name + "Reward", field, "the reward key")) return false;
     }
     return true;

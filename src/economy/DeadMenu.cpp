@@ -1,6 +1,7 @@
 #include "DeadMenu.h"
 
 #include "anim/Clips.h"
+#include "base/Math.h"
 #include "core/Highscore.h"
 #include "core/Score.h"
 #include "economy/Tools.h"
@@ -23,7 +24,7 @@ void DeadMenu::Awake() {
 }
 
 void DeadMenu::OpenMenu() {
-    deaths += 1;
+    deaths = qb::SaturatingAdd(deaths, 1);
     qb::Store::SetInt("Deaths", deaths);
     if (deaths == 3) {
         AdMob::ShowInterstitialAd();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/Math.h"
 #include "core/Highscore.h"
 #include "core/Initialization.h"
 #include "core/Score.h"
@@ -31,7 +32,7 @@ void End::Describe(qb::Schema<End>& s) {
 
 // Runs when the end screen first shows, once per run: every run begins with a scene load.
 void End::Start() {
-    earnedCoins = Wallet::GetCoins() - MainMenu::startCoins;
+    earnedCoins = qb::SaturatingSub(Wallet::GetCoins(), MainMenu::startCoins);
     const Data* data = Initialization::data.get();
     const int n = Tools::challengeNumber;
     if (Tools::challengeMode && data && n >= 0 && n < static_cast<int>(data->challenges.size())) {

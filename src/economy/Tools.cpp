@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "base/Log.h"
+#include "base/Math.h"
 #include "core/Game.h"
 #include "core/GameLog.h"
 #include "core/Initialization.h"
@@ -45,10 +46,10 @@ void Tools::AchievementIncrease(const std::string& name, int n) {
         const int stored = qb::Store::GetInt(a.name);
         if (stored >= a.scoreToReach) continue;
         if (a.saveScore) {
-            qb::Store::SetInt(a.name, stored + n);
+            qb::Store::SetInt(a.name, qb::SaturatingAdd(stored, n));
         } else {
             if (achievementScore->size() < rows.size()) achievementScore->resize(rows.size(), 0);
-            (*achievementScore)[k] += n;
+            (*achievementScore)[k] = qb::SaturatingAdd((*achievementScore)[k], n);
             if ((*achievementScore)[k] > stored) qb::Store::SetInt(a.name, (*achievementScore)[k]);
         }
         if (qb::Store::GetInt(a.name) == a.scoreToReach) {
@@ -65,7 +66,7 @@ void Tools::ChallengeIncrease(const std::string& name, int n) {
     const auto& rows = data->challenges;
     for (size_t k = 0; k < rows.size(); ++k) {
         if (rows[k].name != name || static_cast<int>(k) != challengeNumber) continue;
-        challengeScore += n;
+        challengeScore = qb::SaturatingAdd(challengeScore, n);
         Score::UpdateText();
         if (rows[k].score == challengeScore) ChallengeCompleted(rows[k]);
         return;

@@ -12,6 +12,7 @@
 #include "SceneHarness.h"
 #include "base/Log.h"
 #include "render/SceneRenderer.h"
+#include "render/SvgSize.h"
 #include "widgets/Canvas.h"
 #include "widgets/Image.h"
 #include "widgets/LayoutRect.h"
@@ -176,6 +177,60 @@ TEST_F(VideoTest, MissingSpriteWarnsOnceAndDrawsNothing) {
                                 [&](const std::string& l) { return l.find(path) != std::string::npos; }),
                   1)
             << path;
+    }
+}
+
+// The image library's rasteriser crashes on documents of about 23000 px a side; they are refused before it sees them.
+TEST_F(VideoTest, AnSvgDeclaringAHugeSizeIsRefusedBeforeRasterising) {
+    const char* kRect = R"(<rect width="10" height="10" fill="#ff0000"/></svg>)";
+    const struct {
+        const char* name;
+        const char* root;
+        const char* size;  // as the warning gives it
+    } cases[] = {
+        {"pixels", R"(<svg xmlns="http://www.w3.org/2000/svg" width="23200" height="23200">)", "23200 x 23200"},
+        {"inches", R"(<svg xmlns="http://www.w3.org/2000/svg" width="300in" height="1in">)", "28800 x 96"},
+        {"viewBox only", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40000 10">)", "40000 x 10"},
+        {"beyond a double", R"(<svg xmlns="http://www.w3.org/2000/svg" width="1e400" height="10">)", "inf x 10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("Sprites/huge-") + std::to_string(&c - cases) + ".svg";
+        WriteFile(path.substr(8), std::string(c.root) + kRect);
+        Log::Clear();
+        renderer_->Clear(kBlue);
+        renderer_->DrawSprite(path, {60, 40}, {40, 40}, 0, kWhite);
+        EXPECT_TRUE(Near(At(renderer_->ReadPixels(), 60, 40), {0, 0, 255}));
+        ASSERT_EQ(Log::Lines().size(), 1u);
+        EXPECT_EQ(Log::Lines()[0], "Warning: Sprite \"" + path + "\" cannot be loaded: it declares " + c.size +
+                                       " px, more than 8192 px a side");
+    }
+    // Large but within the bound: drawn.
+    WriteFile("long.svg", std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8000" height="10">)") +
+                              R"(<rect width="8000" height="10" fill="#ff0000"/></svg>)");
+    renderer_->Clear(kBlue);
+    renderer_->DrawSprite("Sprites/long.svg", {60, 40}, {40, 40}, 0, kWhite);
+    EXPECT_TRUE(Near(At(renderer_->ReadPixels(), 60, 40), {255, 0, 0}));
+}
+
+TEST(SvgSize, ReadsTheRootElementsDeclaredSize) {
+    const struct {
+        const char* document;
+        Vec2 size;
+    } cases[] = {
+        {R"(<?xml version="1.0"?><svg width="145.6" height="92.1" viewBox="0 0 10 10"><rect/></svg>)", {145.6, 92.1}},
+        {R"(<svg viewBox="0 0 150 196">)", {150, 196}},
+        {R"(<svg viewBox="0,0,150,196" width="100%" height="0">)", {150, 196}},
+        {R"(<svg width='72pt' height = "2.54cm" >)", {96, 96}},
+        {R"(<svg stroke-width="99999" width="10px" height="20">)", {10, 20}},
+        {R"(<svgx width="99999"/><svg width="5" height="6">)", {5, 6}},
+        {R"(<svg>)", {0, 0}},
+        {"no svg at all", {0, 0}},
+    };
+    for (const auto& c : cases) {
+        const Vec2 size = SvgSize::Declared(c.document);
+        EXPECT_NEAR(size.x, c.size.x, 1e-6) << c.document;
+        EXPECT_NEAR(size.y, c.size.y, 1e-6) << c.document;
     }
 }
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 
+#include "base/JsonText.h"
 #include "scene/Scene.h"
 #include "scene/SceneLoader.h"
 
@@ -42,17 +44,19 @@ std::filesystem::path Resources::File(std::string_view path) {
 
 std::optional<nlohmann::json> Resources::LoadJson(std::string_view path, std::string* error) {
     auto file = File(path);
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         if (error) *error = file.string() + ": cannot read the file";
         return std::nullopt;
     }
-    try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        if (error) *error = file.string() + ": not valid JSON (byte " + std::to_string(e.byte) + ")";
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    nlohmann::json json;
+    std::string problem;
+    if (!JsonText::Parse(text, json, problem)) {
+        if (error) *error = file.string() + ": not valid JSON, " + problem;
         return std::nullopt;
     }
+    return json;
 }
 
 TemplateRef Resources::LoadTemplate(std::string_view path) {
@@ -69,9 +73,9 @@ TemplateRef Resources::LoadTemplate(std::string_view path) {
     t->name = file.stem().string();
     t->file = file.string();
     t->tree = std::move(*json);
-    cache.emplace(std::string(path), t);  // before building, so a template may refer to itself
+    cache.emplace(std::string(path), t);  // before building, so a template may name itself in a field
     try {
-        t->prototype = SceneLoader::BuildTree(t->tree, t->file);
+        t->prototype = SceneLoader::BuildPrototype(*t);
     } catch (...) {
         cache.erase(std::string(path));
         throw;

@@ -226,7 +226,7 @@ void SceneObject::SetScene(Scene* s) {
 }
 
 SceneObject* Instantiate(const Template& t, SceneObject* parent) {
-    auto built = SceneLoader::BuildTree(t.tree, t.file);
+    auto built = SceneLoader::BuildTemplate(t);
     if (parent) return parent->AdoptChild(std::move(built));
     if (Scene* s = Scene::Active()) return s->AddRoot(std::move(built));
     return built.release();  // no scene: the caller owns it

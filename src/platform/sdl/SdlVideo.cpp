@@ -7,10 +7,12 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
 #include "base/Log.h"
+#include "render/SvgSize.h"
 #include "sdl/SdlColor.h"
 
 namespace qb {
@@ -194,6 +196,16 @@ void SdlVideo::Load(Sprite& sprite, const std::string& path) {
             std::string_view::npos) {
             sprite.svg.clear();
             return missing("not an SVG document");
+        }
+        // The document is rasterised once at its own size below, which the image library cannot do for huge ones.
+        const Vec2 declared =
+            SvgSize::Declared(std::string_view(reinterpret_cast<const char*>(sprite.svg.data()), sprite.svg.size()));
+        if (!(declared.x <= kMaxSvgDeclaredSide && declared.y <= kMaxSvgDeclaredSide)) {
+            sprite.svg.clear();
+            char size[64];
+            std::snprintf(size, sizeof size, "%g x %g", declared.x, declared.y);
+            return missing(std::string("it declares ") + size + " px, more than " +
+                           std::to_string(kMaxSvgDeclaredSide) + " px a side");
         }
         SDL_RWops* rw = SDL_RWFromConstMem(sprite.svg.data(), static_cast<int>(sprite.svg.size()));
         SDL_Surface* natural = rw ? IMG_LoadSVG_RW(rw) : nullptr;

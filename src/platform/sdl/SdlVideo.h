@@ -67,6 +67,8 @@ public:
     static constexpr int kSvgBucket = 8;
     static constexpr int kMaxSvgRasters = 256;
     static constexpr int kMaxSvgSide = 4096;
+    // An SVG declaring a larger side is refused with a warning, before it reaches the rasteriser.
+    static constexpr int kMaxSvgDeclaredSide = 8192;
     static constexpr std::size_t kMaxTextLayouts = SdlText::kMaxTextLayouts;
     static constexpr std::size_t kMaxFonts = SdlText::kMaxFonts;
 
