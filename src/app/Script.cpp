@@ -40,9 +40,9 @@ bool ParseScriptLine(const std::string& text, int line, ScriptStep& s, std::stri
         s.optional = j["optional"].get<bool>();
     }
     static const char* kKnown[] = {"t", "do", "target", "dir", "text", "file", "optional"};
-    for (auto& [k, v] : j.items())
-        if (std::none_of(std::begin(kKnown), std::end(kKnown), [&](const char* n) { return k == n; })) {
-            error = "unknown key \"" + k + "\"";
+    for (const auto& item : j.items())
+        if (std::none_of(std::begin(kKnown), std::end(kKnown), [&](const char* n) { return item.key() == n; })) {
+            error = "unknown key \"" + item.key() + "\"";
             return false;
         }
     if (s.action == "click") return text_of("target", s.target);
