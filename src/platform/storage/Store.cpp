@@ -45,6 +45,7 @@ struct Connection {
 struct StoreState {
     std::unique_ptr<Connection> connection;
     std::filesystem::path noPath;
+    std::function<void()> changed;
 };
 
 StoreState& State() {
@@ -209,11 +210,11 @@ void RunSet(Connection& connection, std::string_view key, const char* type) {
     sqlite3_stmt* set = connection.set.get();
     sqlite3_bind_text(set, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_text(set, 2, type, -1, SQLITE_STATIC);
-    if (sqlite3_step(set) != SQLITE_DONE) {
-        Log::Error("Cannot store \"" + std::string(key) + "\": " + sqlite3_errmsg(connection.db.get()));
-    }
+    const bool stored = sqlite3_step(set) == SQLITE_DONE;
+    if (!stored) Log::Error("Cannot store \"" + std::string(key) + "\": " + sqlite3_errmsg(connection.db.get()));
     sqlite3_reset(set);
     sqlite3_clear_bindings(set);
+    if (stored && State().changed) State().changed();
 }
 
 // Runs the get statement; `read` sees the value column only when the stored type is `type`.
@@ -237,8 +238,17 @@ T RunGet(std::string_view key, std::string_view type, Read read) {
 // The shortest decimal that reads back as the same float, so 0.1f dumps as 0.1 rather than 0.10000000149011612.
 double ShortestFloat(float value) {
     char buffer[32];
+#if defined(__cpp_lib_to_chars)
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     *result.ptr = '\0';
+#else
+    // Standard libraries without floating-point to_chars (libc++ 14): the fewest digits that read back, which is
+    // the same text; nine always do.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(buffer, nullptr) == value) break;
+    }
+#endif
     return std::strtod(buffer, nullptr);
 }
 
@@ -323,10 +333,14 @@ std::string Store::GetString(std::string_view key) {
 
 void Store::DeleteAll() {
     Connection& connection = Current();
-    if (sqlite3_step(connection.deleteAll.get()) != SQLITE_DONE) {
-        Log::Error(std::string("Cannot delete the stored values: ") + sqlite3_errmsg(connection.db.get()));
-    }
+    const bool deleted = sqlite3_step(connection.deleteAll.get()) == SQLITE_DONE;
+    if (!deleted) Log::Error(std::string("Cannot delete the stored values: ") + sqlite3_errmsg(connection.db.get()));
     sqlite3_reset(connection.deleteAll.get());
+    if (deleted && State().changed) State().changed();
+}
+
+void Store::SetChangeListener(std::function<void()> listener) {
+    State().changed = std::move(listener);
 }
 
 nlohmann::json Store::Dump() {

@@ -1,0 +1,25 @@
+#include "web/WebStorage.h"
+
+#include <emscripten.h>
+
+#include "storage/Store.h"
+
+extern "C" {
+void qb_storage_persist();
+}
+
+namespace qb {
+
+void WebStorage::Start() {
+    Store::SetChangeListener(&WebStorage::Persist);
+}
+
+void WebStorage::Stop() {
+    Store::SetChangeListener(nullptr);
+}
+
+void WebStorage::Persist() {
+    qb_storage_persist();
+}
+
+}  // namespace qb
