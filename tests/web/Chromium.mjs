@@ -15,7 +15,9 @@ export class Chromium {
     ];
     // Chromium's sandbox refuses to run as root.
     if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
-    const child = spawn(binary, [...flags, 'about:blank'], {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe']});
+    // In a process group of its own, so that closing ends its helpers too (the crash handler outlives the browser).
+    const child = spawn(binary, [...flags, 'about:blank'],
+                        {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true});
     const browser = new Chromium(child, profile);
     await browser.ready;
     return browser;
@@ -87,6 +89,12 @@ export class Chromium {
     }
     if (this.child.exitCode === null) this.child.kill('SIGKILL');
     await this.exited;
-    rmSync(this.profile, {recursive: true, force: true});
+    try {
+      process.kill(-this.child.pid, 'SIGKILL');
+    } catch {
+      // the group is gone already
+    }
+    // Chromium's helpers may still be closing files in the profile for a moment.
+    rmSync(this.profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 100});
   }
 }

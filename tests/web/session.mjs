@@ -37,12 +37,17 @@ const check = (ok, what) => {
 rmSync(options.out, {recursive: true, force: true});
 mkdirSync(path.join(options.out, 'native'), {recursive: true});
 
-// The native run, in the output folder so that its screenshots land there.
-function runNative() {
+// After the session the game starts again on the same data: a second to start, then the store.
+const reloadScript = '{"t":1,"do":"dump"}\n';
+const reloadFile = path.join(options.out, 'native', 'reload.jsonl');
+writeFileSync(reloadFile, reloadScript);
+
+// A native run on the session's data folder, in the output folder so that its screenshots land there.
+function runNative(scriptFile) {
   const dataDir = path.join(options.out, 'native', 'data');
   const result = spawnSync(path.resolve(options.native), [
     '--headless', '--seed', seed, '--now', now, '--size', `${letterbox[0]}x${letterbox[1]}`, '--data-dir',
-    path.resolve(dataDir), '--script', sessionFile, '--dump-state', '--dump-store',
+    path.resolve(dataDir), '--script', path.resolve(scriptFile), '--dump-state', '--dump-store',
   ], {cwd: path.join(options.out, 'native'), encoding: 'utf8', maxBuffer: 64 << 20});
   if (result.status !== 0) throw new Error(`native run exited ${result.status}:\n${result.stderr}`);
   return result.stdout.split('\n').filter((l) => l.startsWith('{'));
@@ -85,12 +90,69 @@ async function visit(page, browser, url, shotPrefix, limitSeconds) {
   return {code, lines};
 }
 
+// Played by hand: touches from the emulated screen and the browser's back, read through the page's state hook.
+// The page runs in real time here, so each step waits (a few seconds at most) for the game to show its effect.
+async function touchVisit(page, url) {
+  await page.send('Page.navigate', {url: address(url, {seed, now, offline: ''})});
+  const state = async () => {
+    const {result} = await page.send('Runtime.evaluate', {
+      expression: 'window.Module && Module.calledRun ? UTF8ToString(Module._qb_web_state()) : "{}"',
+    });
+    return JSON.parse(result.value || '{}');
+  };
+  const until = async (what, test, seconds) => {
+    const end = Date.now() + seconds * 1000;
+    for (;;) {
+      const s = await state();
+      if (test(s)) return s;
+      if (Date.now() > end) throw new Error(`${what} did not happen: ${JSON.stringify(s)}`);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  };
+  const touch = async (type, x, y) => page.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{x, y, id: 1}],
+  });
+  const steps = [];
+  // The menu is up once the start transition has played (a second or so); Play sits at the bottom centre.
+  await until('the menu', (s) => s.screen === 'menu', 60);
+  const play = [viewport.width / 2, viewport.height * 0.77];
+  let s = await state();
+  for (let tries = 0; tries < 20 && s.screen !== 'game'; ++tries) {
+    await touch('touchStart', ...play);
+    await touch('touchEnd', ...play);
+    s = await until('a tap on Play', (x) => x.screen === 'game', 2).catch(() => state());
+  }
+  steps.push(['a tap on Play starts the run', s.screen === 'game']);
+  // Swipes count once the vehicle drives under control, which its first newspaper shows.
+  await until('the first newspaper', (x) => x.score >= 1, 20);
+  const from = [viewport.width / 2, viewport.height / 2];
+  const frame = () => page.send('Runtime.evaluate', {
+    expression: 'new Promise((r) => requestAnimationFrame(() => r(0)))', awaitPromise: true,
+  });
+  await touch('touchStart', ...from);
+  for (let i = 1; i <= 4; ++i) {
+    await frame();
+    await touch('touchMove', from[0], from[1] - 30 * i);
+  }
+  await frame();
+  await touch('touchEnd', from[0], from[1] - 120);
+  s = await until('a swipe up', (x) => x.roadLane === 0, 5).catch(() => state());
+  steps.push([`a swipe up moves to the upper lane (lane ${s.roadLane})`, s.roadLane === 0]);
+  await page.send('Runtime.evaluate', {expression: 'history.back()'});
+  s = await until('the back gesture', (x) => x.pauseGame === true, 5).catch(() => state());
+  steps.push(['the browser\'s back pauses the game', s.pauseGame === true]);
+  const {result} = await page.send('Runtime.evaluate', {expression: 'window.scrollX + "," + window.scrollY'});
+  steps.push([`the page never scrolled (${result.value})`, result.value === '0,0']);
+  return steps;
+}
+
 const address = (base, params) => base + 'index.html?' + new URLSearchParams(params).toString().replace(/\+/g, '%20');
 
-const native = runNative();
+const native = runNative(sessionFile);
+const nativeReload = runNative(reloadFile);
 const {server, url} = await serve(options.web);
 const browser = await Chromium.launch(options.chromium);
-let web, reload;
+let web, reload, touched;
 try {
   const page = await browser.page();
   for (const domain of ['Page.enable', 'Runtime.enable']) await page.send(domain);
@@ -109,8 +171,9 @@ try {
     saved = result.value;
   }
   check(saved === 'saved', `the page said the store was saved before the reload (${saved || 'nothing'})`);
-  reload = await visit(page, browser, address(url, {seed, now, 'run-for': '1', 'dump-store': '', driver: '1'}),
-                       'reload-', 120);
+  reload = await visit(page, browser, address(url, {seed, now, 'dump-state': '', 'dump-store': '', driver: '1',
+                                                   script: reloadScript}), 'reload-', 120);
+  touched = await touchVisit(page, url).catch((error) => [[`the touch visit: ${error.message}`, false]]);
 } finally {
   await browser.close();
   server.close();
@@ -146,16 +209,21 @@ const last = screens[screens.length - 1] || {};
 check(screens.some((s) => s.openPanels && s.openPanels.includes('Continue Panel')) && last.screen === 'end',
       `the session saw the continue offer and ended on the end screen (${last.screen})`);
 
-// The reload: every key the first visit left, with its value.
+// The reload: the page starts on what the first visit left, as the native binary does on its data folder (whose
+// start-up moves the advert counters on), and no key is lost.
 const before = JSON.parse(webStore);
 const afterLine = reload.lines.filter((l) => l.startsWith('{')).pop() || '{}';
 const after = JSON.parse(afterLine);
 check(reload.code === 0, `the reloaded page ran and ended with exit 0 (${reload.code})`);
-const lost = Object.keys(before).filter((k) => k !== storeOnlyInTheBrowser && JSON.stringify(before[k]) !== JSON.stringify(after[k]));
-check(lost.length === 0, `a reload keeps every key (${Object.keys(before).length} keys; changed or lost: ${lost.join(', ') || 'none'})`);
+const lost = Object.keys(before).filter((k) => !(k in after));
+check(lost.length === 0, `a reload keeps every key (${Object.keys(before).length} keys; lost: ${lost.join(', ') || 'none'})`);
+const nativeAfter = nativeReload[nativeReload.length - 1];
+check(withoutBrowserKeys(afterLine) === JSON.stringify(JSON.parse(nativeAfter)),
+      `the reloaded store equals the native binary's second start on its data folder:\n  native ${nativeAfter}\n  web    ${afterLine}`);
 check(before.Wallet > 0 && after.Wallet === before.Wallet && before.Highscore > 0 && after.Highscore === before.Highscore,
       `the coin balance (${after.Wallet}) and the best score (${after.Highscore}) survive the reload`);
 
+for (const [what, ok] of touched) check(ok, what);
 for (const shot of ['menu', 'run', 'continue', 'end']) {
   let size = 0;
   try { size = statSync(path.join(options.out, `web-${shot}.png`)).size; } catch { /* missing */ }

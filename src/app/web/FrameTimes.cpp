@@ -26,7 +26,8 @@ void FrameTimes::Add(double logicMs, double drawMs) {
 }
 
 std::string FrameTimes::Summary() const {
-    return "frames=" + std::to_string(logic_.size()) + " logic_ms " + Describe(logic_) + " draw_ms " + Describe(draw_);
+    return "frames=" + std::to_string(logic_.size()) + " logic_ms " + Describe(logic_) + " draw_ms " + Describe(draw_) +
+           " interval_ms " + Describe(interval_);
 }
 
 }  // namespace quobble

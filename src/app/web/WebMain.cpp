@@ -1,12 +1,14 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/web/WebRunner.h"
+#include "scene/StateDump.h"
 
 // The browser's entry point: the page passes its address's parameters as the command line (see the README).
 
@@ -19,6 +21,13 @@ std::unique_ptr<quobble::WebRunner> runner;
 
 extern "C" EMSCRIPTEN_KEEPALIVE void qb_web_resume() {
     if (runner) runner->Resume();
+}
+
+// The state object of a dump at this moment, for a page that is played by hand (or by a test's touches).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_web_state() {
+    static std::string text;
+    text = qb::StateDump::Collect().dump();
+    return text.c_str();
 }
 
 int main(int argc, char** argv) {

@@ -154,12 +154,11 @@ void WebRunner::Frame() {
 }
 
 bool WebRunner::Play() {
-    double dt = kFixedFrame;
-    if (!scripted_) {
-        const double now = emscripten_get_now();
-        dt = std::clamp((now - last_) / 1000, 1e-4, 0.1);
-        last_ = now;
-    }
+    const double now = emscripten_get_now();
+    if (played_) times_.AddInterval(now - last_);
+    const double dt = scripted_ ? kFixedFrame : std::clamp((now - last_) / 1000, 1e-4, 0.1);
+    last_ = now;
+    played_ = true;
     const auto frame = [&](double seconds) {
         drawMs_ = 0;
         const double start = emscripten_get_now();

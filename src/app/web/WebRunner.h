@@ -43,6 +43,7 @@ private:
     bool scripted_ = false;
     bool paused_ = false;
     bool ending_ = false;  // the last extra frame for steps due at the very end
+    bool played_ = false;
     double limit_ = 0, elapsed_ = 0, last_ = 0, drawMs_ = 0;
 };
 

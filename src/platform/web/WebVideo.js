@@ -68,9 +68,12 @@ mergeInto(LibraryManager.library, {
                 const cutoff = ages[ages.length >> 1];
                 v.rasters.forEach((x, k) => { if (x.used <= cutoff) v.rasters.delete(k); });
             }
-            const surface = v.surface(width, height);
+            // Drawn once into a fixed bitmap where the browser can: a canvas may keep an SVG drawn on it as vectors
+            // and render them again whenever it is drawn.
+            const offscreen = typeof OffscreenCanvas !== 'undefined';
+            const surface = offscreen ? new OffscreenCanvas(width, height) : v.surface(width, height);
             draw(surface.getContext('2d'), width, height);
-            r = {surface: surface, used: 0};
+            r = {surface: offscreen ? surface.transferToImageBitmap() : surface, used: 0};
             v.rasters.set(key, r);
         }
         r.used = v.frame;
@@ -152,8 +155,20 @@ mergeInto(LibraryManager.library, {
     const aw = Math.abs(w), ah = Math.abs(h);
     let source = s.image, key = id;
     if (s.svg) {
-        const bucket = (px) => Math.min(Math.ceil(Math.min(Math.max(Math.ceil(px), 1), 4096) / 8) * 8, 4096);
-        const bw = bucket(aw), bh = bucket(ah);
+        // Rasters come in 8-pixel steps. While a sprite's size keeps changing (a panel that grows) it is rasterised
+        // in steps of an eighth of an octave instead, and drawn a little smaller, so that an animation does not make
+        // a new raster every frame; three frames after it rests it gets its own size again.
+        const fine = (px) => Math.min(Math.ceil(Math.min(Math.max(Math.ceil(px), 1), 4096) / 8) * 8, 4096);
+        const coarse = (px) => fine(Math.pow(2, Math.ceil(Math.log2(Math.max(px, 1)) * 8) / 8));
+        let bw = fine(aw), bh = fine(ah);
+        if (s.size !== bw * 8192 + bh) {
+            s.size = bw * 8192 + bh;
+            s.resized = v.frame;
+        }
+        if (v.frame - s.resized < 3) {
+            bw = coarse(aw);
+            bh = coarse(ah);
+        }
         key = id + ':' + bw + 'x' + bh;
         source = v.raster(key, bw, bh, (c, cw, ch) => c.drawImage(s.image, 0, 0, cw, ch));
     }
