@@ -1,8 +1,8 @@
 #include <emscripten.h>
 
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
