@@ -80,3 +80,11 @@ target_link_options(
   ${WEB_JS_LIBRARIES}
   "--preload-file=${CMAKE_SOURCE_DIR}/resources@/resources")
 set_target_properties(quobble PROPERTIES SUFFIX ".js" LINK_DEPENDS "${CMAKE_SOURCE_DIR}/src/app/web/pre.js;${WEB_JS}")
+
+# The web backends' own checks in the browser (tests/web/WebBackendsTest.cpp), run by the browser test.
+add_executable(web_backend_tests tests/web/WebBackendsTest.cpp)
+target_include_directories(web_backend_tests BEFORE PRIVATE ${FORBIDDEN_BACKENDS} ${FORBIDDEN_STORE})
+target_link_libraries(web_backend_tests PRIVATE qb_engine qb_web qb_sqlite)
+target_link_options(web_backend_tests PRIVATE -sALLOW_MEMORY_GROWTH=1 -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
+                                              ${WEB_JS_LIBRARIES})
+set_target_properties(web_backend_tests PROPERTIES SUFFIX ".js" LINK_DEPENDS "${WEB_JS}")

@@ -79,7 +79,7 @@ function runNative(scriptFile) {
 }
 
 // One visit of the page: every console line, the screenshots taken when the run asks, until it prints its exit.
-async function visit(page, browser, url, shotPrefix, limitSeconds) {
+async function visit(page, browser, url, shotPrefix, limitSeconds, end = /^quobble: exit (\d+)$/) {
     const lines = [];
     let resolveExit;
     const exited = new Promise((resolve) => {
@@ -104,7 +104,7 @@ async function visit(page, browser, url, shotPrefix, limitSeconds) {
                 await page.send('Runtime.evaluate', {expression: 'Module._qb_web_resume()'});
             });
         }
-        const exit = /^quobble: exit (\d+)$/.exec(text);
+        const exit = end.exec(text);
         if (exit) pending.then(() => resolveExit(Number(exit[1])));
     };
     browser.on(listener);
@@ -182,9 +182,12 @@ const address = (base, params) => base + 'index.html?' + new URLSearchParams(par
 
 const native = runNative(sessionFile);
 const nativeReload = runNative(reloadFile);
-const {server, url} = await serve(options.web);
+// The page's folder and the backends' checks beside it (build/web-check, made by scripts/web), from their parent.
+const {server, url: root} = await serve(path.dirname(path.resolve(options.web)));
+const url = root + path.basename(path.resolve(options.web)) + '/';
+const checksUrl = root + path.basename(path.resolve(options.web)) + '-check/backends.html';
 const browser = await Chromium.launch(options.chromium);
-let web, reload, touched;
+let web, reload, touched, backends;
 try {
     const page = await browser.page();
     for (const domain of ['Page.enable', 'Runtime.enable'])
@@ -208,6 +211,7 @@ try {
         page, browser, address(url, {seed, now, 'dump-state': '', 'dump-store': '', driver: '1', script: reloadScript}),
         'reload-', 120);
     touched = await touchVisit(page, url).catch((error) => [[`the touch visit: ${error.message}`, false]]);
+    backends = await visit(page, browser, checksUrl, 'checks-', 60, /^web backends: \d+ passed, (\d+) failed$/);
 } finally {
     await browser.close();
     server.close();
@@ -272,6 +276,9 @@ check(
 
 for (const [what, ok] of touched)
     check(ok, what);
+for (const line of backends.lines.filter((l) => /^(ok|FAIL): /.test(l)))
+    check(line.startsWith('ok: '), line.slice(line.indexOf(' ') + 1));
+check(backends.code === 0, `the web backends' checks ran and passed (${backends.code} failed)`);
 for (const shot of ['menu', 'run', 'continue', 'end']) {
     let size = 0;
     try {

@@ -33,26 +33,23 @@ void WebHttpBackend::Start(std::shared_ptr<HttpRequest> request) {
     running_[fetch] = std::move(request);
 }
 
-// Success and failure alike: a status of 0 means the browser got no reply (network, CORS or time-out).
+// Success and failure alike: a status of 0 means the browser got no reply.
 // A fetch that the destructor closes in flight comes here with no owner; the close frees it.
 void WebHttpBackend::OnDone(emscripten_fetch_t* fetch) {
     auto* self = static_cast<WebHttpBackend*>(fetch->userData);
     if (!self) return;
-    {
-        auto it = self->running_.find(fetch);
-        if (it != self->running_.end()) {
-            Answer answer{std::move(it->second), fetch->status, {}, {}, {}};
-            if (fetch->data && fetch->numBytes)
-                answer.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
-            if (answer.status) {
-                answer.statusLine = "HTTP " + std::to_string(answer.status) + " " + fetch->statusText;
-            } else {
-                answer.error = fetch->statusText[0] ? std::string("Request failed: ") + fetch->statusText
-                                                    : std::string("Cannot reach ") + answer.request->Url();
-            }
-            self->answered_.push_back(std::move(answer));
-            self->running_.erase(it);
+    auto it = self->running_.find(fetch);
+    if (it != self->running_.end()) {
+        Answer answer{std::move(it->second), fetch->status, {}, {}, {}};
+        if (fetch->data && fetch->numBytes) answer.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
+        if (answer.status) {
+            answer.statusLine = "HTTP " + std::to_string(answer.status) + " " + fetch->statusText;
+        } else {
+            // The browser says no more than that (its status text is left over from elsewhere).
+            answer.error = "Cannot reach " + answer.request->Url() + " (no reply: network, CORS or time-out)";
         }
+        self->answered_.push_back(std::move(answer));
+        self->running_.erase(it);
     }
     emscripten_fetch_close(fetch);
 }
