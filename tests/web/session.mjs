@@ -187,7 +187,7 @@ const {server, url: root} = await serve(path.dirname(path.resolve(options.web)))
 const url = root + path.basename(path.resolve(options.web)) + '/';
 const checksUrl = root + path.basename(path.resolve(options.web)) + '-check/backends.html';
 const browser = await Chromium.launch(options.chromium);
-let web, reload, touched, backends;
+let web, reload, touched, backends, refused;
 try {
     const page = await browser.page();
     for (const domain of ['Page.enable', 'Runtime.enable'])
@@ -212,6 +212,7 @@ try {
         'reload-', 120);
     touched = await touchVisit(page, url).catch((error) => [[`the touch visit: ${error.message}`, false]]);
     backends = await visit(page, browser, checksUrl, 'checks-', 60, /^web backends: \d+ passed, (\d+) failed$/);
+    refused = await visit(page, browser, address(url, {size: '100x100'}), 'refused-', 60);
 } finally {
     await browser.close();
     server.close();
@@ -278,6 +279,9 @@ for (const [what, ok] of touched)
     check(ok, what);
 for (const line of backends.lines.filter((l) => /^(ok|FAIL): /.test(l)))
     check(line.startsWith('ok: '), line.slice(line.indexOf(' ') + 1));
+check(
+    refused.code === 2 && refused.lines.some((l) => l.includes('--size is not available in the browser')),
+    `an option the page cannot take stops it with exit 2 and says why (${refused.code})`);
 check(backends.code === 0, `the web backends' checks ran and passed (${backends.code} failed)`);
 for (const shot of ['menu', 'run', 'continue', 'end']) {
     let size = 0;
