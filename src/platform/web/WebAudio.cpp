@@ -1,11 +1,9 @@
 #include "web/WebAudio.h"
 
-#include <emscripten.h>
-
 #include <cmath>
 
-// The page side: Module.qbAudio holds the context, the decoded buffers by file (a promise while decoding) and the
-// music's source and gain.
+// The page side (WebAudio.js): Module.qbAudio holds the context, the decoded buffers by file (a promise while decoding)
+// and the music's source and gain.
 extern "C" {
 void qb_audio_init();
 void qb_audio_preload(const char* folder);

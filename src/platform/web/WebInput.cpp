@@ -1,12 +1,10 @@
 #include "web/WebInput.h"
 
-#include <emscripten.h>
-
 #include <array>
 #include <string>
 
-// The page queues [kind, a, b] triples in Module.qbInput.queue; kinds are the Event values below, with canvas
-// device pixels for pointers and the Key number for keys.
+// The page (WebInput.js) queues [kind, a, b] triples in Module.qbInput.queue; kinds are the Event values below, with
+// canvas device pixels for pointers and the Key number for keys.
 extern "C" {
 void qb_input_init();
 void qb_input_close();

@@ -1,9 +1,8 @@
 #include "web/WebStorage.h"
 
-#include <emscripten.h>
-
 #include "storage/Store.h"
 
+// In WebStorage.js.
 extern "C" {
 void qb_storage_persist();
 }

@@ -1,12 +1,11 @@
 #include "web/WebText.h"
 
-#include <emscripten.h>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string_view>
 
+// In WebText.js.
 extern "C" {
 void qb_text_preload();
 int qb_text_ready();

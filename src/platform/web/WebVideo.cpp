@@ -1,14 +1,13 @@
 #include "web/WebVideo.h"
 
-#include <emscripten.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "base/Log.h"
 
-// The page side keeps its state in Module.qbVideo: the canvas and its context, the decoded images by path, the
-// images by sprite id, and the kept rasters (SVG sizes and tinted copies) with the frame they were last used in.
+// The page side (WebVideo.js) keeps its state in Module.qbVideo: the canvas and its context, the decoded images by
+// path, the images by sprite id, and the kept rasters (SVG sizes and tinted copies) with the frame they were last used
+// in.
 extern "C" {
 void qb_video_init(const char* root);
 void qb_video_preload();
