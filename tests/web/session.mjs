@@ -173,6 +173,22 @@ async function touchVisit(page, url) {
     await page.send('Runtime.evaluate', {expression: 'history.back()'});
     s = await until('the back gesture', (x) => x.pauseGame === true, 5).catch(() => state());
     steps.push(['the browser\'s back pauses the game', s.pauseGame === true]);
+    const {data} = await page.send('Page.captureScreenshot', {format: 'png'});
+    writeFileSync(path.join(options.out, 'web-touch-paused.png'), Buffer.from(data, 'base64'));
+    // Sound: the context runs (the test's browser may play without a tap), every clip is decoded, the music plays.
+    const audio = await page.send('Runtime.evaluate', {
+        expression: `(() => {
+            const a = Module.qbAudio;
+            let decoded = 0;
+            a.buffers.forEach((b) => { if (b && !(b instanceof Promise)) ++decoded; });
+            return JSON.stringify({state: a.ctx.state, clips: a.buffers.size, decoded, music: !!(a.music && a.music.source)});
+        })()`,
+    });
+    const sound = JSON.parse(audio.result.value);
+    steps.push([
+        `Web Audio runs with every clip decoded and the music playing (${audio.result.value})`,
+        sound.state === 'running' && sound.clips > 0 && sound.decoded === sound.clips && sound.music,
+    ]);
     const {result} = await page.send('Runtime.evaluate', {expression: 'window.scrollX + "," + window.scrollY'});
     steps.push([`the page never scrolled (${result.value})`, result.value === '0,0']);
     return steps;
