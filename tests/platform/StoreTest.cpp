@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/Log.h"
 #include "storage/Store.h"
@@ -197,6 +198,32 @@ TEST_F(StoreTest, DumpsTypedValuesByKey) {
     Store::SetFloat("SoundVolume", 0.1f);
     Store::SetString("Username", "Ann \"A\"");
     EXPECT_EQ(Store::Dump().dump(), R"({"SoundVolume":0.1,"Username":"Ann \"A\"","Wallet":120})");
+}
+
+// The browser writes the file back to its storage from the listener, so each call must find the change in the file.
+TEST_F(StoreTest, TheChangeListenerHearsEveryCommittedChangeAndNoRead) {
+    ASSERT_TRUE(Store::Open(dir_));
+    const auto walletInFile = [&] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(File().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* get = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'Wallet'", -1, &get, nullptr);
+        std::string value = "none";
+        if (get && sqlite3_step(get) == SQLITE_ROW) value = std::to_string(sqlite3_column_int(get, 0));
+        sqlite3_finalize(get);
+        sqlite3_close(db);
+        return value;
+    };
+    std::vector<std::string> seen;
+    Store::SetChangeListener([&] { seen.push_back(walletInFile()); });
+    Store::SetInt("Wallet", 5);
+    EXPECT_EQ(Store::GetInt("Wallet"), 5);
+    Store::SetFloat("MusicVolume", 0.5f);
+    Store::SetString("Username", "Ann");
+    Store::DeleteAll();
+    Store::SetChangeListener(nullptr);
+    Store::SetInt("Wallet", 6);
+    EXPECT_EQ(seen, (std::vector<std::string>{"5", "5", "5", "none"}));
 }
 
 TEST_F(StoreTest, ValuesSetInAnotherProcessAreRead) {

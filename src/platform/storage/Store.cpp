@@ -53,6 +53,7 @@ struct StoreState {
     std::filesystem::path noPath;
     std::set<std::string, std::less<>> warned;  // keys whose odd row was reported already
     Store::SetObserver observer = nullptr;
+    std::function<void()> changed;
 };
 
 StoreState& State() {
@@ -198,6 +199,7 @@ void RunSet(Connection& connection, std::string_view key, const char* type, cons
     sqlite3_reset(set);
     sqlite3_clear_bindings(set);
     if (done && observer) observer(key, value, true);
+    if (done && State().changed) State().changed();
 }
 
 // A row's value column as another tool may have left it: any SQLite value, whatever the type column says.
@@ -330,8 +332,17 @@ T RunGet(std::string_view key, As as) {
 // The shortest decimal that reads back as the same float, so 0.1f dumps as 0.1 rather than 0.10000000149011612.
 double ShortestFloat(float value) {
     char buffer[32];
+#if defined(__cpp_lib_to_chars)
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     *result.ptr = '\0';
+#else
+    // Standard libraries without floating-point to_chars (libc++ 14): the fewest digits that read back, which is
+    // the same text; nine always do.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(buffer, nullptr) == value) break;
+    }
+#endif
     return std::strtod(buffer, nullptr);
 }
 
@@ -416,10 +427,14 @@ std::string Store::GetString(std::string_view key) {
 
 void Store::DeleteAll() {
     Connection& connection = Current();
-    if (sqlite3_step(connection.deleteAll.get()) != SQLITE_DONE) {
-        Log::Error(std::string("Cannot delete the stored values: ") + sqlite3_errmsg(connection.db.get()));
-    }
+    const bool deleted = sqlite3_step(connection.deleteAll.get()) == SQLITE_DONE;
+    if (!deleted) Log::Error(std::string("Cannot delete the stored values: ") + sqlite3_errmsg(connection.db.get()));
     sqlite3_reset(connection.deleteAll.get());
+    if (deleted && State().changed) State().changed();
+}
+
+void Store::SetChangeListener(std::function<void()> listener) {
+    State().changed = std::move(listener);
 }
 
 void Store::ObserveSets(SetObserver observer) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,10 @@ public:
     static void SetString(std::string_view key, std::string_view value);
     static std::string GetString(std::string_view key);
     static void DeleteAll();
+
+    // Called after every change the store took (a set or DeleteAll), once it is committed; the browser's backend
+    // writes the file back to its persistent storage from here. nullptr removes it.
+    static void SetChangeListener(std::function<void()> listener);
 
     // Every entry as one JSON object, key -> value (a number for int and float, a string for text), keys sorted.
     static nlohmann::json Dump();
