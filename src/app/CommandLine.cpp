@@ -1,12 +1,12 @@
 #include "CommandLine.h"
 
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/Number.h"
 #include "time/DateTime.h"
 
 namespace quobble {
@@ -21,17 +21,8 @@ const char* Usage() {
 namespace {
 
 bool ParseNumber(const std::string& s, double& out) {
-#if defined(__cpp_lib_to_chars)
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [p, ec] = qb::ParseDouble(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
-#else
-    // Standard libraries without floating-point from_chars (libc++ 14).
-    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0])) || s[0] == '+') return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(s.c_str(), &end);
-    return errno == 0 && end == s.c_str() + s.size();
-#endif
 }
 
 bool ParseSize(const std::string& s, int& w, int& h) {

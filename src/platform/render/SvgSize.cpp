@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "base/Number.h"
+
 namespace qb {
 
 namespace {
@@ -55,7 +57,7 @@ std::optional<double> LeadingNumber(std::string_view text, std::size_t& end) {
         ++i;
     if (i < text.size() && text[i] == '+') ++i;
     double value = 0;
-    const auto [ptr, ec] = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    const auto [ptr, ec] = ParseDouble(text.data() + i, text.data() + text.size(), value);
     end = static_cast<std::size_t>(ptr - text.data());
     if (ec == std::errc::result_out_of_range) return std::numeric_limits<double>::infinity();
     if (ec != std::errc()) return std::nullopt;

@@ -16,6 +16,7 @@
 
 #include "base/Log.h"
 #include "base/Math.h"
+#include "base/Number.h"
 #include "base/Text.h"
 #include "storage/BrokenFile.h"
 
@@ -241,8 +242,12 @@ std::string Describe(const Cell& cell) {
 template <typename N>
 std::optional<N> ParseWhole(std::string_view text) {
     N value{};
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    std::from_chars_result read;
+    if constexpr (std::is_floating_point_v<N>)
+        read = ParseDouble(text.data(), text.data() + text.size(), value);
+    else
+        read = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (read.ec != std::errc() || read.ptr != text.data() + text.size()) return std::nullopt;
     return value;
 }
 
@@ -287,19 +292,14 @@ std::optional<float> AsFloat(const Cell& cell, std::string& problem) {
 }
 
 std::optional<std::string> AsString(const Cell& cell, std::string& problem) {
-    char buffer[32];
     switch (cell.kind) {
         case SQLITE_TEXT:
             return cell.text;
         case SQLITE_INTEGER:
             return std::to_string(cell.integer);
-        case SQLITE_FLOAT: {
+        case SQLITE_FLOAT:
             // Floats are stored widened from float, so the float's shortest form is the one that was set.
-            const auto result = FitsFloat(cell.real)
-                                    ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(cell.real))
-                                    : std::to_chars(buffer, buffer + sizeof buffer, cell.real);
-            return std::string(buffer, result.ptr);
-        }
+            return FitsFloat(cell.real) ? ShortestText(static_cast<float>(cell.real)) : ShortestText(cell.real);
         default:
             problem = "holds " + Describe(cell) + ", not a text; it reads as empty until it is set again";
             return std::nullopt;
@@ -331,19 +331,7 @@ T RunGet(std::string_view key, As as) {
 
 // The shortest decimal that reads back as the same float, so 0.1f dumps as 0.1 rather than 0.10000000149011612.
 double ShortestFloat(float value) {
-    char buffer[32];
-#if defined(__cpp_lib_to_chars)
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    *result.ptr = '\0';
-#else
-    // Standard libraries without floating-point to_chars (libc++ 14): the fewest digits that read back, which is
-    // the same text; nine always do.
-    for (int digits = 1; digits <= 9; ++digits) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
-        if (std::strtof(buffer, nullptr) == value) break;
-    }
-#endif
-    return std::strtod(buffer, nullptr);
+    return std::strtod(ShortestText(value).c_str(), nullptr);
 }
 
 }  // namespace
