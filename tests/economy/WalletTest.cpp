@@ -107,4 +107,62 @@ TEST(WalletCountUp, ASmallRiseStepsEverySixthOfASecond) {
     EXPECT_NEAR(run.stoppedAt - run.times.back(), step, frame + 1e-6);
 }
 
+// A balance pays exactly what it holds; one short refuses and changes nothing but the log.
+TEST(WalletBalances, SpendingNeedsTheWholeAmount) {
+    struct Case {
+        bool gems;
+        int balance, spend;
+        bool paid;
+    };
+    const Case cases[] = {{false, 40, 40, true}, {false, 39, 40, false}, {true, 7, 7, true}, {true, 6, 7, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.gems ? "gems " : "coins ") + std::to_string(c.balance) + " - " + std::to_string(c.spend));
+        Data record;
+        record.settings.showLogs = true;
+        GameScene s(quobble::test::CoreFixtures(record));
+        qb::Store::SetInt(c.gems ? "Gems" : "Wallet", c.balance);
+        qb::SceneObject* label = s.Build(nlohmann::json::parse(kCoinLabel));
+        s.Frame();
+        qb::TextLabel* shown = (c.gems ? label->Find("Gems") : label)->Get<qb::TextLabel>();
+        EXPECT_EQ(shown->text, std::to_string(c.balance));
+        if (c.gems) {
+            EXPECT_EQ(Wallet::RemoveGems(c.spend), c.paid);
+        } else {
+            Wallet::RemoveCoins(c.spend);
+        }
+        const int left = c.paid ? c.balance - c.spend : c.balance;
+        EXPECT_EQ(c.gems ? Wallet::GetGems() : Wallet::GetCoins(), left);
+        EXPECT_EQ(qb::Store::GetInt(c.gems ? "Gems" : "Wallet"), left);
+        EXPECT_EQ(shown->text, std::to_string(left)) << "shown at once, never counted";
+        const char* refusal =
+            c.gems ? "<b>(Wallet)</b> Not enough gems." : "<b>(Wallet)</b> Not enough money in player wallet.";
+        EXPECT_EQ(GameScene::LogCount(refusal), c.paid ? 0 : 1);
+    }
+}
+
+// Coins advance the three earning achievements by the amount; gems advance none. A fresh install shows nothing.
+TEST(WalletBalances, CoinsAdvanceTheEarningAchievementsGemsDoNot) {
+    Data record;
+    record.active.achievements = true;
+    for (const char* name : {"My First Earnings!", "Getting Richer!", "I'm Rich!"}) {
+        Achievement a;
+        a.name = name;
+        a.scoreToReach = 100000;
+        a.saveScore = true;
+        record.achievements.push_back(a);
+    }
+    GameScene s(quobble::test::CoreFixtures(record));
+    qb::SceneObject* label = s.Build(nlohmann::json::parse(kCoinLabel));
+    s.Frame();
+    EXPECT_EQ(label->Get<qb::TextLabel>()->text, "0");
+    EXPECT_EQ(label->Find("Gems")->Get<qb::TextLabel>()->text, "0");
+    Wallet::AddGems(30, false);
+    EXPECT_EQ(qb::Store::GetInt("Gems"), 30);
+    EXPECT_EQ(qb::Store::GetInt("My First Earnings!"), 0);
+    Wallet::AddCoins(100, false);
+    for (const char* name : {"My First Earnings!", "Getting Richer!", "I'm Rich!"})
+        EXPECT_EQ(qb::Store::GetInt(name), 100) << name;
+    EXPECT_EQ(label->Get<qb::TextLabel>()->text, "100");
+}
+
 }  // namespace
