@@ -26,6 +26,7 @@ struct Session {
     std::uint64_t seed = 1;
     std::string options = "--offline";
     fs::path dataDir;  // the player's data folder; empty: a fresh one, removed afterwards
+    fs::path resources = QUOBBLE_RESOURCES_DIR;
 };
 
 struct Outcome {
@@ -51,7 +52,7 @@ inline Outcome RunGame(const Session& s, const std::function<void(const fs::path
     cmd << "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " << QUOBBLE_BINARY << " --headless " << s.options << " --seed "
         << s.seed << " --now \"2026-12-23 12:00:00\"";
     if (s.seconds > 0) cmd << " --run-for " << s.seconds;
-    cmd << " --resources " << QUOBBLE_RESOURCES_DIR << " --data-dir " << data.string() << " --script "
+    cmd << " --resources " << s.resources.string() << " --data-dir " << data.string() << " --script "
         << (dir / "play.jsonl").string() << " --log " << (dir / "log.txt").string() << " 2>/dev/null";
     Outcome out;
     std::string text;

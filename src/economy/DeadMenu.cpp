@@ -1,6 +1,8 @@
 #include "DeadMenu.h"
 
 #include "anim/Clips.h"
+#include "base/Log.h"
+#include "core/Game.h"
 #include "base/Math.h"
 #include "core/Highscore.h"
 #include "core/Score.h"
@@ -9,12 +11,16 @@
 #include "services/AdMob.h"
 #include "services/LeaderboardsMenu.h"
 #include "storage/Store.h"
+#include "ui/ScreenChanger.h"
 #include "ui/StartMenu.h"
 
 namespace quobble {
 
 void DeadMenu::Describe(qb::Schema<DeadMenu>& s) {
-    s.Message("OpenMenu", &DeadMenu::OpenMenu).Message("NotRestarted", &DeadMenu::NotRestarted);
+    s.Message("OpenMenu", &DeadMenu::OpenMenu)
+        .Message("NotRestarted", &DeadMenu::NotRestarted)
+        .Message("Restart", &DeadMenu::Restart)
+        .Message("Menu", &DeadMenu::Menu);
 }
 
 // On creation rather than at the first frame: the end screen opens this menu in its own first frame, and the count
@@ -40,6 +46,18 @@ void DeadMenu::OpenMenu() {
 
 void DeadMenu::NotRestarted() {
     StartMenu::restarted = false;
+}
+
+void DeadMenu::Restart() {
+    if (Game::instance)
+        Game::instance->Restart();
+    else
+        qb::Log::Warning("Dead menu: no run to restart in this scene");
+}
+
+void DeadMenu::Menu() {
+    NotRestarted();
+    ScreenChanger::PlayTransition("ToMenu");
 }
 
 QB_REGISTER(DeadMenu);

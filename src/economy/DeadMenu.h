@@ -14,6 +14,9 @@ public:
 
     void OpenMenu();
     void NotRestarted();
+    // The panel's two controls: run again, or back to the menu.
+    void Restart();
+    void Menu();
 
     int deaths = 0;
 };

@@ -8,6 +8,7 @@
 #include "core/GameLog.h"
 #include "core/Initialization.h"
 #include "core/Score.h"
+#include "economy/AchievementUnlocked.h"
 #include "scene/Resources.h"
 #include "scene/Scenes.h"
 #include "storage/Store.h"
@@ -52,8 +53,11 @@ void Tools::AchievementIncrease(const std::string& name, int n) {
             (*achievementScore)[k] = qb::SaturatingAdd((*achievementScore)[k], n);
             if ((*achievementScore)[k] > stored) qb::Store::SetInt(a.name, (*achievementScore)[k]);
         }
-        if (qb::Store::GetInt(a.name) == a.scoreToReach) {
+        // Announced when the stored progress reaches the target or passes it in one step (a large coin gain):
+        // rows already reached were passed over above, so this happens once.
+        if (qb::Store::GetInt(a.name) >= a.scoreToReach) {
             MainMenu::ActivateMark("Achievements");
+            AchievementUnlocked::ShowAchievementUnlocked(static_cast<int>(k));
             DisplayLog("Achievements", "Achievement: \"" + a.name + "\" completed");
         }
         return;
@@ -97,12 +101,26 @@ void Tools::ExitGame() {
 }
 
 void Tools::DeleteCache() {
+    namespace fs = std::filesystem;
+    const fs::path folder = qb::Resources::CacheFolder();
+    if (folder.empty()) return;
     std::error_code ec;
-    const std::filesystem::path folder = qb::Resources::CacheFolder();
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        std::filesystem::remove_all(entry.path(), ec);
-        if (ec) qb::Log::Warning("Cannot delete " + entry.path().string() + ": " + ec.message());
+    // A link in our folder's place leads to someone else's folder: what it points at is not ours to clear.
+    if (!fs::is_directory(fs::symlink_status(folder, ec))) {
+        qb::Log::Warning("Cache " + folder.string() + " is not a folder of its own; left as it is");
+        return;
     }
+    std::vector<fs::path> files, folders;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        (it->is_directory(ec) && !it->is_symlink(ec) ? folders : files).push_back(it->path());
+    if (ec) qb::Log::Warning("Cannot list the cache " + folder.string() + ": " + ec.message());
+    // Files first, then the folders with everything in them; links go, never what they point at.
+    for (const auto* list : {&files, &folders})
+        for (const fs::path& p : *list) {
+            std::error_code rm;
+            fs::remove_all(p, rm);
+            if (rm) qb::Log::Warning("Cannot delete " + p.string() + ": " + rm.message());
+        }
 }
 
 QB_REGISTER(Tools);

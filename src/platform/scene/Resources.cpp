@@ -21,9 +21,20 @@ std::map<std::string, TemplateRef, std::less<>>& Cache() {
     static std::map<std::string, TemplateRef, std::less<>> cache;
     return cache;
 }
-std::filesystem::path& CachePath() {
+std::filesystem::path& UserCacheOverride() {
     static std::filesystem::path p;
     return p;
+}
+
+// The user's cache directory: $XDG_CACHE_HOME when it is absolute (the XDG rule: a relative one is ignored), else
+// $HOME/.cache; empty when neither names an absolute folder.
+std::filesystem::path UserCacheDirectory() {
+    if (!UserCacheOverride().empty()) return UserCacheOverride();
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && std::filesystem::path(xdg).is_absolute()) return xdg;
+    const char* home = std::getenv("HOME");
+    if (home && std::filesystem::path(home).is_absolute()) return std::filesystem::path(home) / ".cache";
+    return {};
 }
 }  // namespace
 
@@ -104,20 +115,17 @@ void Resources::ClearCache() {
 }
 
 std::filesystem::path Resources::CacheFolder() {
-    auto& p = CachePath();
-    if (p.empty()) {
-        const char* xdg = std::getenv("XDG_CACHE_HOME");
-        const char* home = std::getenv("HOME");
-        std::filesystem::path base = xdg && *xdg ? xdg : (home ? std::filesystem::path(home) / ".cache" : "/tmp");
-        p = base / "quobble";
-    }
+    const std::filesystem::path base = UserCacheDirectory();
+    if (base.empty()) return {};
+    // Always a folder of our own below the user's directory, whatever that directory is set to.
+    std::filesystem::path p = base / "quobble";
     std::error_code ec;
     std::filesystem::create_directories(p, ec);
     return p;
 }
 
-void Resources::SetCacheFolder(std::filesystem::path folder) {
-    CachePath() = std::move(folder);
+void Resources::SetUserCacheDirectory(std::filesystem::path folder) {
+    UserCacheOverride() = std::move(folder);
 }
 
 }  // namespace qb
