@@ -142,7 +142,10 @@ void MainMenu::NewVehicle() {
 void MainMenu::ShowVehicle() {
     player = Vehicles::Controller(playerVehicles[selectedVehicle]);
     CheckPurchase();
-    if (traffic) Vehicles::Instantiate(playerVehicles[selectedVehicle], traffic);
+    if (!traffic) return;
+    Vehicles::Instantiate(playerVehicles[selectedVehicle], traffic);
+    // The copy starts its drive-in with the next frame; until it is in, no further step makes another.
+    PlayerController::finishedDriveIn = false;
 }
 
 void MainMenu::CheckPurchase() {
