@@ -44,8 +44,8 @@ protected:
 TEST_F(LocalAnalyticsTest, AnEventIsOneLineWithItsFieldsInTheirOrderAndTheirTypes) {
     LocalAnalytics service(dir_);
     service.Initialize();
-    const AnalyticsFields fields = {{"Purchased: ", true}, {"Player ID: ", std::string("Ann")}, {"Count", 3},
-                                    {"Share", 0.5}};
+    const AnalyticsFields fields = {
+        {"Purchased: ", true}, {"Player ID: ", std::string("Ann")}, {"Count", 3}, {"Share", 0.5}};
     EXPECT_EQ(service.CustomEvent("MadeFirstPurchase", fields), AnalyticsResult::Ok);
     Clock::Advance(61);
     EXPECT_EQ(service.CustomEvent("Second", {}), AnalyticsResult::Ok);
@@ -72,7 +72,9 @@ TEST_F(LocalAnalyticsTest, RefusedEventsAnswerWithTheirCodeAndWriteNothing) {
         {"no name", "", {}, AnalyticsResult::InvalidData},
         {"a field without a name", "E", {{"", 1}}, AnalyticsResult::InvalidData},
         {"a field named twice", "E", {{"a", 1}, {"a", 2}}, AnalyticsResult::InvalidData},
-        {"a number that is not finite", "E", {{"a", std::numeric_limits<double>::infinity()}},
+        {"a number that is not finite",
+         "E",
+         {{"a", std::numeric_limits<double>::infinity()}},
          AnalyticsResult::InvalidData},
         {"eleven fields", "E", eleven, AnalyticsResult::TooManyItems},
     };

@@ -35,8 +35,8 @@ struct VehicleSpec {
 // out for 0.3 seconds, and the shop's product card.
 inline fs::path GarageResources(const std::vector<VehicleSpec>& vehicles) {
     static int made = 0;
-    const fs::path root = fs::temp_directory_path() /
-                          ("quobble-garage-" + std::to_string(getpid()) + "-" + std::to_string(++made));
+    const fs::path root =
+        fs::temp_directory_path() / ("quobble-garage-" + std::to_string(getpid()) + "-" + std::to_string(++made));
     fs::remove_all(root);
     fs::create_directories(root / "Game/Prefab/Player");
     fs::create_directories(root / "Game/Prefab/Shop");
@@ -189,7 +189,9 @@ public:
         return out;
     }
     PlayerController* live() { return PlayerController::playerController; }
-    static bool IsSilhouette(const qb::SceneObject& vehicle) { return Vehicles::TintOf(vehicle) == Vehicles::kSilhouette; }
+    static bool IsSilhouette(const qb::SceneObject& vehicle) {
+        return Vehicles::TintOf(vehicle) == Vehicles::kSilhouette;
+    }
     bool Active(std::string_view path) { return Find(path)->activeSelf(); }
     bool Open(std::string_view panel) { return Find(panel)->Get<MenuState>()->isOpen(); }
 

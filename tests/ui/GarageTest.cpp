@@ -19,8 +19,8 @@ using namespace quobble;
 
 namespace {
 
-using quobble::test::Garage;
 using quobble::test::GameScene;
+using quobble::test::Garage;
 using quobble::test::RecordingAnalytics;
 using quobble::test::VehicleSpec;
 

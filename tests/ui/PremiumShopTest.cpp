@@ -15,8 +15,8 @@ using namespace quobble;
 
 namespace {
 
-using quobble::test::Garage;
 using quobble::test::GameScene;
+using quobble::test::Garage;
 using quobble::test::VehicleSpec;
 
 // Vehicles 0 to 4 in coins, 5 to 8 premium: the pack is 6, 7 and 8.
@@ -50,8 +50,8 @@ TEST(PremiumShopPrice, ThePackCostsTheFullPriceUnlessTwoOrThreePremiumVehiclesAr
         int price;
     };
     const Case cases[] = {
-        {900, {}, 900},          {900, {1, 2}, 900},      {900, {6}, 900},     {900, {5, 8}, 450},
-        {900, {5, 6, 7}, 300},   {900, {5, 6, 7, 8}, 900}, {100, {6, 7, 8}, 33},
+        {900, {}, 900},        {900, {1, 2}, 900},       {900, {6}, 900},      {900, {5, 8}, 450},
+        {900, {5, 6, 7}, 300}, {900, {5, 6, 7, 8}, 900}, {100, {6, 7, 8}, 33},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.packOneCost) + " with " + std::to_string(c.owned.size()) + " owned");
