@@ -26,14 +26,14 @@ namespace quobble::test {
 
 namespace fs = std::filesystem;
 
-struct VehicleSpec {
+struct ListedVehicle {
     int cost = 0;
     bool premium = false;
 };
 
 // A resources folder with these vehicles, numbered by their place in the list, each driving in for half a second and
 // out for 0.3 seconds, and the shop's product card.
-inline fs::path GarageResources(const std::vector<VehicleSpec>& vehicles) {
+inline fs::path GarageResources(const std::vector<ListedVehicle>& vehicles) {
     static int made = 0;
     const fs::path root =
         fs::temp_directory_path() / ("quobble-garage-" + std::to_string(getpid()) + "-" + std::to_string(++made));
@@ -150,7 +150,7 @@ inline Data GarageRecord() {
 // until the shown vehicle has driven in.
 class Garage {
 public:
-    Garage(const std::vector<VehicleSpec>& vehicles, const std::map<std::string, int>& stored = {},
+    Garage(const std::vector<ListedVehicle>& vehicles, const std::map<std::string, int>& stored = {},
            int packOneCost = 900)
         : resources_(GarageResources(vehicles)), scene_({resources_, 1, GarageRecord()}) {
         qb::Network::SetReachability(qb::Reachability::ViaLocalAreaNetwork);

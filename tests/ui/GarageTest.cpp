@@ -21,10 +21,10 @@ namespace {
 
 using quobble::test::GameScene;
 using quobble::test::Garage;
+using quobble::test::ListedVehicle;
 using quobble::test::RecordingAnalytics;
-using quobble::test::VehicleSpec;
 
-const std::vector<VehicleSpec> kThreeFree = {{0}, {0}, {0}};
+const std::vector<ListedVehicle> kThreeFree = {{0}, {0}, {0}};
 
 TEST(GarageBrowsing, NextAndPreviousWrapAroundTheList) {
     struct Case {
@@ -39,7 +39,7 @@ TEST(GarageBrowsing, NextAndPreviousWrapAroundTheList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.vehicles) + " vehicles from " + std::to_string(c.start) +
                      (c.next ? " next" : " previous"));
-        Garage g(std::vector<VehicleSpec>(c.vehicles), {{"SelectedVehicle", c.start}});
+        Garage g(std::vector<ListedVehicle>(c.vehicles), {{"SelectedVehicle", c.start}});
         ASSERT_EQ(g.menu->selectedVehicle, c.start);
         PlayerController* before = g.live();
         c.next ? g.menu->NextCar() : g.menu->BeforeCar();
@@ -79,7 +79,7 @@ TEST(GarageBrowsing, IsRefusedWhileAVehicleDrivesIn) {
 
 TEST(GarageSelection, ALockedVehicleIsABlackSilhouetteWithItsPriceAndIsNeverStored) {
     struct Case {
-        VehicleSpec vehicle;
+        ListedVehicle vehicle;
         bool gemIcon;
     };
     for (const Case& c : {Case{{100, false}, false}, Case{{20, true}, true}}) {

@@ -17,11 +17,11 @@ namespace {
 
 using quobble::test::GameScene;
 using quobble::test::Garage;
-using quobble::test::VehicleSpec;
+using quobble::test::ListedVehicle;
 
 // Vehicles 0 to 4 in coins, 5 to 8 premium: the pack is 6, 7 and 8.
-const std::vector<VehicleSpec> kList = {{0},        {100},      {250},      {500},     {900},
-                                        {10, true}, {20, true}, {35, true}, {50, true}};
+const std::vector<ListedVehicle> kList = {{0},        {100},      {250},      {500},     {900},
+                                          {10, true}, {20, true}, {35, true}, {50, true}};
 
 std::map<std::string, int> Owning(const std::set<int>& owned, int gems = 0) {
     std::map<std::string, int> keys = {{"Gems", gems}};
