@@ -8,7 +8,9 @@
 #include "curl/CurlHttpBackend.h"
 #include "device/AdNetwork.h"
 #include "device/Analytics.h"
+#include "device/Haptics.h"
 #include "device/Notifications.h"
+#include "headless/LoggedHaptics.h"
 #include "headless/ScriptedInput.h"
 #include "headless/SilentAudio.h"
 #include "input/Input.h"
@@ -17,7 +19,9 @@
 #include "local/LocalNotifications.h"
 #include "net/Http.h"
 #include "scene/Resources.h"
+#include "scene/StateDump.h"
 #include "sdl/SdlAudio.h"
+#include "sdl/SdlHaptics.h"
 #include "sdl/SdlInput.h"
 #include "sdl/SdlVideo.h"
 #include "sdl/SdlWindow.h"
@@ -30,6 +34,7 @@ Backends::~Backends() {
     // The video and audio go before the window whose SDL subsystems they use.
     qb::Video::Set(nullptr);
     qb::Audio::SetBackend(nullptr);
+    qb::Haptics::Set(nullptr);
     input_.reset();
 }
 
@@ -56,8 +61,21 @@ bool Backends::Open(const Options& o, const std::filesystem::path& dataDir, bool
     video->SetResourceRoot(qb::Resources::Root());
     video_ = video.get();
     qb::Video::Set(std::move(video));
-    // Without a sound device the game plays on silently.
-    qb::Audio::SetBackend(audio ? std::move(audio) : std::make_unique<qb::SilentAudio>());
+    // Without a sound device the game plays on silently, and the dump shows what it would have played.
+    if (!audio) {
+        audio = std::make_unique<qb::SilentAudio>();
+        qb::StateDump::Add("audio", [] {
+            auto* silent = dynamic_cast<const qb::SilentAudio*>(&qb::Audio::backend());
+            return silent ? silent->Summary() : nlohmann::json();
+        });
+    }
+    qb::Audio::SetBackend(std::move(audio));
+
+    // The desktop's rumble needs SDL's controller support, which a headless run does without.
+    if (o.headless)
+        qb::Haptics::Set(std::make_unique<qb::LoggedHaptics>());
+    else
+        qb::Haptics::Set(std::make_unique<qb::SdlHaptics>());
 
     if (scripted) {
         auto scriptedInput = std::make_unique<qb::ScriptedInput>();

@@ -12,6 +12,7 @@
 #include "core/Pause.h"
 #include "core/Score.h"
 #include "input/Input.h"
+#include "physics/Collider.h"
 #include "render/ParticleEffect.h"
 #include "scene/Resources.h"
 #include "scene/SceneObject.h"
@@ -81,11 +82,13 @@ void PlayerController::Describe(qb::Schema<PlayerController>& s) {
 }
 
 void PlayerController::Awake() {
-    // Only the vehicle under "Traffic" is driven; copies shown elsewhere (shop cards, the presenter) stay still.
+    // Only the vehicle under "Traffic" is driven; copies shown elsewhere (shop cards, the presenter) stay still, and
+    // meet nothing on the road: a copy on the canvas has canvas units for its world place.
     qb::SceneObject* parent = object()->parent();
     if (!parent || parent->name != "Traffic") {
         SetEnabled(false);
         if (auto* clips = object()->Get<qb::Clips>()) clips->SetEnabled(false);
+        if (auto* collider = object()->Get<qb::Collider>()) collider->SetEnabled(false);
         return;
     }
     // The road is turned and scaled to run on a slant; the vehicle art is already drawn in that view, so the

@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "device/Haptics.h"
 #include "headless/ScriptedInput.h"
 #include "sdl/SdlInput.h"
 #include "sdl/SdlWindow.h"
@@ -220,6 +222,27 @@ TEST_F(InputTest, SdlMouseIsTheTouchInScreenPixels) {
     SDL_PushEvent(&quit);
     input.Advance();
     EXPECT_TRUE(input.quitRequested());
+}
+
+// Records the length of every buzz asked for.
+class RecordingHaptics : public HapticsBackend {
+public:
+    explicit RecordingHaptics(std::vector<double>& buzzes) : buzzes_(buzzes) {}
+    void Vibrate(double seconds) override { buzzes_.push_back(seconds); }
+
+private:
+    std::vector<double>& buzzes_;
+};
+
+TEST_F(InputTest, VibrateIsCountedAndShakesTheDeviceThroughHaptics) {
+    Input::Vibrate();  // no backend yet: counted, nothing else
+    std::vector<double> buzzes;
+    Haptics::Set(std::make_unique<RecordingHaptics>(buzzes));
+    Input::Vibrate();
+    Input::Vibrate();
+    Haptics::Set(nullptr);
+    EXPECT_EQ(Input::vibrationCount(), 3);
+    EXPECT_EQ(buzzes, (std::vector<double>{Haptics::kDefaultSeconds, Haptics::kDefaultSeconds}));
 }
 
 }  // namespace

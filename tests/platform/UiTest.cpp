@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "SceneHarness.h"
 #include "input/Input.h"
 #include "render/View.h"
 #include "widgets/Button.h"
 #include "widgets/Canvas.h"
+#include "widgets/GridLayout.h"
 #include "widgets/Image.h"
 #include "widgets/LayoutRect.h"
 #include "widgets/ScrollRect.h"
@@ -192,4 +196,37 @@ TEST(Ui, ScrollViewFollowsADragAndHidesWhatItDoesNotShowFromTouches) {
     // Scrolled up by 200, the button is in view and takes its tap.
     v.ui.Tap(View::ScreenPointOf(*outside, kW, kH));
     EXPECT_EQ(clicks, 1);
+}
+
+TEST(Ui, GridLayoutPlacesActiveChildrenRowByRowCentredOnItsObject) {
+    struct Case {
+        int children;
+        int columns;
+        std::vector<Vec2> expected;
+    };
+    const Case cases[] = {
+        {1, 2, {{0, 0}}},
+        {3, 2, {{-110, 160}, {110, 160}, {-110, -160}}},
+        {4, 2, {{-110, 160}, {110, 160}, {-110, -160}, {110, -160}}},
+        {3, 5, {{-220, 0}, {0, 0}, {220, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.children) + " in " + std::to_string(c.columns) + " columns");
+        Ui ui;
+        SceneObject* grid = ui.h.Add("Grid", ui.canvas);
+        auto* layout = grid->Add<GridLayout>();
+        layout->cellSize = {200, 300};
+        layout->spacing = {20, 20};
+        layout->columns = c.columns;
+        // A switched-off child takes no cell.
+        ui.h.Add("Hidden", grid)->SetActive(false);
+        std::vector<SceneObject*> cells;
+        for (int i = 0; i < c.children; ++i)
+            cells.push_back(ui.h.Add("Cell " + std::to_string(i), grid));
+        ui.h.Frame();
+        for (int i = 0; i < c.children; ++i) {
+            EXPECT_DOUBLE_EQ(cells[i]->localPosition.x, c.expected[i].x) << i;
+            EXPECT_DOUBLE_EQ(cells[i]->localPosition.y, c.expected[i].y) << i;
+        }
+    }
 }

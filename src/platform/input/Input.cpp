@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "device/Haptics.h"
+
 namespace qb {
 
 namespace {
@@ -92,6 +94,7 @@ int Input::screenHeight() {
 
 void Input::Vibrate() {
     ++State().vibrations;
+    Haptics::Vibrate();
 }
 
 int Input::vibrationCount() {

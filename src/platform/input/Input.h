@@ -41,6 +41,7 @@ public:
     static int screenWidth();
     static int screenHeight();
     static ScreenInsets safeAreaInsets();
+    // One buzz of the device (Haptics); counted, so tests can see it.
     static void Vibrate();
     static int vibrationCount();
 
