@@ -252,9 +252,17 @@ const withoutBrowserKeys = (line) => {
 const nativeStore = native[native.length - 1];
 const webStore = webDumps[webDumps.length - 1] || '{}';
 const states = Math.max(native.length, webDumps.length) - 1;
+// The native headless run plays no sound and reports what its silent recorder heard under "audio"; the browser plays
+// through Web Audio and has no recorder, so that entry is set aside. Both sides go through one formatting.
+const withoutRecorder = (line) => {
+    if (line === undefined) return line;
+    const state = JSON.parse(line);
+    delete state.audio;
+    return JSON.stringify(state);
+};
 let firstDifference = -1;
 for (let i = 0; i < states; ++i)
-    if (native[i] !== webDumps[i]) {
+    if (withoutRecorder(native[i]) !== withoutRecorder(webDumps[i])) {
         firstDifference = i;
         break;
     }
