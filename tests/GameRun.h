@@ -14,9 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "storage/Store.h"
+
 namespace qb::test {
 
 namespace fs = std::filesystem;
+
+// The clock every session starts at.
+inline constexpr const char* kSessionNow = "2026-12-23 12:00:00";
 
 // One headless run of the game binary with a fixed clock.
 struct Session {
@@ -26,7 +31,17 @@ struct Session {
     std::uint64_t seed = 1;
     std::string options = "--offline";
     fs::path dataDir;  // the player's data folder; empty: a fresh one, removed afterwards
+    // A player who took today's daily gift just before the session starts, so the menu comes in at once; false:
+    // the data folder is left as it is (a fresh install is offered its first daily gift).
+    bool returning = true;
 };
+
+// Stamps the daily gift as taken at the session's clock.
+inline void TakeDailyGift(const fs::path& dataDir) {
+    Store::Open(dataDir);
+    Store::SetString("DailyGiftPreviousTime", kSessionNow);
+    Store::Close();
+}
 
 struct Outcome {
     std::vector<nlohmann::json> dumps;  // the printed state (and store) objects, in order
@@ -46,10 +61,11 @@ inline Outcome RunGame(const Session& s, const std::function<void(const fs::path
     }
     const fs::path data = s.dataDir.empty() ? dir / "data" : s.dataDir;
     fs::create_directories(data);
+    if (s.returning) TakeDailyGift(data);
     if (prepare) prepare(data);
     std::ostringstream cmd;
     cmd << "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " << QUOBBLE_BINARY << " --headless " << s.options << " --seed "
-        << s.seed << " --now \"2026-12-23 12:00:00\"";
+        << s.seed << " --now \"" << kSessionNow << "\"";
     if (s.seconds > 0) cmd << " --run-for " << s.seconds;
     cmd << " --resources " << QUOBBLE_RESOURCES_DIR << " --data-dir " << data.string() << " --script "
         << (dir / "play.jsonl").string() << " --log " << (dir / "log.txt").string() << " 2>/dev/null";

@@ -15,6 +15,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "device/AdNetwork.h"
+#include "device/EngineAds.h"
 #include "device/RunSettings.h"
 #include "headless/ScriptedInput.h"
 #include "input/Input.h"
@@ -128,6 +129,7 @@ private:
             if (qb::Clock::IsSimulated()) qb::Clock::Advance(dt);
             qb::Http::Poll();
             qb::AdNetwork::Get().Update(dt);
+            qb::EngineAds::Get().Update(dt);
             qb::Audio::Update(dt);
         };
         engine.render = [this](qb::Scene& s) {
