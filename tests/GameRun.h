@@ -34,12 +34,13 @@ struct Session {
     // A player who took today's daily gift just before the session starts, so the menu comes in at once; false:
     // the data folder is left as it is (a fresh install is offered its first daily gift).
     bool returning = true;
+    std::string now = kSessionNow;  // --now
 };
 
-// Stamps the daily gift as taken at the session's clock.
-inline void TakeDailyGift(const fs::path& dataDir) {
+// Stamps the daily gift as taken at that moment.
+inline void TakeDailyGift(const fs::path& dataDir, const std::string& at = kSessionNow) {
     Store::Open(dataDir);
-    Store::SetString("DailyGiftPreviousTime", kSessionNow);
+    Store::SetString("DailyGiftPreviousTime", at);
     Store::Close();
 }
 
@@ -61,11 +62,11 @@ inline Outcome RunGame(const Session& s, const std::function<void(const fs::path
     }
     const fs::path data = s.dataDir.empty() ? dir / "data" : s.dataDir;
     fs::create_directories(data);
-    if (s.returning) TakeDailyGift(data);
+    if (s.returning) TakeDailyGift(data, s.now);
     if (prepare) prepare(data);
     std::ostringstream cmd;
     cmd << "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " << QUOBBLE_BINARY << " --headless " << s.options << " --seed "
-        << s.seed << " --now \"" << kSessionNow << "\"";
+        << s.seed << " --now \"" << s.now << "\"";
     if (s.seconds > 0) cmd << " --run-for " << s.seconds;
     cmd << " --resources " << QUOBBLE_RESOURCES_DIR << " --data-dir " << data.string() << " --script "
         << (dir / "play.jsonl").string() << " --log " << (dir / "log.txt").string() << " 2>/dev/null";
