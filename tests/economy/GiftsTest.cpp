@@ -257,6 +257,14 @@ TEST(RewardedVideoRequest, WithBothProvidersOnTheGiftsAlternateEngineNetworkEngi
     }
     EXPECT_EQ(providers, "ENE");
     EXPECT_EQ(Wallet::GetCoins(), 150);
+    // A provider the alternation does not know: no video and no poll, and the key stays.
+    qb::Store::SetInt("RewardedVideoType", 2);
+    const int routines = g.s.scene().routineCount();
+    ASSERT_TRUE(g.Tap("Gift Panel/Window/AdReward"));
+    g.Frame();
+    EXPECT_STREQ(g.advert(), "");
+    EXPECT_EQ(g.s.scene().routineCount(), routines);
+    EXPECT_EQ(qb::Store::GetInt("RewardedVideoType"), 2);
 }
 
 }  // namespace
