@@ -9,9 +9,9 @@ namespace qb {
 enum class AdShowResult { Finished, Skipped };
 
 // The engine's own rewarded-video service, beside the SDK-shaped AdNetwork: no ad objects, just "is a video ready"
-// and "show one, tell me how it ended". Show is false when nothing could be shown (and onEnd is then never called);
-// otherwise onEnd runs once, on the main thread, from Update. Without a service
-// installed the engine has none: enabled() is false and nothing is ever ready.
+// and "show one, tell me how it ended". Show is false when nothing could be shown (onEnd is then never called);
+// otherwise onEnd runs once, on the main thread, from Update. Without a service installed the engine has none:
+// enabled() is false and nothing is ever ready.
 class EngineAds {
 public:
     virtual ~EngineAds() = default;

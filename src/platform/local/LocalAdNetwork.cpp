@@ -114,7 +114,8 @@ public:
     bool Show(std::function<void(AdShowResult)> onEnd) override {
         if (!IsReady()) return false;
         const bool shown = overlay_->ShowVideo(
-            this, "Engine ads: rewarded video", "", kVideoSeconds, closeAfter_, [onEnd](bool finished) {
+            this, "Engine ads: rewarded video", "placement rewardedVideo", kVideoSeconds, closeAfter_,
+            [onEnd](bool finished) {
                 Log::Info(finished ? "Engine ads: test video finished" : "Engine ads: test video closed early");
                 if (onEnd) onEnd(finished ? AdShowResult::Finished : AdShowResult::Skipped);
             });
