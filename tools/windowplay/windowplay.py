@@ -4,12 +4,13 @@
     xvfb-run -a -s "-screen 0 1200x2560x24" tools/windowplay/windowplay.py 1080x2400 OUTDIR [run|gifts]
 
 Needs xdotool and ImageMagick (apt-get install xdotool imagemagick). The game is started with scripts/play (set up and
-built when needed) on a fresh data folder in OUTDIR, so it first offers its daily gift, which is collected. Then
-"run" (the default) plays one pause, resume, crash, continue and end cycle: the player never steers, so the run
-crashes into traffic, takes the continue offer by video, crashes again and ends. "gifts" plays the menu's gifts: the
-timed gift collected, its early video closed halfway with "CloseAd" and then watched to its end, and a social link
-(the desktop's opener is replaced by one that writes the address to OUTDIR/opened.txt). Clicks go where the canvas
-lays its controls out for the window's size, above the test banner; waits watch the screen for the blue buttons."""
+built when needed) on a fresh data folder in OUTDIR, so it first offers its daily gift, which is collected (doubled
+for a video in "gifts"). Then "run" (the default) plays one pause, resume, crash, continue and end cycle: the player
+never steers, so the run crashes into traffic, takes the continue offer by video, crashes again and ends. "gifts"
+plays the menu's gifts: the timed gift collected, its early video closed halfway with "CloseAd" and then watched to
+its end, and the three social links (the desktop's opener is replaced by one that writes the address to
+OUTDIR/opened.txt). Clicks go where the canvas lays its controls out for the window's size, above the test banner;
+waits watch the screen for the blue and green buttons."""
 
 import os
 import subprocess
@@ -117,8 +118,13 @@ def play(out, mode):
     # A fresh install: the daily gift comes first, and the menu after its reward is collected.
     wait_for('the daily gift', -250, -300, test=green)  # the button's face, beside its icon
     shot('00-daily-gift')
-    click('DailyCollect', 0, -300)
-    time.sleep(0.8)
+    if mode == 'gifts':  # doubled for a video
+        click('DailyDouble', 0, -495)
+        time.sleep(1)  # the video covers the panel's own green button
+        wait_for('the doubled daily reward', -200, -350, timeout=10, test=green)
+    else:
+        click('DailyCollect', 0, -300)
+        time.sleep(0.8)
     shot('00-daily-reward')
     click('CollectBoth', 0, -350)
     time.sleep(1.5)
@@ -184,6 +190,12 @@ def gifts(click, shot, wait_for, green):
     click('CollectReward', 0, -300)
     time.sleep(1.5)
     shot('10-menu')
+    for name, y in (('Facebook', 300), ('Instagram', 10)):
+        click(name, -450, y, 0, 0.5)
+        time.sleep(1)
+        click('CollectReward', 0, -300)
+        time.sleep(1.5)
+    shot('11-menu')
 
 
 if __name__ == '__main__':
