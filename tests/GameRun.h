@@ -14,9 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "storage/Store.h"
+
 namespace qb::test {
 
 namespace fs = std::filesystem;
+
+// The clock every session starts at.
+inline constexpr const char* kSessionNow = "2026-12-23 12:00:00";
 
 // One headless run of the game binary with a fixed clock.
 struct Session {
@@ -27,7 +32,18 @@ struct Session {
     std::string options = "--offline";
     fs::path dataDir;  // the player's data folder; empty: a fresh one, removed afterwards
     fs::path resources = QUOBBLE_RESOURCES_DIR;
+    // A player who took today's daily gift just before the session starts, so the menu comes in at once; false:
+    // the data folder is left as it is (a fresh install is offered its first daily gift).
+    bool returning = true;
+    std::string now = kSessionNow;  // --now
 };
+
+// Stamps the daily gift as taken at that moment.
+inline void TakeDailyGift(const fs::path& dataDir, const std::string& at = kSessionNow) {
+    Store::Open(dataDir);
+    Store::SetString("DailyGiftPreviousTime", at);
+    Store::Close();
+}
 
 struct Outcome {
     std::vector<nlohmann::json> dumps;  // the printed state (and store) objects, in order
@@ -47,10 +63,11 @@ inline Outcome RunGame(const Session& s, const std::function<void(const fs::path
     }
     const fs::path data = s.dataDir.empty() ? dir / "data" : s.dataDir;
     fs::create_directories(data);
+    if (s.returning) TakeDailyGift(data, s.now);
     if (prepare) prepare(data);
     std::ostringstream cmd;
     cmd << "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " << QUOBBLE_BINARY << " --headless " << s.options << " --seed "
-        << s.seed << " --now \"2026-12-23 12:00:00\"";
+        << s.seed << " --now \"" << s.now << "\"";
     if (s.seconds > 0) cmd << " --run-for " << s.seconds;
     cmd << " --resources " << s.resources.string() << " --data-dir " << data.string() << " --script "
         << (dir / "play.jsonl").string() << " --log " << (dir / "log.txt").string() << " 2>/dev/null";

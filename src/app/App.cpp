@@ -18,6 +18,7 @@
 #include "base/Random.h"
 #include "base/Text.h"
 #include "device/AdNetwork.h"
+#include "device/EngineAds.h"
 #include "device/RunSettings.h"
 #include "headless/ScriptedInput.h"
 #include "input/Input.h"
@@ -143,6 +144,7 @@ private:
             if (qb::Clock::IsSimulated()) qb::Clock::Advance(dt);
             qb::Http::Poll();
             qb::AdNetwork::Get().Update(dt);
+            qb::EngineAds::Get().Update(dt);
             qb::Audio::Update(dt);
         };
         engine.render = [this](qb::Scene& s) {

@@ -8,12 +8,16 @@
 #include "curl/CurlHttpBackend.h"
 #include "device/AdNetwork.h"
 #include "device/Analytics.h"
+#include "device/EngineAds.h"
 #include "device/Haptics.h"
 #include "device/Notifications.h"
+#include "device/UrlOpener.h"
 #include "headless/LoggedHaptics.h"
+#include "headless/RecordingUrlOpener.h"
 #include "headless/ScriptedInput.h"
 #include "headless/SilentAudio.h"
 #include "input/Input.h"
+#include "local/DesktopUrlOpener.h"
 #include "local/LocalAdNetwork.h"
 #include "local/LocalAnalytics.h"
 #include "local/LocalNotifications.h"
@@ -88,7 +92,14 @@ bool Backends::Open(const Options& o, const std::filesystem::path& dataDir, bool
     auto http = std::make_unique<qb::CurlHttpBackend>();
     http->SetSettling(o.headless);
     qb::Http::SetBackend(std::move(http));
-    qb::AdNetwork::Set(std::make_unique<qb::LocalAdNetwork>(o.ads));
+    auto ads = std::make_unique<qb::LocalAdNetwork>(o.ads);
+    qb::EngineAds::Set(ads->CreateEngineService());
+    qb::AdNetwork::Set(std::move(ads));
+    // A window is someone at the desktop, whose browser opens addresses; a headless run only notes them.
+    if (o.headless)
+        qb::UrlOpener::Set(std::make_unique<qb::RecordingUrlOpener>());
+    else
+        qb::UrlOpener::Set(std::make_unique<qb::DesktopUrlOpener>());
     qb::Analytics::Set(std::make_unique<qb::LocalAnalytics>(dataDir));
     qb::Notifications::Set(std::make_unique<qb::LocalNotifications>(dataDir));
     return true;

@@ -1,5 +1,7 @@
 #include "Tools.h"
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "base/Log.h"
@@ -9,12 +11,14 @@
 #include "core/Initialization.h"
 #include "core/Score.h"
 #include "economy/AchievementUnlocked.h"
+#include "economy/GiftMenu.h"
 #include "scene/Resources.h"
 #include "scene/Scenes.h"
 #include "storage/Store.h"
 #include "ui/GameSounds.h"
 #include "ui/MainMenu.h"
 #include "ui/StartMenu.h"
+#include "widgets/TextLabel.h"
 
 namespace quobble {
 
@@ -84,6 +88,40 @@ void Tools::ChallengeCompleted(const Challenge& challenge) {
     if (Initialization::data) GameSounds::Play(Initialization::data->sounds.completed);
     MainMenu::ActivateMark("Challenges");
     DisplayLog("Challenges", "Challenge \"" + challenge.name + "\" Completed");
+}
+
+namespace {
+// Hours, minutes and seconds of the seconds left, two digits each: 3725 s is "01:02:05".
+std::string CountdownText(float seconds) {
+    const long whole = static_cast<long>(seconds);
+    char text[48];
+    std::snprintf(text, sizeof text, "%02ld:%02ld:%02d", whole / 3600 % 60, whole / 60 % 60,
+                  static_cast<int>(std::fmod(seconds, 60.0f)));
+    return text;
+}
+}  // namespace
+
+void Tools::StartTimer() {
+    if (!tools) {
+        qb::Log::Warning("No Tools object in the scene to run the gift countdown");
+        return;
+    }
+    tools->object()->StopRoutines("Timer");
+    tools->object()->StartRoutine(Timer(), "Timer");
+}
+
+qb::Routine Tools::Timer() {
+    while (GiftMenu* gift = GiftMenu::instance) {
+        if (gift->giftTimer <= 0) {
+            MainMenu::ActivateMark("Gifts");
+            gift->SetGiftAvailable(true);
+            co_return;
+        }
+        gift->giftTimer -= 1;
+        qb::Store::SetFloat("GiftTimer", gift->giftTimer);
+        if (gift->giftTimerUI) gift->giftTimerUI->text = CountdownText(gift->giftTimer);
+        co_await qb::WaitSeconds(1);
+    }
 }
 
 void Tools::DisplayLog(std::string_view type, std::string_view message) {

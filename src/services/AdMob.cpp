@@ -127,10 +127,15 @@ void AdMob::ShowRewardedVideoAd() {
         return;
     }
     // Never requested (the network switched off): nothing to show.
-    if (!rewardBasedVideo) return;
-    rewardBasedVideo->Show();
+    if (!rewardBasedVideo) {
+        Tools::DisplayLog("AdMob", "No reward video was requested, nothing to show.");
+        return;
+    }
+    // A video that did not load is not shown, and the log says so; the next one is asked for either way.
+    const bool ready = rewardBasedVideo->IsLoaded();
+    if (ready) rewardBasedVideo->Show();
     RequestAd(2);
-    Tools::DisplayLog("AdMob", "Ad Mob reward video is shown!");
+    Tools::DisplayLog("AdMob", ready ? "Ad Mob reward video is shown!" : "Ad Mob reward video is not loaded yet.");
 }
 
 bool AdMob::RequestRewardedVideo() {

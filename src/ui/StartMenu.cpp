@@ -1,6 +1,7 @@
 #include "StartMenu.h"
 
 #include "core/Initialization.h"
+#include "economy/DailyGift.h"
 #include "economy/Wallet.h"
 #include "scene/Routine.h"
 #include "scene/SceneObject.h"
@@ -11,7 +12,7 @@
 namespace quobble {
 
 void StartMenu::Describe(qb::Schema<StartMenu>& s) {
-    s.Field("leaderboards", &StartMenu::leaderboards);
+    s.Field("leaderboards", &StartMenu::leaderboards).Field("dailyGift", &StartMenu::dailyGift);
 }
 
 void StartMenu::Start() {
@@ -27,7 +28,10 @@ qb::Routine StartMenu::Begin() {
     } else {
         const Data* data = Initialization::data.get();
         if (leaderboards && data && data->active.leaderboard) leaderboards->LoadData();
-        ScreenChanger::ToStartAnim();
+        if (dailyGift)
+            dailyGift->CheckDailyGift();
+        else
+            ScreenChanger::ToStartAnim();
     }
 }
 

@@ -5,10 +5,11 @@
 
 namespace quobble {
 
+class DailyGift;
 class LeaderboardsMenu;
 
 // Decides how the scene begins: resume straight into the game after a restart, otherwise load the leaderboard and
-// play the start transition into the menu.
+// let the daily gift decide between offering itself and the start transition into the menu.
 class StartMenu : public qb::Component {
     QB_COMPONENT(StartMenu)
 public:
@@ -19,6 +20,7 @@ public:
     void Start() override;
 
     LeaderboardsMenu* leaderboards = nullptr;
+    DailyGift* dailyGift = nullptr;
 
 private:
     qb::Routine Begin();

@@ -27,16 +27,18 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// Runs, one after the other on one data folder, of the game playing on its own (play, lane changes and restarts
-// for ten simulated minutes): each sets store keys as a real session does (volumes, death counts, best scores,
-// achievement progress, coins).
+// Runs, one after the other on one data folder, of the game playing on its own (the day's gift taken, play, lane
+// changes and restarts for ten simulated minutes): each sets store keys as a real session does (volumes, death counts,
+// best scores, achievement progress, coins).
 constexpr int kRuns = 30;
 constexpr unsigned kSeed = 20261223;
 
 std::string Script() {
     std::ostringstream s;
     for (int t = 1; t < 600; ++t)
-        s << R"({"t":)" << t << R"(,"do":"click","target":"Play","optional":true})"
+        s << R"({"t":)" << t << R"(,"do":"click","target":"DailyCollect","optional":true})"
+          << "\n"
+          << R"({"t":)" << t << R"(.1,"do":"click","target":"Play","optional":true})"
           << "\n"
           << R"({"t":)" << t << R"(.3,"do":"swipe","dir":"up"})"
           << "\n"

@@ -147,7 +147,7 @@ TEST(EndRun, AWatchedBonusVideoDoublesTheRunsCoinsAndTheStoreKeepsThem) {
     EXPECT_EQ(store["Wallet"], 2 * earned);
     EXPECT_EQ(store["Highscore"], score);
     EXPECT_EQ(store["Deaths"], 1);
-    EXPECT_EQ(store["RewardedVideoType"], 0) << "the network's video, the next from the engine's service";
+    EXPECT_EQ(store["RewardedVideoType"], 1) << "the engine's own video, the next from the network";
 }
 
 // Videos closed before their end pay nothing: the offer stays until the player declines it, and the run's coins are

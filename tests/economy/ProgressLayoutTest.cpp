@@ -12,6 +12,7 @@
 #include "scene/SceneObject.h"
 #include "scene/Shared.h"
 #include "storage/Store.h"
+#include "time/Clock.h"
 #include "widgets/Canvas.h"
 #include "widgets/Image.h"
 #include "widgets/Widget.h"
@@ -32,6 +33,9 @@ struct MainScene {
     MainScene(int width, int height) : w(width), h(height) {
         qb::SharedValues::ResetAll();
         qb::Store::OpenInMemory();
+        // A returning player who took today's gift, so the menu comes in at once.
+        qb::Clock::UseSimulated(*qb::DateTime::Parse("2026-12-23 12:00:00"));
+        qb::Store::SetString("DailyGiftPreviousTime", "2026-12-23 12:00:00");
         qb::Input::Reset();
         qb::Input::SetScreenSize(w, h);
         qb::Network::SetReachability(qb::Reachability::NotReachable);

@@ -30,6 +30,7 @@ struct InputState {
     int width = 0;
     int height = 0;
     ScreenInsets safeArea;
+    ScreenInsets overlays;
     int vibrations = 0;
 };
 
@@ -191,13 +192,28 @@ void Input::SetScreenSize(int width, int height) {
     State().height = std::max(0, height);
 }
 
+namespace {
+ScreenInsets NonNegative(ScreenInsets in) {
+    return {std::max(0.0f, in.left), std::max(0.0f, in.top), std::max(0.0f, in.right), std::max(0.0f, in.bottom)};
+}
+}  // namespace
+
 ScreenInsets Input::safeAreaInsets() {
+    const ScreenInsets& d = State().safeArea;
+    const ScreenInsets& o = State().overlays;
+    return {d.left + o.left, d.top + o.top, d.right + o.right, d.bottom + o.bottom};
+}
+
+ScreenInsets Input::deviceInsets() {
     return State().safeArea;
 }
 
 void Input::SetSafeAreaInsets(ScreenInsets insets) {
-    State().safeArea = {std::max(0.0f, insets.left), std::max(0.0f, insets.top), std::max(0.0f, insets.right),
-                        std::max(0.0f, insets.bottom)};
+    State().safeArea = NonNegative(insets);
+}
+
+void Input::SetOverlayInsets(ScreenInsets insets) {
+    State().overlays = NonNegative(insets);
 }
 
 void Input::Reset() {

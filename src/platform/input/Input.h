@@ -17,8 +17,8 @@ struct Touch {
     Vec2 deltaPosition;  // movement since the previous frame
 };
 
-// The parts of the screen's edges, in pixels, that a notch, rounded corners or system bars cover; controls keep out
-// of them. All zero on the desktop.
+// The parts of the screen's edges, in pixels, that a notch, rounded corners or system bars cover, or an overlay of
+// the platform's own such as an ad banner; controls keep out of them. All zero on a desktop without a banner.
 struct ScreenInsets {
     float left = 0, top = 0, right = 0, bottom = 0;
 };
@@ -40,7 +40,9 @@ public:
     static const std::string& inputString();  // text typed this frame (UTF-8)
     static int screenWidth();
     static int screenHeight();
+    // What the device covers plus what the platform's overlays cover.
     static ScreenInsets safeAreaInsets();
+    static ScreenInsets deviceInsets();
     // One buzz of the device (Haptics); counted, so tests can see it.
     static void Vibrate();
     static int vibrationCount();
@@ -56,6 +58,8 @@ public:
     static void AddText(std::string_view utf8);
     static void SetScreenSize(int width, int height);
     static void SetSafeAreaInsets(ScreenInsets insets);
+    // The strips an overlay of the platform covers (the ad network's bottom banner), kept apart from the device's.
+    static void SetOverlayInsets(ScreenInsets insets);
 
     // Test hook: forgets all state, the vibration count included.
     static void Reset();

@@ -118,7 +118,10 @@ int SceneObject::SiblingIndex() const {
 }
 
 void SceneObject::SetSiblingIndex(int index) {
-    if (!parent_) return;
+    if (!parent_) {
+        if (scene_) scene_->SetRootIndex(this, index);
+        return;
+    }
     auto& v = parent_->children_;
     int from = SiblingIndex();
     index = std::clamp(index, 0, static_cast<int>(v.size()) - 1);
