@@ -35,6 +35,7 @@ struct MainScene {
         qb::Store::OpenInMemory();
         // A returning player who took today's gift, so the menu comes in at once.
         qb::Clock::UseSimulated(*qb::DateTime::Parse("2026-12-23 12:00:00"));
+        qb::Store::SetString("Username", "Tester");
         qb::Store::SetString("DailyGiftPreviousTime", "2026-12-23 12:00:00");
         qb::Input::Reset();
         qb::Input::SetScreenSize(w, h);

@@ -45,6 +45,7 @@ struct BannerScene {
         qb::SharedValues::ResetAll();
         qb::Store::OpenInMemory();
         qb::Clock::UseSimulated(*qb::DateTime::Parse("2026-12-23 12:00:00"));
+        qb::Store::SetString("Username", "Tester");
         qb::Store::SetString("DailyGiftPreviousTime", "2026-12-23 12:00:00");
         qb::Input::Reset();
         qb::Input::SetScreenSize(w, h);

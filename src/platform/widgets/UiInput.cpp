@@ -1,5 +1,7 @@
 #include "widgets/UiInput.h"
 
+#include <cmath>
+
 #include "input/Input.h"
 #include "render/View.h"
 #include "scene/Scene.h"
@@ -21,6 +23,9 @@ Button* pressedButton = nullptr;
 Slider* draggedSlider = nullptr;
 ScrollRect* draggedScroll = nullptr;
 Vec2 lastScrollPoint;  // canvas units
+double scrolled = 0;   // canvas units the finger has dragged the scroll view since it went down
+// A drag this long scrolls the view rather than tapping the row it started on.
+constexpr double kScrollNotTap = 24;
 bool overControl = false;
 
 bool IsControl(const SceneObject& o) {
@@ -121,6 +126,7 @@ void UiInput::Process(Scene& scene, int width, int height) {
             if (auto* b = ControlAt<Button>(top)) {
                 pressedButton = b;
                 b->pressed = true;
+                b->Down();
             }
             if (auto* s = ControlAt<Slider>(top)) {
                 draggedSlider = s;
@@ -129,6 +135,7 @@ void UiInput::Process(Scene& scene, int width, int height) {
             if (auto* s = ControlAt<ScrollRect>(top)) {
                 draggedScroll = s;
                 lastScrollPoint = canvasPoint;
+                scrolled = 0;
             }
             auto* field = ControlAt<InputField>(top);
             for (auto& r : scene.roots())
@@ -142,7 +149,12 @@ void UiInput::Process(Scene& scene, int width, int height) {
             if (draggedScroll) {
                 const SceneObject& view = *draggedScroll->object();
                 draggedScroll->Drag(view.WorldToLocal(canvasPoint).y - view.WorldToLocal(lastScrollPoint).y);
+                scrolled += std::abs(canvasPoint.y - lastScrollPoint.y);
                 lastScrollPoint = canvasPoint;
+                if (scrolled > kScrollNotTap && pressedButton) {
+                    pressedButton->pressed = false;
+                    pressedButton = nullptr;
+                }
             }
             if (pressedButton) pressedButton->pressed = ControlAt<Button>(top) == pressedButton;
             break;
