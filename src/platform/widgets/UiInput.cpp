@@ -71,6 +71,16 @@ T* ControlAt(SceneObject* o) {
     return nullptr;
 }
 
+// The scroll view a touch drags: the nearest one around it, also when the touch went down on one of the buttons in its
+// content (the list's rows), which then lose the tap once the finger has moved far enough.
+ScrollRect* ScrollAt(SceneObject* o) {
+    for (; o; o = o->parent())
+        if (auto* s = o->Get<ScrollRect>();
+            s && s->IsActiveAndEnabled() && s->interactable && GroupStateOf(*o).interactable)
+            return s;
+    return nullptr;
+}
+
 // A touch elsewhere ends the edit of every other focused field.
 void EndOtherEdits(SceneObject& o, const InputField* keep) {
     if (auto* f = o.Get<InputField>(); f && f != keep && f->focused) f->EndEdit();
@@ -132,7 +142,7 @@ void UiInput::Process(Scene& scene, int width, int height) {
                 draggedSlider = s;
                 DragSlider(*s, canvasPoint);
             }
-            if (auto* s = ControlAt<ScrollRect>(top)) {
+            if (auto* s = draggedSlider ? nullptr : ScrollAt(top)) {
                 draggedScroll = s;
                 lastScrollPoint = canvasPoint;
                 scrolled = 0;
