@@ -224,3 +224,19 @@ TEST(FirstSession, FromAFreshInstallThroughAChallengeRunToItsReward) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Share, TheShareButtonCapturesTheShownScreenIntoMemoryOnly) {
+    const fs::path data = fs::temp_directory_path() / ("quobble-share-" + std::to_string(getpid()));
+    fs::remove_all(data);
+    Session s{"share", {Click(1.5, "Share"), Dump(2)}, 0, 1, "--offline --size 360x640", data};
+    const Outcome run = RunGame(s);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(CountLines(run.log, "<b>(Share)</b> Screen captured: 360x640"), 1);
+    for (const auto& e : fs::recursive_directory_iterator(data))
+        EXPECT_NE(e.path().extension(), ".png") << e.path();
+    fs::remove_all(data);
+}
+
+}  // namespace
