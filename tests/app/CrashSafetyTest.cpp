@@ -28,8 +28,9 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 // Runs, one after the other on one data folder, of the game playing on its own (a fresh install's name saved and its
-// tutorial stepped through, the day's gift taken, play, lane changes and restarts for ten simulated minutes): each sets
-// store keys as a real session does (volumes, death counts, best scores, achievement progress, coins).
+// tutorial stepped through, the day's gift taken and its reward collected, play, lane changes and restarts for ten
+// simulated minutes): each sets store keys as a real session does (volumes, death counts, best scores, achievement
+// progress, coins).
 constexpr int kRuns = 30;
 constexpr unsigned kSeed = 20261223;
 
@@ -49,6 +50,8 @@ std::string Script() {
           << R"({"t":)" << t << R"(.1,"do":"click","target":"Play","optional":true})"
           << "\n"
           << R"({"t":)" << t << R"(.3,"do":"swipe","dir":"up"})"
+          << "\n"
+          << R"({"t":)" << t << R"(.5,"do":"click","target":"CollectBoth","optional":true})"
           << "\n"
           << R"({"t":)" << t << R"(.6,"do":"click","target":"Restart","optional":true})"
           << "\n"
