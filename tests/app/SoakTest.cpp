@@ -1,0 +1,293 @@
+// The shipped game played by the autopilot for 200 runs in one process, as a returning player on one data folder:
+// restarts and returns to the menu, continues and end bonuses for videos, full-screen adverts closed, timed and
+// daily gifts taken, vehicles bought with the coins earned. In the sanitizer build this is where a leak or a memory
+// error of a long session shows; here the wallet's ledger must balance and no stored count may go back.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "GameRun.h"
+#include "app/Autopilot.h"
+#include "audio/Audio.h"
+#include "base/Log.h"
+#include "base/Random.h"
+#include "core/Initialization.h"
+#include "core/PlayerController.h"
+#include "device/AdNetwork.h"
+#include "device/Analytics.h"
+#include "device/EngineAds.h"
+#include "device/Notifications.h"
+#include "economy/Wallet.h"
+#include "input/Input.h"
+#include "local/LocalAdNetwork.h"
+#include "local/LocalAnalytics.h"
+#include "local/LocalNotifications.h"
+#include "net/Http.h"
+#include "net/Network.h"
+#include "physics/Physics.h"
+#include "scene/Engine.h"
+#include "scene/Resources.h"
+#include "scene/Shared.h"
+#include "storage/Store.h"
+#include "time/Clock.h"
+#include "time/Time.h"
+#include "ui/Vehicles.h"
+#include "widgets/Canvas.h"
+#include "widgets/UiInput.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int kRuns = 200;
+constexpr double kFrame = 1.0 / 60;
+// Every so many runs the player comes back a day later, so a daily gift is due again.
+constexpr int kRunsADay = 50;
+// Far more simulated time than 200 runs take; reaching it means the session got stuck somewhere.
+constexpr double kLongestSession = kRuns * 300.0;
+
+// The wallet's own account of every change: "(Wallet) Coins added: 1 Total: 57".
+struct Ledger {
+    long long coinsIn = 0, coinsOut = 0, gemsIn = 0, gemsOut = 0;
+    long long coins = 0, gems = 0;  // the running totals as the lines give them
+    int changes = 0;
+    std::vector<std::string> broken;  // lines whose total does not follow from the one before
+
+    void Read(const std::string& line) {
+        static const std::regex kChange(R"(\(Wallet\)</b> (Coins|Gems) (added|removed): (-?\d+) Total: (-?\d+))");
+        std::smatch m;
+        if (!std::regex_search(line, m, kChange)) return;
+        const bool isCoins = m[1] == "Coins", added = m[2] == "added";
+        const long long n = std::stoll(m[3]), total = std::stoll(m[4]);
+        long long& balance = isCoins ? coins : gems;
+        if (balance + (added ? n : -n) != total || total < 0) broken.push_back(line);
+        balance = total;
+        (isCoins ? (added ? coinsIn : coinsOut) : (added ? gemsIn : gemsOut)) += n;
+        ++changes;
+    }
+};
+
+std::string IntegrityCheck(const fs::path& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return "cannot open";
+    }
+    std::string verdict = "no answer";
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
+        sqlite3_step(check) == SQLITE_ROW)
+        verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+    return verdict;
+}
+
+// The stored values that only ever grow: every achievement's progress, the best score, the daily gift ladder and
+// every vehicle bought. Missing keys read 0.
+std::map<std::string, long long> GrowingCounts(const json& store) {
+    std::map<std::string, long long> counts;
+    auto add = [&](const std::string& key) {
+        const auto it = store.find(key);
+        counts[key] = it != store.end() && it->is_number_integer() ? it->get<long long>() : 0;
+    };
+    if (const auto* data = quobble::Initialization::data.get())
+        for (const auto& a : data->achievements)
+            add(a.name);
+    add("Highscore");
+    add("DailyGiftNumber");
+    for (int i = 0; i < 9; ++i)
+        add(quobble::Vehicles::PurchaseKey(i));
+    return counts;
+}
+
+long long Int(const json& store, const std::string& key) {
+    const auto it = store.find(key);
+    return it != store.end() && it->is_number_integer() ? it->get<long long>() : 0;
+}
+
+TEST(Soak, TwoHundredAutopilotRunsKeepTheStoreConsistent) {
+    const fs::path dir = fs::temp_directory_path() / ("quobble-soak-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    qb::test::TakeDailyGift(dir);
+
+    qb::SharedValues::ResetAll();
+    qb::Input::Reset();
+    qb::UiInput::Reset();
+    qb::Input::SetScreenSize(540, 960);
+    qb::Log::Clear();
+    qb::Log::SetQuiet(true);
+    qb::Time::timeScale = 1;
+    qb::Time::fixedDeltaTime = 0.02f;
+    qb::Resources::SetRoot(QUOBBLE_RESOURCES_DIR);
+    qb::Audio::SetResourceRoot(QUOBBLE_RESOURCES_DIR);
+    qb::Resources::ClearCache();
+    qb::Random::Seed(7);
+    qb::Clock::UseSimulated(*qb::DateTime::Parse(qb::test::kSessionNow));
+    qb::Network::SetReachability(qb::Reachability::ViaLocalAreaNetwork);
+    ASSERT_TRUE(qb::Store::Open(dir));
+    {
+        auto ads = std::make_unique<qb::LocalAdNetwork>("fill");
+        qb::EngineAds::Set(ads->CreateEngineService());
+        qb::AdNetwork::Set(std::move(ads));
+    }
+    qb::Analytics::Set(std::make_unique<qb::LocalAnalytics>(dir));
+    qb::Notifications::Set(std::make_unique<qb::LocalNotifications>(dir));
+
+    const json before = qb::Store::Dump();
+    quobble::Autopilot pilot({true, 8, 40, 11});
+    qb::Engine engine;
+    engine.pollInput = [&] {
+        qb::Input::BeginFrame();
+        pilot.Feed(engine);
+        if (qb::Scene* s = engine.scene()) {
+            qb::Canvas::LayOut(*s, qb::Input::screenWidth(), qb::Input::screenHeight());
+            qb::UiInput::Process(*s, qb::Input::screenWidth(), qb::Input::screenHeight());
+        }
+    };
+    engine.physics = [](qb::Scene& s) { qb::Physics::Step(s); };
+    engine.advance = [](double dt) {
+        qb::Clock::Advance(dt);
+        qb::Http::Poll();
+        qb::AdNetwork::Get().Update(dt);
+        qb::EngineAds::Get().Update(dt);
+        qb::Audio::Update(dt);
+    };
+    engine.LoadScene("Quobble");
+
+    Ledger ledger;
+    double simulated = 0;
+    std::vector<std::string> warnings;
+    auto drain = [&] {
+        for (const std::string& line : qb::Log::Lines()) {
+            ledger.Read(line);
+            if ((line.starts_with("Warning: ") || line.starts_with("Error: ")) && warnings.size() < 20)
+                warnings.push_back(line);
+        }
+        qb::Log::Clear();
+    };
+    std::map<std::string, long long> counts = GrowingCounts(before);
+    std::vector<std::string> wentBack;
+    int loads = 0;
+    auto sample = [&] {
+        for (const auto& [key, value] : GrowingCounts(qb::Store::Dump())) {
+            if (value < counts[key] && wentBack.size() < 20)
+                wentBack.push_back(key + " " + std::to_string(counts[key]) + " -> " + std::to_string(value));
+            counts[key] = std::max(counts[key], value);
+        }
+    };
+
+    int nextDay = kRunsADay;
+    long scene = engine.sceneCount();
+    while (pilot.tally().runs < kRuns && simulated < kLongestSession) {
+        engine.Frame(kFrame);
+        simulated += kFrame;
+        drain();
+        if (engine.sceneCount() != scene) {
+            scene = engine.sceneCount();
+            ++loads;
+            sample();
+        }
+        if (pilot.tally().runs >= nextDay) {
+            qb::Clock::Advance(25 * 3600.0);
+            nextDay += kRunsADay;
+        }
+    }
+    // Let the last end screen settle: its death count and best score are stored as the dead menu opens.
+    for (int i = 0; i < 300; ++i)
+        engine.Frame(kFrame);
+    drain();
+    sample();
+
+    const quobble::Autopilot::Tally& t = pilot.tally();
+    const int coinsInMemory = quobble::Wallet::GetCoins(), gemsInMemory = quobble::Wallet::GetGems();
+    engine.Adopt(nullptr);
+    qb::Notifications::Set(nullptr);
+    qb::Analytics::Set(nullptr);
+    qb::AdNetwork::Set(nullptr);
+    qb::EngineAds::Set(nullptr);
+    qb::Store::Close();
+
+    // What the store holds once it is read afresh from its file.
+    ASSERT_TRUE(qb::Store::Open(dir));
+    const json after = qb::Store::Dump();
+    qb::Store::OpenInMemory();
+    const std::string integrity = IntegrityCheck(dir / qb::Store::kFileName);
+
+    long long spentOnVehicles = 0, gemsOnVehicles = 0;
+    int bought = 0;
+    if (const auto* data = quobble::Initialization::data.get(); data)
+        for (const auto& v : quobble::Vehicles::Load()) {
+            const auto* car = quobble::Vehicles::Controller(v);
+            if (!car || Int(after, quobble::Vehicles::PurchaseKey(car->idNum)) != 1 ||
+                Int(before, quobble::Vehicles::PurchaseKey(car->idNum)) == 1)
+                continue;
+            ++bought;
+            (car->premium ? gemsOnVehicles : spentOnVehicles) += car->cost;
+        }
+
+    const long long coins0 = Int(before, "Wallet"), gems0 = Int(before, "Gems");
+    std::printf("soak: %d runs (%d reached normal spawning) in %.0f s of play, %d scene loads\n", t.runs, t.normalRuns,
+                simulated, loads);
+    std::printf(
+        "soak: %d continues, %d end bonuses asked, %d purchases, %d daily gifts, %d timed gifts (%d early, "
+        "for a video), %d adverts closed, %d boosts, %d jumps, %d lane changes, %d taps\n",
+        t.continues, t.bonuses, t.purchases, t.dailyGifts, t.timedGifts, t.earlyGifts, t.interstitials, t.boosts,
+        t.jumps, t.laneChanges, t.taps);
+    std::printf("soak: coins %lld + earned %lld - spent %lld = %lld, stored %lld, in memory %d\n", coins0,
+                ledger.coinsIn, ledger.coinsOut, coins0 + ledger.coinsIn - ledger.coinsOut, Int(after, "Wallet"),
+                coinsInMemory);
+    std::printf("soak: gems %lld + earned %lld - spent %lld = %lld, stored %lld, in memory %d\n", gems0, ledger.gemsIn,
+                ledger.gemsOut, gems0 + ledger.gemsIn - ledger.gemsOut, Int(after, "Gems"), gemsInMemory);
+    std::printf("soak: vehicles bought %d for %lld coins and %lld gems; store integrity %s\n", bought, spentOnVehicles,
+                gemsOnVehicles, integrity.c_str());
+
+    EXPECT_EQ(t.runs, kRuns) << "stuck after " << simulated << " s";
+    // The session went where a player goes.
+    EXPECT_GT(t.normalRuns, 0);
+    EXPECT_GT(t.continues, 0);
+    EXPECT_GT(t.bonuses, 0);
+    EXPECT_GT(t.purchases, 0);
+    EXPECT_GT(t.dailyGifts + t.timedGifts + t.earlyGifts, 0);
+    EXPECT_GT(t.dailyGifts, 0);
+    EXPECT_GT(t.boosts, 0);
+    EXPECT_GT(t.interstitials, 0);
+
+    // Every balance is what was earned less what was spent, in memory, in the store and by the wallet's lines.
+    EXPECT_TRUE(ledger.broken.empty()) << ledger.broken.front();
+    EXPECT_GT(ledger.changes, 0);
+    EXPECT_EQ(Int(after, "Wallet"), coins0 + ledger.coinsIn - ledger.coinsOut);
+    EXPECT_EQ(Int(after, "Gems"), gems0 + ledger.gemsIn - ledger.gemsOut);
+    EXPECT_EQ(Int(after, "Wallet"), coinsInMemory);
+    EXPECT_EQ(Int(after, "Gems"), gemsInMemory);
+    // Only vehicles take coins and gems away, each at its price, each once.
+    EXPECT_EQ(bought, t.purchases);
+    EXPECT_EQ(ledger.coinsOut, spentOnVehicles);
+    EXPECT_EQ(ledger.gemsOut, gemsOnVehicles);
+    // Counts only grow; the death count steps round its cycle of three once per end screen.
+    EXPECT_TRUE(wentBack.empty()) << wentBack.front();
+    EXPECT_EQ(Int(after, "Deaths"), (Int(before, "Deaths") + t.runs) % 3);
+    EXPECT_EQ(Int(after, "DailyGiftNumber") - Int(before, "DailyGiftNumber"), t.dailyGifts);
+    EXPECT_EQ(integrity, "ok");
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+
+    qb::SharedValues::ResetAll();
+    quobble::Initialization::data.reset();
+    qb::Input::Reset();
+    qb::Log::SetQuiet(false);
+    qb::Resources::ClearCache();
+    fs::remove_all(dir);
+}
+
+}  // namespace
