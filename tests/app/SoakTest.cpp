@@ -11,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -64,11 +63,13 @@ struct Ledger {
     std::vector<std::string> broken;  // lines whose total does not follow from the one before
 
     void Read(const std::string& line) {
-        static const std::regex kChange(R"(\(Wallet\)</b> (Coins|Gems) (added|removed): (-?\d+) Total: (-?\d+))");
-        std::smatch m;
-        if (!std::regex_search(line, m, kChange)) return;
-        const bool isCoins = m[1] == "Coins", added = m[2] == "added";
-        const long long n = std::stoll(m[3]), total = std::stoll(m[4]);
+        const std::size_t at = line.find("(Wallet)</b> ");
+        if (at == std::string::npos) return;
+        char kind[8] = {}, change[8] = {};
+        long long n = 0, total = 0;
+        if (std::sscanf(line.c_str() + at + 13, "%7s %7[a-z]: %lld Total: %lld", kind, change, &n, &total) != 4) return;
+        const bool isCoins = std::string(kind) == "Coins", added = std::string(change) == "added";
+        if (!isCoins && std::string(kind) != "Gems") return;
         long long& balance = isCoins ? coins : gems;
         if (balance + (added ? n : -n) != total || total < 0) broken.push_back(line);
         balance = total;
