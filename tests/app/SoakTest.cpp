@@ -4,44 +4,20 @@
 // error of a long session shows; here the wallet's ledger must balance and no stored count may go back.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "GameRun.h"
-#include "app/Autopilot.h"
-#include "audio/Audio.h"
-#include "base/Log.h"
-#include "base/Random.h"
+#include "app/AutoplaySession.h"
 #include "core/Initialization.h"
 #include "core/PlayerController.h"
-#include "device/AdNetwork.h"
-#include "device/Analytics.h"
-#include "device/EngineAds.h"
-#include "device/Notifications.h"
 #include "economy/Wallet.h"
-#include "input/Input.h"
-#include "local/LocalAdNetwork.h"
-#include "local/LocalAnalytics.h"
-#include "local/LocalNotifications.h"
-#include "net/Http.h"
-#include "net/Network.h"
-#include "physics/Physics.h"
-#include "scene/Engine.h"
-#include "scene/Resources.h"
-#include "scene/Shared.h"
-#include "storage/Store.h"
 #include "time/Clock.h"
-#include "time/Time.h"
 #include "ui/Vehicles.h"
-#include "widgets/Canvas.h"
-#include "widgets/UiInput.h"
 
 namespace {
 
@@ -49,7 +25,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr int kRuns = 200;
-constexpr double kFrame = 1.0 / 60;
 // Every so many runs the player comes back a day later, so a daily gift is due again.
 constexpr int kRunsADay = 50;
 // Far more simulated time than 200 runs take; reaching it means the session got stuck somewhere.
@@ -118,57 +93,14 @@ long long Int(const json& store, const std::string& key) {
 }
 
 TEST(Soak, TwoHundredAutopilotRunsKeepTheStoreConsistent) {
-    const fs::path dir = fs::temp_directory_path() / ("quobble-soak-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    qb::test::TakeDailyGift(dir);
-
-    qb::SharedValues::ResetAll();
-    qb::Input::Reset();
-    qb::UiInput::Reset();
-    qb::Input::SetScreenSize(540, 960);
-    qb::Log::Clear();
-    qb::Log::SetQuiet(true);
-    qb::Time::timeScale = 1;
-    qb::Time::fixedDeltaTime = 0.02f;
-    qb::Resources::SetRoot(QUOBBLE_RESOURCES_DIR);
-    qb::Audio::SetResourceRoot(QUOBBLE_RESOURCES_DIR);
-    qb::Resources::ClearCache();
-    qb::Random::Seed(7);
-    qb::Clock::UseSimulated(*qb::DateTime::Parse(qb::test::kSessionNow));
-    qb::Network::SetReachability(qb::Reachability::ViaLocalAreaNetwork);
-    ASSERT_TRUE(qb::Store::Open(dir));
-    {
-        auto ads = std::make_unique<qb::LocalAdNetwork>("fill");
-        qb::EngineAds::Set(ads->CreateEngineService());
-        qb::AdNetwork::Set(std::move(ads));
-    }
-    qb::Analytics::Set(std::make_unique<qb::LocalAnalytics>(dir));
-    qb::Notifications::Set(std::make_unique<qb::LocalNotifications>(dir));
-
+    qb::test::AutoplaySession session("soak", {true, 8, 40, 11}, 7);
+    ASSERT_TRUE(session.opened);
     const json before = qb::Store::Dump();
-    quobble::Autopilot pilot({true, 8, 40, 11});
-    qb::Engine engine;
-    engine.pollInput = [&] {
-        qb::Input::BeginFrame();
-        pilot.Feed(engine);
-        if (qb::Scene* s = engine.scene()) {
-            qb::Canvas::LayOut(*s, qb::Input::screenWidth(), qb::Input::screenHeight());
-            qb::UiInput::Process(*s, qb::Input::screenWidth(), qb::Input::screenHeight());
-        }
-    };
-    engine.physics = [](qb::Scene& s) { qb::Physics::Step(s); };
-    engine.advance = [](double dt) {
-        qb::Clock::Advance(dt);
-        qb::Http::Poll();
-        qb::AdNetwork::Get().Update(dt);
-        qb::EngineAds::Get().Update(dt);
-        qb::Audio::Update(dt);
-    };
-    engine.LoadScene("Quobble");
+    const quobble::Autopilot& pilot = session.pilot;
+    qb::Engine& engine = session.engine;
+    session.Start();
 
     Ledger ledger;
-    double simulated = 0;
     std::vector<std::string> warnings;
     auto drain = [&] {
         for (const std::string& line : qb::Log::Lines()) {
@@ -191,9 +123,8 @@ TEST(Soak, TwoHundredAutopilotRunsKeepTheStoreConsistent) {
 
     int nextDay = kRunsADay;
     long scene = engine.sceneCount();
-    while (pilot.tally().runs < kRuns && simulated < kLongestSession) {
-        engine.Frame(kFrame);
-        simulated += kFrame;
+    while (pilot.tally().runs < kRuns && session.simulated < kLongestSession) {
+        session.Frame();
         drain();
         if (engine.sceneCount() != scene) {
             scene = engine.sceneCount();
@@ -207,24 +138,19 @@ TEST(Soak, TwoHundredAutopilotRunsKeepTheStoreConsistent) {
     }
     // Let the last end screen settle: its death count and best score are stored as the dead menu opens.
     for (int i = 0; i < 300; ++i)
-        engine.Frame(kFrame);
+        session.Frame();
     drain();
     sample();
 
     const quobble::Autopilot::Tally& t = pilot.tally();
     const int coinsInMemory = quobble::Wallet::GetCoins(), gemsInMemory = quobble::Wallet::GetGems();
-    engine.Adopt(nullptr);
-    qb::Notifications::Set(nullptr);
-    qb::Analytics::Set(nullptr);
-    qb::AdNetwork::Set(nullptr);
-    qb::EngineAds::Set(nullptr);
-    qb::Store::Close();
+    session.Stop();
 
     // What the store holds once it is read afresh from its file.
-    ASSERT_TRUE(qb::Store::Open(dir));
+    ASSERT_TRUE(qb::Store::Open(session.dir));
     const json after = qb::Store::Dump();
     qb::Store::OpenInMemory();
-    const std::string integrity = IntegrityCheck(dir / qb::Store::kFileName);
+    const std::string integrity = IntegrityCheck(session.dir / qb::Store::kFileName);
 
     long long spentOnVehicles = 0, gemsOnVehicles = 0;
     int bought = 0;
@@ -240,7 +166,7 @@ TEST(Soak, TwoHundredAutopilotRunsKeepTheStoreConsistent) {
 
     const long long coins0 = Int(before, "Wallet"), gems0 = Int(before, "Gems");
     std::printf("soak: %d runs (%d reached normal spawning) in %.0f s of play, %d scene loads\n", t.runs, t.normalRuns,
-                simulated, loads);
+                session.simulated, loads);
     std::printf(
         "soak: %d continues, %d end bonuses asked, %d purchases, %d daily gifts, %d timed gifts (%d early, "
         "for a video), %d adverts closed, %d boosts, %d jumps, %d lane changes, %d taps\n",
@@ -254,7 +180,7 @@ TEST(Soak, TwoHundredAutopilotRunsKeepTheStoreConsistent) {
     std::printf("soak: vehicles bought %d for %lld coins and %lld gems; store integrity %s\n", bought, spentOnVehicles,
                 gemsOnVehicles, integrity.c_str());
 
-    EXPECT_EQ(t.runs, kRuns) << "stuck after " << simulated << " s";
+    EXPECT_EQ(t.runs, kRuns) << "stuck after " << session.simulated << " s";
     // The session went where a player goes.
     EXPECT_GT(t.normalRuns, 0);
     EXPECT_GT(t.continues, 0);
@@ -282,13 +208,6 @@ TEST(Soak, TwoHundredAutopilotRunsKeepTheStoreConsistent) {
     EXPECT_EQ(Int(after, "DailyGiftNumber") - Int(before, "DailyGiftNumber"), t.dailyGifts);
     EXPECT_EQ(integrity, "ok");
     EXPECT_TRUE(warnings.empty()) << warnings.front();
-
-    qb::SharedValues::ResetAll();
-    quobble::Initialization::data.reset();
-    qb::Input::Reset();
-    qb::Log::SetQuiet(false);
-    qb::Resources::ClearCache();
-    fs::remove_all(dir);
 }
 
 }  // namespace
