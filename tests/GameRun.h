@@ -55,6 +55,12 @@ inline void TakeDailyGift(const fs::path& dataDir, const std::string& at = kSess
     Store::Close();
 }
 
+// A player who has saved a name and took today's daily gift at that moment, so the menu comes in at once.
+inline void MakeReturningPlayer(const fs::path& dataDir, const std::string& at = kSessionNow) {
+    SaveName(dataDir);
+    TakeDailyGift(dataDir, at);
+}
+
 struct Outcome {
     std::vector<nlohmann::json> dumps;  // the printed state (and store) objects, in order
     std::vector<std::string> log;       // the engine log
@@ -73,10 +79,7 @@ inline Outcome RunGame(const Session& s, const std::function<void(const fs::path
     }
     const fs::path data = s.dataDir.empty() ? dir / "data" : s.dataDir;
     fs::create_directories(data);
-    if (s.returning) {
-        SaveName(data);
-        TakeDailyGift(data, s.now);
-    }
+    if (s.returning) MakeReturningPlayer(data, s.now);
     if (prepare) prepare(data);
     std::ostringstream cmd;
     cmd << "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " << QUOBBLE_BINARY << " --headless " << s.options << " --seed "

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ReturningPlayer.h"
 #include "anim/Clips.h"
 #include "input/Input.h"
 #include "net/Network.h"
@@ -33,10 +34,7 @@ struct MainScene {
     MainScene(int width, int height) : w(width), h(height) {
         qb::SharedValues::ResetAll();
         qb::Store::OpenInMemory();
-        // A returning player who took today's gift, so the menu comes in at once.
-        qb::Clock::UseSimulated(*qb::DateTime::Parse("2026-12-23 12:00:00"));
-        qb::Store::SetString("Username", "Tester");
-        qb::Store::SetString("DailyGiftPreviousTime", "2026-12-23 12:00:00");
+        quobble::test::StoreReturningPlayer();
         qb::Input::Reset();
         qb::Input::SetScreenSize(w, h);
         qb::Network::SetReachability(qb::Reachability::NotReachable);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "ReturningPlayer.h"
 #include "anim/Clips.h"
 #include "core/Initialization.h"
 #include "device/AdNetwork.h"
@@ -46,9 +47,7 @@ struct BannerScene {
     BannerScene(int width, int height, const char* ads = "fill") : w(width), h(height) {
         qb::SharedValues::ResetAll();
         qb::Store::OpenInMemory();
-        qb::Clock::UseSimulated(*qb::DateTime::Parse("2026-12-23 12:00:00"));
-        qb::Store::SetString("Username", "Tester");
-        qb::Store::SetString("DailyGiftPreviousTime", "2026-12-23 12:00:00");
+        quobble::test::StoreReturningPlayer();
         qb::Input::Reset();
         qb::Input::SetScreenSize(w, h);
         qb::Network::SetReachability(qb::Reachability::ViaLocalAreaNetwork);

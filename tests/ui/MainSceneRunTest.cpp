@@ -20,8 +20,7 @@ std::vector<nlohmann::json> RunScripted(const std::string& script) {
     const fs::path dir = fs::temp_directory_path() / ("quobble-mainscene-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
-    qb::test::SaveName(dir / "data");
-    qb::test::TakeDailyGift(dir / "data");
+    qb::test::MakeReturningPlayer(dir / "data");
     std::ofstream(dir / "script.jsonl") << script;
     const std::string command = std::string(QUOBBLE_BINARY) + " --headless --resources " + QUOBBLE_RESOURCES_DIR +
                                 " --data-dir " + (dir / "data").string() +
