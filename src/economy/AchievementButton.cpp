@@ -11,14 +11,6 @@
 
 namespace quobble {
 
-namespace {
-
-void SetText(qb::SceneObject* o, const std::string& text) {
-    if (auto* label = o ? o->Get<qb::TextLabel>() : nullptr) label->text = text;
-}
-
-}  // namespace
-
 void AchievementButton::Describe(qb::Schema<AchievementButton>& s) {
     s.Field("window", &AchievementButton::window);
     s.Message("LoadAchievementPanel", &AchievementButton::LoadAchievementPanel);
@@ -39,9 +31,10 @@ void AchievementButton::LoadAchievementPanel() {
     if (!data || !window || i < 0 || i >= static_cast<int>(data->achievements.size())) return;
     const Achievement& a = data->achievements[i];
     LoadImages(i, window->Child("Badge"));
-    SetText(window->Child("Name"), a.name);
-    SetText(window->Child("Score"), std::to_string(qb::Store::GetInt(a.name)) + "/" + std::to_string(a.scoreToReach));
-    SetText(window->Child("Description"), a.description);
+    qb::SetLabelText(window->Child("Name"), a.name);
+    qb::SetLabelText(window->Child("Score"),
+                     std::to_string(qb::Store::GetInt(a.name)) + "/" + std::to_string(a.scoreToReach));
+    qb::SetLabelText(window->Child("Description"), a.description);
 }
 
 void AchievementButton::LoadImages(int i, qb::SceneObject* achievementImage) {

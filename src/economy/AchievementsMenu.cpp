@@ -11,14 +11,6 @@
 
 namespace quobble {
 
-namespace {
-
-void SetSprite(qb::SceneObject* o, const std::string& sprite) {
-    if (auto* image = o ? o->Get<qb::Image>() : nullptr) image->SetSprite(sprite);
-}
-
-}  // namespace
-
 void AchievementsMenu::Describe(qb::Schema<AchievementsMenu>& s) {
     s.Field("list", &AchievementsMenu::list);
     s.Message("LoadAchievementsMenu", &AchievementsMenu::LoadAchievementsMenu);
@@ -68,10 +60,10 @@ void AchievementsMenu::ShowBadge(const Achievement& a, qb::SceneObject* badge) {
     const Data* data = Initialization::data.get();
     if (data) {
         const int star = std::clamp(a.stars, 1, static_cast<int>(data->sprites.achievementStars.size())) - 1;
-        SetSprite(badge, data->sprites.achievementStars[star]);
+        qb::SetImageSprite(badge, data->sprites.achievementStars[star]);
     }
     const bool done = qb::Store::GetInt(a.name) >= a.scoreToReach;
-    if (badge->childCount() > 0) SetSprite(badge->Child(0), done ? a.completed : a.active);
+    if (badge->childCount() > 0) qb::SetImageSprite(badge->Child(0), done ? a.completed : a.active);
 }
 
 QB_REGISTER(AchievementsMenu);

@@ -10,18 +10,6 @@
 
 namespace quobble {
 
-namespace {
-
-void SetSprite(qb::SceneObject* o, const std::string& sprite) {
-    if (auto* image = o ? o->Get<qb::Image>() : nullptr) image->SetSprite(sprite);
-}
-
-void SetText(qb::SceneObject* o, const std::string& text) {
-    if (auto* label = o ? o->Get<qb::TextLabel>() : nullptr) label->text = text;
-}
-
-}  // namespace
-
 void ChallengesButton::Describe(qb::Schema<ChallengesButton>& s) {
     s.Field("window", &ChallengesButton::window);
     s.Message("Down", &ChallengesButton::Down).Message("LoadChallengePanel", &ChallengesButton::LoadChallengePanel);
@@ -53,11 +41,11 @@ void ChallengesButton::LoadChallengePanel() {
     const int i = object()->SiblingIndex();
     if (!data || !window || i < 0 || i >= static_cast<int>(data->challenges.size())) return;
     const Challenge& c = data->challenges[i];
-    SetSprite(window->Child("State"),
-              qb::Store::GetInt(c.name) == 1 ? data->sprites.challengeComplete : data->sprites.challengeActive);
-    SetSprite(window->Child("Image"), c.image);
-    SetText(window->Child("Name"), c.name);
-    SetText(window->Child("Description"), c.description);
+    qb::SetImageSprite(window->Child("State"), qb::Store::GetInt(c.name) == 1 ? data->sprites.challengeComplete
+                                                                              : data->sprites.challengeActive);
+    qb::SetImageSprite(window->Child("Image"), c.image);
+    qb::SetLabelText(window->Child("Name"), c.name);
+    qb::SetLabelText(window->Child("Description"), c.description);
 }
 
 QB_REGISTER(ChallengesButton);

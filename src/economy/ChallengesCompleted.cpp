@@ -13,12 +13,6 @@
 
 namespace quobble {
 
-namespace {
-void SetText(qb::SceneObject* o, const std::string& text) {
-    if (auto* label = o ? o->Get<qb::TextLabel>() : nullptr) label->text = text;
-}
-}  // namespace
-
 void ChallengesCompleted::Describe(qb::Schema<ChallengesCompleted>& s) {
     s.Message("Close", &ChallengesCompleted::Close);
 }
@@ -38,10 +32,9 @@ void ChallengesCompleted::ShowChallengePanel(int i) {
     Tools::DisplayLog("Challenges", "Showing completed challenge \"" + c.name + "\"");
     if (!panel) return;
     if (window) {
-        SetText(window->Find("Background/Name"), c.name);
-        SetText(window->Find("Background/Description"), c.description);
-        if (qb::SceneObject* image = window->Find("Image Background/Image"))
-            if (auto* img = image->Get<qb::Image>()) img->SetSprite(c.image);
+        qb::SetLabelText(window->Find("Background/Name"), c.name);
+        qb::SetLabelText(window->Find("Background/Description"), c.description);
+        qb::SetImageSprite(window->Find("Image Background/Image"), c.image);
     }
     // A menu panel opening: its grow clip, and the open flag the back key reads.
     if (auto* menu = panel->Get<MenuState>())

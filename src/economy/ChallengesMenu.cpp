@@ -18,14 +18,6 @@ namespace quobble {
 
 namespace {
 
-void SetSprite(qb::SceneObject* o, const std::string& sprite) {
-    if (auto* image = o ? o->Get<qb::Image>() : nullptr) image->SetSprite(sprite);
-}
-
-void SetText(qb::SceneObject* o, const std::string& text) {
-    if (auto* label = o ? o->Get<qb::TextLabel>() : nullptr) label->text = text;
-}
-
 const Challenge* ChallengeAt(int i) {
     const Data* data = Initialization::data.get();
     if (!data || i < 0 || i >= static_cast<int>(data->challenges.size())) return nullptr;
@@ -72,13 +64,13 @@ void ChallengesMenu::LoadInformation(int i, qb::SceneObject* challenge) {
     const Challenge* c = ChallengeAt(i);
     const Data* data = Initialization::data.get();
     if (!c || !challenge) return;
-    SetSprite(challenge->Child("Image"), c->image);
-    SetText(challenge->Child("Name"), c->name);
+    qb::SetImageSprite(challenge->Child("Image"), c->image);
+    qb::SetLabelText(challenge->Child("Name"), c->name);
     qb::SceneObject* state = challenge->Child("State");
-    SetSprite(state, data->sprites.challengeActive);
+    qb::SetImageSprite(state, data->sprites.challengeActive);
     if (qb::Store::GetInt(c->name) != 1) return;
     const bool rewardDue = c->giveReward && qb::Store::GetInt(c->name + "Reward") != 1;
-    SetSprite(state, rewardDue ? data->sprites.challengeReward : data->sprites.challengeComplete);
+    qb::SetImageSprite(state, rewardDue ? data->sprites.challengeReward : data->sprites.challengeComplete);
     if (auto* button = state ? state->Get<qb::Button>() : nullptr) button->interactable = rewardDue;
 }
 

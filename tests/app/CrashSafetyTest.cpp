@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/IntegrityCheck.h"
 #include "base/Log.h"
 #include "storage/Store.h"
 
@@ -108,22 +108,6 @@ std::vector<json> Lines(const fs::path& journal) {
     return lines;
 }
 
-std::string IntegrityCheck(const fs::path& file) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return "cannot open";
-    }
-    std::string verdict = "no answer";
-    sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
-        sqlite3_step(check) == SQLITE_ROW)
-        verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-    sqlite3_finalize(check);
-    sqlite3_close(db);
-    return verdict;
-}
-
 json Stored(const fs::path& dataDir) {
     qb::Log::SetQuiet(true);
     EXPECT_TRUE(qb::Store::Open(dataDir));
@@ -173,7 +157,7 @@ TEST(CrashSafety, KilledRunsKeepEveryConfirmedSetAndTheNextStartWorks) {
             ++finished;
         }
         if (!fs::exists(dir / "data" / qb::Store::kFileName)) continue;  // killed before the store was made
-        ASSERT_EQ(IntegrityCheck(dir / "data" / qb::Store::kFileName), "ok");
+        ASSERT_EQ(qb::test::IntegrityCheck(dir / "data" / qb::Store::kFileName), "ok");
 
         std::optional<std::pair<std::string, json>> pending;
         for (const json& line : Lines(journal)) {
@@ -211,7 +195,7 @@ TEST(CrashSafety, KilledRunsKeepEveryConfirmedSetAndTheNextStartWorks) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     for (const json& line : Lines(journal))
         if (line["committed"]) confirmed[line["key"]] = line["value"];
-    EXPECT_EQ(IntegrityCheck(dir / "data" / qb::Store::kFileName), "ok");
+    EXPECT_EQ(qb::test::IntegrityCheck(dir / "data" / qb::Store::kFileName), "ok");
     const json stored = Stored(dir / "data");
     for (const auto& [key, value] : confirmed)
         EXPECT_EQ(stored.value(key, json()), value) << key;

@@ -3,7 +3,6 @@
 // daily gifts taken, vehicles bought with the coins earned. In the sanitizer build this is where a leak or a memory
 // error of a long session shows; here the wallet's ledger must balance and no stored count may go back.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "app/AutoplaySession.h"
+#include "app/IntegrityCheck.h"
 #include "core/Initialization.h"
 #include "core/PlayerController.h"
 #include "economy/Wallet.h"
@@ -52,22 +52,6 @@ struct Ledger {
         ++changes;
     }
 };
-
-std::string IntegrityCheck(const fs::path& file) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return "cannot open";
-    }
-    std::string verdict = "no answer";
-    sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
-        sqlite3_step(check) == SQLITE_ROW)
-        verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-    sqlite3_finalize(check);
-    sqlite3_close(db);
-    return verdict;
-}
 
 // The stored values that only ever grow: every achievement's progress, the best score, the daily gift ladder and
 // every vehicle bought. Missing keys read 0.
@@ -150,7 +134,7 @@ TEST(Soak, TwoHundredAutopilotRunsKeepTheStoreConsistent) {
     ASSERT_TRUE(qb::Store::Open(session.dir));
     const json after = qb::Store::Dump();
     qb::Store::OpenInMemory();
-    const std::string integrity = IntegrityCheck(session.dir / qb::Store::kFileName);
+    const std::string integrity = qb::test::IntegrityCheck(session.dir / qb::Store::kFileName);
 
     long long spentOnVehicles = 0, gemsOnVehicles = 0;
     int bought = 0;

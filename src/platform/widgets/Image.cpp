@@ -1,6 +1,7 @@
 #include "widgets/Image.h"
 
 #include "render/SpriteField.h"
+#include "scene/SceneObject.h"
 
 #include "widgets/Widget.h"
 
@@ -25,5 +26,9 @@ bool Image::SetAnimated(std::string_view property, float value) {
 }
 
 QB_REGISTER(Image);
+
+void SetImageSprite(SceneObject* o, const std::string& sprite) {
+    if (auto* image = o ? o->Get<Image>() : nullptr) image->SetSprite(sprite);
+}
 
 }  // namespace qb

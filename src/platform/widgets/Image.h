@@ -31,4 +31,7 @@ private:
     SpriteId sprite_;
 };
 
+// Shows `sprite` on the image of `o`; nothing when there is no object or it has no image.
+void SetImageSprite(SceneObject* o, const std::string& sprite);
+
 }  // namespace qb

@@ -1,6 +1,7 @@
 #include "widgets/TextLabel.h"
 
 #include "render/RichText.h"
+#include "scene/SceneObject.h"
 #include "widgets/Widget.h"
 
 namespace qb {
@@ -48,5 +49,9 @@ TextAlign TextLabel::Alignment() const {
 }
 
 QB_REGISTER(TextLabel);
+
+void SetLabelText(SceneObject* o, const std::string& text) {
+    if (auto* label = o ? o->Get<TextLabel>() : nullptr) label->text = text;
+}
 
 }  // namespace qb

@@ -33,4 +33,7 @@ private:
     mutable std::string plainSource_, plain_;  // the last plain text and its escaped form, kept between frames
 };
 
+// Sets the text of the label on `o`; nothing when there is no object or it has no label.
+void SetLabelText(SceneObject* o, const std::string& text);
+
 }  // namespace qb
