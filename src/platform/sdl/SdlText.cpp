@@ -48,19 +48,6 @@ std::uint64_t LayoutKey(std::string_view text, int px, int wrapWidth, int column
 
 }  // namespace
 
-struct SdlText::TextSegment {
-    std::string text;
-    Color color;
-    bool bold = false;
-    bool colored = false;
-    int width = 0;
-};
-
-struct SdlText::TextLine {
-    std::vector<TextSegment> segments;
-    int width = 0;
-};
-
 SdlText::SdlText(SDL_Renderer* renderer) : renderer_(renderer) {
     ttf_ = TTF_Init() == 0;
     if (!ttf_) Log::Error(std::string("Cannot start the font renderer: ") + TTF_GetError());
@@ -137,78 +124,7 @@ std::vector<SdlText::TextLine> SdlText::Layout(const std::string& richText, int 
         if (!text.empty()) TTF_SizeUTF8(isBold ? boldFont : regular, text.c_str(), &w, &h);
         return w;
     };
-    const std::vector<TextRun> runs = ParseRichText(richText, Color{}, bold);
-
-    struct Fragment {
-        std::string text;
-        const TextRun* run;
-    };
-    std::vector<TextLine> lines(1);
-    std::vector<Fragment> word, spaces;
-    const auto append = [](TextLine& line, const Fragment& fragment) {
-        const TextRun& run = *fragment.run;
-        if (!line.segments.empty()) {
-            TextSegment& last = line.segments.back();
-            if (last.bold == run.bold && last.colored == run.colored && last.color == run.color) {
-                last.text += fragment.text;
-                return;
-            }
-        }
-        line.segments.push_back({fragment.text, run.color, run.bold, run.colored, 0});
-    };
-    const auto widthOf = [&](const std::vector<Fragment>& fragments) {
-        int w = 0;
-        for (const Fragment& f : fragments)
-            w += measure(f.text, f.run->bold);
-        return w;
-    };
-    const auto placeWord = [&] {
-        if (word.empty()) return;
-        const int wordWidth = widthOf(word);
-        int spaceWidth = widthOf(spaces);
-        if (wrapWidth > 0 && !lines.back().segments.empty() &&
-            lines.back().width + spaceWidth + wordWidth > wrapWidth) {
-            lines.emplace_back();
-            spaces.clear();
-            spaceWidth = 0;
-        }
-        TextLine& line = lines.back();
-        for (const Fragment& f : spaces)
-            append(line, f);
-        for (const Fragment& f : word)
-            append(line, f);
-        line.width += spaceWidth + wordWidth;
-        word.clear();
-        spaces.clear();
-    };
-    const auto add = [](std::vector<Fragment>& fragments, const TextRun& run, char c) {
-        if (fragments.empty() || fragments.back().run != &run) fragments.push_back({{}, &run});
-        fragments.back().text += c;
-    };
-    for (const TextRun& run : runs) {
-        for (char c : run.text) {
-            if (c == '\n') {
-                placeWord();
-                spaces.clear();
-                lines.emplace_back();
-            } else if (c == ' ' || c == '\t') {
-                placeWord();
-                add(spaces, run, ' ');
-            } else if (c != '\r') {
-                add(word, run, c);
-            }
-        }
-    }
-    placeWord();
-    // Widths of whole segments include the kerning between fragments.
-    for (TextLine& line : lines) {
-        line.width = 0;
-        for (TextSegment& segment : line.segments) {
-            segment.width = measure(segment.text, segment.bold);
-            line.width += segment.width;
-        }
-    }
-    return lines;
+    return BreakTextLines<int>(ParseRichText(richText, Color{}, bold), wrapWidth, measure);
 }
 
 Vec2 SdlText::MeasureText(const std::string& richText, float fontSizePx, float wrapWidth, bool bold) {

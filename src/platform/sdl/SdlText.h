@@ -10,6 +10,7 @@
 
 #include "base/Math.h"
 #include "render/RichText.h"
+#include "render/TextLines.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -56,8 +57,8 @@ private:
         Vec2 size;
         std::uint64_t lastUsed = 0;
     };
-    struct TextSegment;
-    struct TextLine;
+    using TextSegment = TextSegmentOf<int>;
+    using TextLine = TextLineOf<int>;
 
     TTF_Font* Font(int px, bool bold);
     bool OpenFontFiles();

@@ -58,79 +58,9 @@ bool WebText::Ready() const {
     return qb_text_ready() != 0;
 }
 
-// Words go onto a line while they fit the wrap width; spaces before a word that moves to a new line are dropped.
 std::vector<WebText::Line> WebText::Lines(const std::string& richText, int px, int wrapWidth, bool bold) {
-    const std::vector<TextRun> runs = ParseRichText(richText, Color{}, bold);
-    struct Fragment {
-        std::string text;
-        const TextRun* run;
-    };
-    std::vector<Line> lines(1);
-    std::vector<Fragment> word, spaces;
-    const auto append = [](Line& line, const Fragment& fragment) {
-        const TextRun& run = *fragment.run;
-        if (!line.segments.empty()) {
-            Segment& last = line.segments.back();
-            if (last.bold == run.bold && last.colored == run.colored && last.color == run.color) {
-                last.text += fragment.text;
-                return;
-            }
-        }
-        line.segments.push_back({fragment.text, run.color, run.bold, run.colored, 0});
-    };
-    const auto widthOf = [&](const std::vector<Fragment>& fragments) {
-        double w = 0;
-        for (const Fragment& f : fragments)
-            w += Width(f.text, px, f.run->bold);
-        return w;
-    };
-    const auto placeWord = [&] {
-        if (word.empty()) return;
-        const double wordWidth = widthOf(word);
-        double spaceWidth = widthOf(spaces);
-        if (wrapWidth > 0 && !lines.back().segments.empty() &&
-            lines.back().width + spaceWidth + wordWidth > wrapWidth) {
-            lines.emplace_back();
-            spaces.clear();
-            spaceWidth = 0;
-        }
-        Line& line = lines.back();
-        for (const Fragment& f : spaces)
-            append(line, f);
-        for (const Fragment& f : word)
-            append(line, f);
-        line.width += spaceWidth + wordWidth;
-        word.clear();
-        spaces.clear();
-    };
-    const auto add = [](std::vector<Fragment>& fragments, const TextRun& run, char c) {
-        if (fragments.empty() || fragments.back().run != &run) fragments.push_back({{}, &run});
-        fragments.back().text += c;
-    };
-    for (const TextRun& run : runs) {
-        for (char c : run.text) {
-            if (c == '\n') {
-                placeWord();
-                spaces.clear();
-                lines.emplace_back();
-            } else if (c == ' ' || c == '\t') {
-                placeWord();
-                add(spaces, run, ' ');
-            } else if (c != '\r') {
-                add(word, run, c);
-            }
-        }
-    }
-    placeWord();
-    // Whole segments are measured again: that includes the kerning between fragments.
-    for (Line& line : lines) {
-        line.width = 0;
-        for (Segment& segment : line.segments) {
-            segment.width = Width(segment.text, px, segment.bold);
-            line.width += segment.width;
-        }
-    }
-    return lines;
+    return BreakTextLines<double>(ParseRichText(richText, Color{}, bold), wrapWidth,
+                                  [px](const std::string& text, bool isBold) { return Width(text, px, isBold); });
 }
 
 Vec2 WebText::MeasureText(const std::string& richText, float fontSizePx, float wrapWidth, bool bold) {

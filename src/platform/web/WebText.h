@@ -7,6 +7,7 @@
 
 #include "base/Math.h"
 #include "render/RichText.h"
+#include "render/TextLines.h"
 
 namespace qb {
 
@@ -30,17 +31,8 @@ public:
     static constexpr std::size_t kMaxTextLayouts = 256;
 
 private:
-    struct Segment {
-        std::string text;
-        Color color;
-        bool bold = false;
-        bool colored = false;
-        double width = 0;
-    };
-    struct Line {
-        std::vector<Segment> segments;
-        double width = 0;
-    };
+    using Segment = TextSegmentOf<double>;
+    using Line = TextLineOf<double>;
     struct Piece {
         std::string text;
         double x = 0, y = 0;  // baseline start, relative to the block's top left
