@@ -60,23 +60,8 @@ public:
             std::fprintf(stderr, "quobble: no resources folder at %s\n", qb::OneLine(resources.string()).c_str());
             return 2;
         }
-        qb::Resources::SetRoot(resources);
-        qb::Audio::SetResourceRoot(resources);
-
-        // The game cannot run without its configuration record; say which field is wrong before anything opens.
-        std::string configError;
-        if (!CheckGameConfig(configError)) {
-            std::fprintf(stderr, "quobble: %s\n", configError.c_str());
-            return 2;
-        }
         std::vector<ScriptStep> steps;
-        if (!o_.script.empty()) {
-            std::string error;
-            if (!LoadScript(o_.script, steps, error)) {
-                std::fprintf(stderr, "quobble: %s\n", error.c_str());
-                return 2;
-            }
-        }
+        if (!PrepareGame(resources, o_.script, steps)) return 2;
         script_ = std::make_unique<ScriptRunner>(std::move(steps));
         // Headless, a script without --run-for runs until its last step: one far away would keep it going for ever.
         if (o_.headless && !o_.runFor && script_->lastTime() > kMaxScriptWithoutRunFor) {

@@ -69,21 +69,8 @@ int WebRunner::Start() {
                      option.c_str());
         return 2;
     }
-    qb::Resources::SetRoot(kResources);
-    qb::Audio::SetResourceRoot(kResources);
-    std::string configError;
-    if (!CheckGameConfig(configError)) {
-        std::fprintf(stderr, "quobble: %s\n", configError.c_str());
-        return 2;
-    }
     std::vector<ScriptStep> steps;
-    if (!o_.script.empty()) {
-        std::string error;
-        if (!LoadScript(o_.script, steps, error)) {
-            std::fprintf(stderr, "quobble: %s\n", error.c_str());
-            return 2;
-        }
-    }
+    if (!PrepareGame(kResources, o_.script, steps)) return 2;
     script_ = std::make_unique<ScriptRunner>(std::move(steps));
     scripted_ = !script_->empty();
 
