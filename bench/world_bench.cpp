@@ -119,7 +119,7 @@ fs::path BenchResources() {
     fs::create_directories(root / "Scenes");
     for (auto& e : fs::directory_iterator(real))
         if (e.path().filename() != "Scenes") fs::create_directory_symlink(e.path(), root / e.path().filename());
-    fs::create_directory_symlink(real / "Scenes" / "Parts", root / "Scenes" / "Parts");
+    fs::create_directory_symlink(real / "Scenes" / "Quobble", root / "Scenes" / "Quobble");
     std::ofstream(root / "Scenes" / "WorldBench.json") << R"({"objects": [
       {"name": "Main Camera", "position": [0, 330], "components": [{"type": "Camera", "size": 960}]},
       {"template": "Scenes/Quobble/World"},
