@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scene/FieldCodec.h"
+#include "scene/HookList.h"
 #include "scene/Routine.h"
 #include "scene/SceneObject.h"
 
@@ -43,6 +44,8 @@ public:
 
     // Engine bookkeeping.
     void Register(Component* c);
+    // Takes a component's started, enabled, active and destroyed state into the hook lists.
+    void Refresh(Component* c);
     void Activate(SceneObject* o);
     void Deactivate(SceneObject* o);
     void QueueDestroy(SceneObject* o);
@@ -72,12 +75,14 @@ private:
     bool Ready(const RoutineWait& w, bool endOfFrame) const;
     void SweepRoutines();
     void Unregister(SceneObject* o);
+    void RefreshObject(SceneObject* o);
 
     std::string name_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;
-    std::vector<Component*> updaters_;  // the components whose type has an Update
-    std::vector<Component*> fixed_;     // and a FixedUpdate
+    HookList updates_;       // the ready components whose type has an Update
+    HookList fixedUpdates_;  // and a FixedUpdate
+    std::uint64_t nextOrder_ = 1;
     std::vector<Component*> pendingStart_;
     std::vector<RoutineEntry> routines_;
     std::vector<InvokeEntry> invokes_;

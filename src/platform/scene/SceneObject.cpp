@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <typeinfo>
 
 #include "base/Affine.h"
 #include "base/Log.h"
@@ -160,6 +161,9 @@ void SceneObject::SetActive(bool on) {
 
 Component* SceneObject::AddComponent(std::unique_ptr<Component> c) {
     c->object_ = this;
+    c->type_ = &c->Type();
+    c->exactType_ = c->type_->cppType && typeid(*c) == *c->type_->cppType;
+    c->hooks_ = c->exactType_ ? c->type_->hooks : kAllHooks;
     Component* raw = c.get();
     components_.push_back(std::move(c));
     if (scene_) {
