@@ -167,9 +167,9 @@ std::unique_ptr<qb::Engine> BuildEngine() {
         rect->size = {kCarWidth, kCarHeight};
         rect->pivot = {0, 1};  // top left, world y up
         auto* collider = o->Add<qb::Collider>();
-        collider->size = {kCarWidth, kCarHeight};
-        collider->offset = {kCarWidth / 2.0, -kCarHeight / 2.0};
-        collider->isTrigger = true;
+        collider->SetSize({kCarWidth, kCarHeight});
+        collider->SetOffset({kCarWidth / 2.0, -kCarHeight / 2.0});
+        collider->SetIsTrigger(true);
         o->Add<RoadCar>()->journey = Journey::Of(i);
         scene.AddRoot(std::move(o));
     }

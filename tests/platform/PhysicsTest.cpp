@@ -65,12 +65,12 @@ SceneObject* Add(test::SceneHarness& world, const std::string& name, const Shape
     o->localPosition = s.position;
     o->localScale = {s.scale, s.scale, 1};
     auto* c = o->Add<Collider>();
-    c->shape = s.shape;
-    c->size = s.size;
-    c->radius = s.radius;
-    c->offset = s.offset;
-    c->body = body;
-    c->isTrigger = trigger;
+    c->SetShape(s.shape);
+    c->SetSize(s.size);
+    c->SetRadius(s.radius);
+    c->SetOffset(s.offset);
+    c->SetBody(body);
+    c->SetIsTrigger(trigger);
     o->Add<ContactProbe>();
     return o;
 }

@@ -5,34 +5,40 @@
 namespace qb {
 
 std::size_t HookList::Position(std::uint64_t order) const {
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), order,
-                               [](const Entry& e, std::uint64_t o) { return e.order < o; });
-    return static_cast<std::size_t>(it - entries_.begin());
+    return static_cast<std::size_t>(std::lower_bound(orders_.begin(), orders_.end(), order) - orders_.begin());
 }
 
 void HookList::Insert(Component* c, std::uint64_t order, Run run) {
     const std::size_t at = Position(order);
-    if (at < entries_.size() && entries_[at].component == c) return;
-    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at), Entry{c, order, run});
+    if (at < orders_.size() && orders_[at] == order) return;
+    const auto offset = static_cast<std::ptrdiff_t>(at);
+    components_.insert(components_.begin() + offset, c);
+    runs_.insert(runs_.begin() + offset, run);
+    orders_.insert(orders_.begin() + offset, order);
     if (calling_ && at < next_) ++next_;
 }
 
 void HookList::Remove(const Component* c, std::uint64_t order) {
     const std::size_t at = Position(order);
-    if (at >= entries_.size() || entries_[at].component != c) return;
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
+    if (at >= orders_.size() || orders_[at] != order || components_[at] != c) return;
+    const auto offset = static_cast<std::ptrdiff_t>(at);
+    components_.erase(components_.begin() + offset);
+    runs_.erase(runs_.begin() + offset);
+    orders_.erase(orders_.begin() + offset);
     if (calling_ && at < next_) --next_;
 }
 
 void HookList::CallAll() {
     calling_ = true;
-    for (next_ = 0; next_ < entries_.size();)
-        entries_[next_].run(*this);
+    for (next_ = 0; next_ < runs_.size();)
+        runs_[next_](*this);
     calling_ = false;
 }
 
 void HookList::Clear() {
-    entries_.clear();
+    components_.clear();
+    runs_.clear();
+    orders_.clear();
     next_ = 0;
 }
 

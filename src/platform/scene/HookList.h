@@ -23,22 +23,20 @@ public:
     void Remove(const Component* c, std::uint64_t order);
     void CallAll();
     void Clear();
-    std::size_t size() const { return entries_.size(); }
+    std::size_t size() const { return components_.size(); }
 
     // For runs: the next component to call, taken off the cursor, and whether the one after it has the same run.
-    Component* Take() { return entries_[next_++].component; }
-    bool NextIs(Run run) const { return next_ < entries_.size() && entries_[next_].run == run; }
+    Component* Take() { return components_[next_++]; }
+    bool NextIs(Run run) const { return next_ < runs_.size() && runs_[next_] == run; }
 
 private:
-    struct Entry {
-        Component* component;
-        std::uint64_t order;  // when it joined the scene
-        Run run;
-    };
     std::size_t Position(std::uint64_t order) const;
 
-    std::vector<Entry> entries_;
-    std::size_t next_ = 0;  // while calling: the entry to call next
+    // Side by side, one entry each.
+    std::vector<Component*> components_;
+    std::vector<Run> runs_;
+    std::vector<std::uint64_t> orders_;  // when each joined the scene
+    std::size_t next_ = 0;               // while calling: the entry to call next
     bool calling_ = false;
 };
 
