@@ -1,6 +1,7 @@
 #include "physics/Physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "physics/Collider.h"
@@ -47,7 +48,7 @@ struct World {
     std::vector<std::uint32_t> ids;
     std::vector<std::uint8_t> traits;            // kBody, kTrigger, kRound from the collider's settings
     std::vector<double> loX, hiX, loY, hiY;      // the local box: offset -/+ half the size, in order
-    std::vector<std::uint8_t> kinds;             // traits plus kLive for the slots in this step
+    std::vector<std::uint8_t> kinds;             // traits plus kLive for the slots in this step, where read
     std::vector<double> minX, maxX, minY, maxY;  // world bounding boxes as of this step
     std::vector<std::uint32_t> byMinX;           // indices sorted by minX as of the last sweep
     std::vector<std::uint32_t> bodies;           // this step's live bodies
@@ -139,32 +140,43 @@ struct Slots {
 
 constexpr double kFar = std::numeric_limits<double>::infinity();
 
-// Works out slot k's kind and world bounds for this step; a slot that takes no part in it gets kind 0 and an empty
-// box, which meets nothing.
-inline std::uint8_t Place(const Slots& s, std::size_t k, const Scene& scene, double& loX, double& hiX, double& loY,
-                          double& hiY) {
+// The general case of Place: a slot out of this step, a circle, or an object under a parent, scaled or turned.
+[[gnu::noinline]] std::uint8_t PlaceByWalk(const Slots& s, std::size_t k, const Scene& scene, double& loX, double& hiX,
+                                           double& loY, double& hiY) {
     const SceneObject& o = *s.objects[k];
     if (o.IsDestroyed() || o.scene() != &scene) {
         loX = loY = kFar;
         hiX = hiY = -kFar;
         return 0;
     }
-    const std::uint8_t kind = kLive | s.traits[k];
-    // Most colliders sit on a root that is neither scaled nor turned: their box is the local one moved. Adding
-    // keeps order, so this is what the general walk works out for them too, to the bit.
-    if (!(kind & kRound) && !o.parent() && o.localRotation == 0 && o.localScale.x == 1 && o.localScale.y == 1) {
-        loX = s.loX[k] + o.localPosition.x;
-        hiX = s.hiX[k] + o.localPosition.x;
-        loY = s.loY[k] + o.localPosition.y;
-        hiY = s.hiY[k] + o.localPosition.y;
-    } else {
-        const Collider::WorldShape w = s.colliders[k]->WorldOf(o);
-        loX = w.min.x;
-        hiX = w.max.x;
-        loY = w.min.y;
-        hiY = w.max.y;
-    }
-    return kind;
+    const Collider::WorldShape w = s.colliders[k]->WorldOf(o);
+    loX = w.min.x;
+    hiX = w.max.x;
+    loY = w.min.y;
+    hiY = w.max.y;
+    return kLive | s.traits[k];
+}
+
+// Works out slot k's kind and world bounds for this step; a slot that takes no part in it gets kind 0 and an empty
+// box, which meets nothing. Most colliders are boxes on a root that is neither scaled nor turned, told by one test
+// of bit patterns: their box is the local one moved, and since adding keeps order, that is what the general walk
+// works out for them too, to the bit.
+inline std::uint8_t Place(const Slots& s, std::size_t k, const Scene& scene, double& loX, double& hiX, double& loY,
+                          double& hiY) {
+    constexpr std::uint64_t kOne = std::bit_cast<std::uint64_t>(1.0);
+    const SceneObject& o = *s.objects[k];
+    const std::uint8_t traits = s.traits[k];
+    const bool plain = !o.IsDestroyed() & (o.scene() == &scene) & !o.parent() & !(traits & kRound) &
+                       (std::bit_cast<std::uint32_t>(o.localRotation) == 0) &
+                       (std::bit_cast<std::uint64_t>(o.localScale.x) == kOne) &
+                       (std::bit_cast<std::uint64_t>(o.localScale.y) == kOne);
+    if (!plain) [[unlikely]]
+        return PlaceByWalk(s, k, scene, loX, hiX, loY, hiY);
+    loX = s.loX[k] + o.localPosition.x;
+    hiX = s.hiX[k] + o.localPosition.x;
+    loY = s.loY[k] + o.localPosition.y;
+    hiY = s.hiY[k] + o.localPosition.y;
+    return kLive | traits;
 }
 
 bool RoundPair(std::uint8_t a, std::uint8_t b) {
@@ -175,12 +187,12 @@ bool RoundPair(std::uint8_t a, std::uint8_t b) {
 // they are on different objects. Circles are rare: their test works on the whole shapes, as they were placed.
 void Meet(World& w, std::size_t a, std::size_t b) {
     if (w.objects[a] == w.objects[b]) return;
-    if (RoundPair(w.kinds[a], w.kinds[b]) &&
+    if (RoundPair(w.traits[a], w.traits[b]) &&
         !Collider::Overlap(w.colliders[a]->WorldOf(*w.objects[a]), w.colliders[b]->WorldOf(*w.objects[b])))
         return;
     const bool aFirst = w.ids[a] < w.ids[b];
     w.found.push_back({Key(w.ids[a], w.ids[b]), aFirst ? w.colliders[a] : w.colliders[b],
-                       aFirst ? w.colliders[b] : w.colliders[a], ((w.kinds[a] | w.kinds[b]) & kTrigger) != 0, false});
+                       aFirst ? w.colliders[b] : w.colliders[a], ((w.traits[a] | w.traits[b]) & kTrigger) != 0, false});
 }
 
 bool BoxesOverlap(const World& w, std::size_t a, std::size_t b) {
@@ -188,8 +200,8 @@ bool BoxesOverlap(const World& w, std::size_t a, std::size_t b) {
 }
 
 // A few bodies among much scenery (the road: one player): the bodies are placed first, then every other slot is
-// placed and tested against them in the same pass, so each object is visited once and nothing is stored but the
-// kinds. Circles meet by their own test whatever their boxes say.
+// placed and tested against them in the same pass, so each object is visited once and only the bodies' bounds are
+// stored. Circles meet by their own test whatever their boxes say.
 void PlaceAndTestEachBody(World& w, const Slots& s, const Scene& scene) {
     std::vector<BodyBox>& boxes = w.bodyBoxes;
     const std::size_t count = w.bodies.size();
@@ -211,13 +223,12 @@ void PlaceAndTestEachBody(World& w, const Slots& s, const Scene& scene) {
         }
     }
     if (count == 1 && !w.rounds) {
-        // One body and no circles, the common case, with the body's box held in registers.
+        // One body and no circles, the common case, with the body's box held in registers. The body meets itself
+        // here too, which Meet turns away like any pair on one object.
         const BodyBox body = boxes[0];
         for (std::size_t k = 0; k < s.n; ++k) {
-            if (s.traits[k] & kBody) continue;
             double loX, hiX, loY, hiY;
-            const std::uint8_t kind = Place(s, k, scene, loX, hiX, loY, hiY);
-            s.kinds[k] = kind;
+            Place(s, k, scene, loX, hiX, loY, hiY);
             if ((body.loX < hiX) & (loX < body.hiX) & (body.loY < hiY) & (loY < body.hiY)) Meet(w, body.slot, k);
         }
         return;
