@@ -6,7 +6,7 @@
 //
 // play prints `session frames=F size=WxH worst_ms=W worst_at=T panel_worst_ms=P steady_ms=S p99_ms=Q` plus one line
 // per phase; first-frame prints `session first-frame size=WxH ms=M`. Both run headless, drawing every frame with
-// SDL's software renderer.
+// SDL's software renderer, with the video set up as a window's (sprites rasterised without stalling a frame).
 
 #include <unistd.h>
 
@@ -103,6 +103,7 @@ int Play(const std::string& size) {
     frames.reserve(static_cast<size_t>(kSessionSeconds * 60) + 8);
     quobble::RunObserver observer;
     observer.drawEveryFrame = true;
+    observer.videoReady = [](qb::SdlVideo& video) { video.SetInteractive(true); };
     observer.frameDone = [&frames](double at, double ms) {
         const qb::Scene* scene = qb::Scene::Active();
         frames.push_back({at, ms, scene ? PhaseOf(*scene) : Phase::Menu});
@@ -153,6 +154,7 @@ int FirstFrame(const std::string& size) {
     double firstMs = -1;
     quobble::RunObserver observer;
     observer.drawEveryFrame = true;
+    observer.videoReady = [](qb::SdlVideo& video) { video.SetInteractive(true); };
     observer.frameDone = [&firstMs](double, double) {
         if (firstMs < 0) firstMs = std::chrono::duration<double, std::milli>(Clock::now() - kProcessStart).count();
     };

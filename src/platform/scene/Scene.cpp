@@ -19,7 +19,7 @@ void VirtualFixedUpdate(HookList& list) {
 }
 }  // namespace
 
-Scene::Scene(std::string name) : name_(std::move(name)) {}
+Scene::Scene(std::string name) : name_(std::move(name)), id_(nextId_++) {}
 
 Scene::~Scene() {
     for (auto& r : routines_)

@@ -24,6 +24,8 @@ public:
     static void SetActive(Scene* s) { active_ = s; }
 
     const std::string& name() const { return name_; }
+    // Unique in the process, unlike the scene's address.
+    std::uint64_t id() const { return id_; }
     const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
     SceneObject* Root(std::string_view name) const;
     // An object by its path from a root: "Canvas/Game/Score".
@@ -78,6 +80,7 @@ private:
     void RefreshObject(SceneObject* o);
 
     std::string name_;
+    std::uint64_t id_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;
     HookList updates_;       // the ready components whose type has an Update
@@ -92,6 +95,7 @@ private:
     std::vector<size_t> runningStack_;  // routines being resumed, innermost last
     bool componentsDirty_ = false;
     static inline Scene* active_ = nullptr;
+    static inline std::uint64_t nextId_ = 1;
 };
 
 }  // namespace qb
