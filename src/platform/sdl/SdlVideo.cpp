@@ -89,6 +89,7 @@ void SdlVideo::ApplyViewport() {
 }
 
 void SdlVideo::Clear(Color color) {
+    sprites_->SetOutputSize(output_.w, output_.h);
     sprites_->BeginFrame();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     // SDL puts the viewport back to the whole window when the window resizes.
@@ -133,18 +134,23 @@ void SdlVideo::DrawSprite(SpriteId id, Vec2 centre, Vec2 size, float rotationDeg
     if (!pick.texture) return;
     Modulate(pick, tint);
     if (pick.tile) return Tile(pick, dst);
-    if (!software_) {
-        // Nearest sampling at the texture's own size on whole pixels picks the texels linear sampling would.
+    // Nearest sampling at the texture's own size on whole pixels picks the texels linear sampling would (the
+    // software renderer does not sample those at all); a stand-in scaled in software is sampled nearest too, for
+    // speed, in the few frames it shows.
+    int mode = SDL_ScaleModeLinear;
+    if (software_) {
+        if (pick.rough) mode = SDL_ScaleModeNearest;
+    } else {
         int w = 0, h = 0;
         SDL_QueryTexture(pick.texture, nullptr, nullptr, &w, &h);
-        const bool exact = plain && dst.w == static_cast<float>(w) && dst.h == static_cast<float>(h) &&
-                           dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y);
-        const int mode = exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
-        if (*pick.scaleMode != mode) {
-            SDL_RenderFlush(renderer_);  // draws already queued keep the mode they were made with
-            SDL_SetTextureScaleMode(pick.texture, static_cast<SDL_ScaleMode>(mode));
-            *pick.scaleMode = mode;
-        }
+        if (plain && dst.w == static_cast<float>(w) && dst.h == static_cast<float>(h) && dst.x == std::floor(dst.x) &&
+            dst.y == std::floor(dst.y))
+            mode = SDL_ScaleModeNearest;
+    }
+    if (*pick.scaleMode != mode) {
+        SDL_RenderFlush(renderer_);  // draws already queued keep the mode they were made with
+        SDL_SetTextureScaleMode(pick.texture, static_cast<SDL_ScaleMode>(mode));
+        *pick.scaleMode = mode;
     }
     if (plain) {
         SDL_RenderCopyF(renderer_, pick.texture, nullptr, &dst);
@@ -174,10 +180,16 @@ void SdlVideo::Tile(const SpriteCache::Pick& pick, const SDL_FRect& dst) {
     if (pick.fill) {
         const std::uint32_t mod = *pick.mod;
         const auto scale = [](std::uint8_t value, std::uint32_t by) { return static_cast<Uint8>(value * by / 255); };
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, scale(pick.rgba[0], mod >> 24), scale(pick.rgba[1], (mod >> 16) & 0xFF),
-                               scale(pick.rgba[2], (mod >> 8) & 0xFF), scale(pick.rgba[3], mod & 0xFF));
+        const Uint8 r = scale(pick.rgba[0], mod >> 24), g = scale(pick.rgba[1], (mod >> 16) & 0xFF);
+        const Uint8 b = scale(pick.rgba[2], (mod >> 8) & 0xFF), a = scale(pick.rgba[3], mod & 0xFF);
         const SDL_Rect rect{left, top, right - left, bottom - top};
+        // Headless, the target is ours to fill by table; the renderer draws straight into it, so it is flushed.
+        if (surface_ && !SDL_GetRenderTarget(renderer_)) {
+            SDL_RenderFlush(renderer_);
+            if (fills_.Fill(surface_, rect, r, g, b, a)) return;
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, r, g, b, a);
         SDL_RenderFillRect(renderer_, &rect);
         return;
     }

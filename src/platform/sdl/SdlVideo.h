@@ -9,6 +9,7 @@
 
 #include "base/Math.h"
 #include "render/Video.h"
+#include "sdl/BlendFill.h"
 #include "sdl/SdlText.h"
 #include "sdl/SpriteCache.h"
 
@@ -91,6 +92,7 @@ private:
 
     std::unique_ptr<SpriteCache> sprites_;
     std::unique_ptr<SdlText> text_;
+    BlendFill fills_;
 };
 
 }  // namespace qb

@@ -100,7 +100,12 @@ void SpriteCache::SetInteractive(bool on) {
 
 void SpriteCache::SetMemoryBudget(std::size_t bytes) {
     budget_ = bytes;
+    budgetSet_ = true;
     Trim();
+}
+
+void SpriteCache::SetOutputSize(int width, int height) {
+    if (!budgetSet_) budget_ = std::max(kMinBudget, kDefaultScreens * BytesOf(width, height));
 }
 
 void SpriteCache::BeginFrame() {
@@ -179,10 +184,10 @@ void SpriteCache::Unload(Sprite& sprite) {
     sprite.texture = nullptr;
     for (Raster& raster : sprite.rasters) {
         if (raster.ticket && rasterizer_) rasterizer_->Cancel(raster.ticket);
-        for (Copy& copy : raster.copies)
-            Destroy(copy.texture, copy.bytes);
         Destroy(raster.texture, raster.bytes);
     }
+    for (Copy& copy : sprite.copies)
+        Destroy(copy.texture, copy.bytes);
     const int index = static_cast<int>(&sprite - sprites_.data());
     std::erase_if(pending_, [index](const auto& p) { return p.second == index; });
     sprite = Sprite{};
@@ -329,60 +334,74 @@ SpriteCache::Pick SpriteCache::Find(SpriteId id, Vec2 size, bool plain, int draw
     if (sprite->state == Sprite::State::Image) return {sprite->texture, &sprite->mod, &sprite->scaleMode};
     if (sprite->state != Sprite::State::Svg) return {};
     const Bucket b = BucketOf(size);
+    if (interactive_) NoteDrawn(*sprite, b);
+    if (software_ && plain)
+        if (Copy* copy = FindCopy(*sprite, b, drawnWidth, drawnHeight); copy && copy->texture) {
+            copy->lastUsed = frame_;
+            return PickOf(*copy);
+        }
     Raster* exact = Exact(*sprite, b);
     if (!interactive_) {
         if (!exact) exact = &Request(*sprite, id.index(), b);
-        return exact->texture ? Use(*exact, plain, drawnWidth, drawnHeight) : Pick{};
+        return exact->texture ? Use(*sprite, *exact, plain, drawnWidth, drawnHeight) : Pick{};
     }
 
-    NoteDrawn(*sprite, b);
     if (exact && exact->ticket && exact->neededFrame == frame_) Complete(*sprite, *exact);
-    if (exact && exact->texture) return Use(*exact, plain, drawnWidth, drawnHeight);
+    if (exact && exact->texture) return Use(*sprite, *exact, plain, drawnWidth, drawnHeight);
     if (exact && !exact->ticket) return {};  // it could not be rasterised
     // Drawn last frame at another size: it is being scaled, so it waits for its size to hold.
     const bool changing =
         !sprite->drawnBefore.empty() &&
         std::find(sprite->drawnBefore.begin(), sprite->drawnBefore.end(), b) == sprite->drawnBefore.end();
     if (!exact && !changing) Request(*sprite, id.index(), b);
-    if (Raster* near = Nearest(*sprite, b)) return Use(*near, plain, drawnWidth, drawnHeight, true);
+    if (Raster* near = Nearest(*sprite, b)) return Use(*sprite, *near, plain, drawnWidth, drawnHeight, true);
     MakeQuick(*sprite, b);
-    return Use(sprite->rasters.back(), plain, drawnWidth, drawnHeight, true);
+    return Use(*sprite, sprite->rasters.back(), plain, drawnWidth, drawnHeight, true);
 }
 
-SpriteCache::Pick SpriteCache::Use(Raster& raster, bool plain, int drawnWidth, int drawnHeight, bool standIn) {
+SpriteCache::Pick SpriteCache::PickOf(Copy& copy) {
+    Pick pick{copy.texture, &copy.mod, &copy.scaleMode};
+    pick.drawnSize = true;
+    return pick;
+}
+
+SpriteCache::Pick SpriteCache::Use(Sprite& sprite, Raster& raster, bool plain, int drawnWidth, int drawnHeight,
+                                   bool standIn) {
     raster.lastUsed = frame_;
     if (!raster.texture) return {};
+    Pick pick{raster.texture, &raster.mod, &raster.scaleMode};
+    pick.rough = standIn;
     if (raster.uniform) {
-        Pick pick{raster.texture, &raster.mod, &raster.scaleMode};
         pick.tile = plain && software_;
         pick.fill = pick.tile && raster.rgba[3] == 255;
         std::copy(std::begin(raster.rgba), std::end(raster.rgba), std::begin(pick.rgba));
         return pick;
     }
     if (software_ && plain && !standIn && drawnWidth > 0 && drawnHeight > 0 &&
-        (drawnWidth != raster.width || drawnHeight != raster.height)) {
-        if (SDL_Texture* scaled = Scaled(raster, drawnWidth, drawnHeight)) {
-            Copy& copy = *std::find_if(raster.copies.begin(), raster.copies.end(),
-                                       [scaled](const Copy& c) { return c.texture == scaled; });
-            Pick pick{scaled, &copy.mod, &copy.scaleMode};
-            pick.drawnSize = true;
-            return pick;
-        }
-    }
-    return {raster.texture, &raster.mod, &raster.scaleMode};
+        (drawnWidth != raster.width || drawnHeight != raster.height))
+        if (Copy* copy = Scaled(sprite, raster, drawnWidth, drawnHeight)) return PickOf(*copy);
+    return pick;
 }
 
-SDL_Texture* SpriteCache::Scaled(Raster& raster, int width, int height) {
-    auto it = std::find_if(raster.copies.begin(), raster.copies.end(),
-                           [&](const Copy& c) { return c.width == width && c.height == height; });
-    if (it == raster.copies.end()) {
-        raster.copies.push_back({width, height, nullptr, frame_});
+SpriteCache::Copy* SpriteCache::FindCopy(Sprite& sprite, Bucket b, int width, int height) {
+    for (Copy& copy : sprite.copies)
+        if (copy.bucketWidth == b.width && copy.bucketHeight == b.height && copy.width == width &&
+            copy.height == height)
+            return &copy;
+    return nullptr;
+}
+
+SpriteCache::Copy* SpriteCache::Scaled(Sprite& sprite, Raster& raster, int width, int height) {
+    const Bucket b{raster.bucketWidth, raster.bucketHeight};
+    Copy* found = FindCopy(sprite, b, width, height);
+    if (!found) {
+        sprite.copies.push_back({b.width, b.height, width, height, nullptr, frame_});
         return nullptr;
     }
-    Copy& copy = *it;
+    Copy& copy = *found;
     if (copy.texture) {
         copy.lastUsed = frame_;
-        return copy.texture;
+        return &copy;
     }
     const bool again = copy.lastUsed + 1 == frame_;
     copy.lastUsed = frame_;
@@ -412,7 +431,7 @@ SDL_Texture* SpriteCache::Scaled(Raster& raster, int width, int height) {
     copy.scaleMode = SDL_ScaleModeLinear;
     copy.bytes = BytesOf(width, height);
     bytes_ += copy.bytes;
-    return texture;
+    return &copy;
 }
 
 void SpriteCache::TakeFinished(bool all) {
@@ -450,9 +469,8 @@ void SpriteCache::TakeFinished(bool all) {
 void SpriteCache::Trim() {
     // Stand-ins whose sprite has its raster now, and sizes seen once and not again, go first.
     for (Sprite& sprite : sprites_) {
-        if (sprite.rasters.empty()) continue;
+        std::erase_if(sprite.copies, [&](const Copy& c) { return !c.texture && c.lastUsed + 1 < frame_; });
         std::erase_if(sprite.rasters, [&](Raster& raster) {
-            std::erase_if(raster.copies, [&](const Copy& c) { return !c.texture && c.lastUsed + 1 < frame_; });
             if (!raster.quick || raster.lastUsed + 1 >= frame_) return false;
             Destroy(raster.texture, raster.bytes);
             return true;
@@ -460,40 +478,29 @@ void SpriteCache::Trim() {
     }
     // Then the least recently drawn textures, while over budget; this frame's and the last stay.
     while (bytes_ > budget_) {
-        Raster* oldestRaster = nullptr;
-        Copy* oldestCopy = nullptr;
-        std::uint64_t oldest = frame_ > 1 ? frame_ - 1 : 0;
+        const std::uint64_t keep = frame_ > 1 ? frame_ - 1 : 0;
         Sprite* owner = nullptr;
+        std::ptrdiff_t raster = -1, copy = -1;
+        std::uint64_t oldest = keep;
         for (Sprite& sprite : sprites_) {
-            for (Raster& raster : sprite.rasters) {
-                for (Copy& copy : raster.copies) {
-                    if (copy.texture && copy.lastUsed < oldest) {
-                        oldest = copy.lastUsed;
-                        oldestCopy = &copy;
-                        oldestRaster = &raster;
-                        owner = nullptr;
-                    }
-                }
-                if (raster.texture && !raster.ticket && raster.lastUsed < oldest) {
-                    oldest = raster.lastUsed;
-                    oldestRaster = &raster;
-                    oldestCopy = nullptr;
-                    owner = &sprite;
-                }
-            }
+            for (std::size_t i = 0; i < sprite.copies.size(); ++i)
+                if (sprite.copies[i].texture && sprite.copies[i].lastUsed < oldest)
+                    oldest = sprite.copies[i].lastUsed, owner = &sprite, copy = static_cast<std::ptrdiff_t>(i),
+                    raster = -1;
+            for (std::size_t i = 0; i < sprite.rasters.size(); ++i)
+                if (sprite.rasters[i].texture && !sprite.rasters[i].ticket && sprite.rasters[i].lastUsed < oldest)
+                    oldest = sprite.rasters[i].lastUsed, owner = &sprite, raster = static_cast<std::ptrdiff_t>(i),
+                    copy = -1;
         }
-        if (oldestCopy) {
-            Destroy(oldestCopy->texture, oldestCopy->bytes);
-            Copy* gone = oldestCopy;
-            std::erase_if(oldestRaster->copies, [gone](const Copy& c) { return &c == gone; });
-        } else if (oldestRaster && owner) {
-            for (Copy& copy : oldestRaster->copies)
-                Destroy(copy.texture, copy.bytes);
-            Destroy(oldestRaster->texture, oldestRaster->bytes);
-            Raster* gone = oldestRaster;
-            std::erase_if(owner->rasters, [gone](const Raster& r) { return &r == gone; });
+        if (!owner) break;
+        if (copy >= 0) {
+            Destroy(owner->copies[static_cast<std::size_t>(copy)].texture,
+                    owner->copies[static_cast<std::size_t>(copy)].bytes);
+            owner->copies.erase(owner->copies.begin() + copy);
         } else {
-            break;
+            Destroy(owner->rasters[static_cast<std::size_t>(raster)].texture,
+                    owner->rasters[static_cast<std::size_t>(raster)].bytes);
+            owner->rasters.erase(owner->rasters.begin() + raster);
         }
     }
 }

@@ -45,7 +45,9 @@ public:
     void SetRoot(std::filesystem::path root);
     void SetInteractive(bool on);
     bool interactive() const { return interactive_; }
+    // Bytes of textures kept; by default, room for kDefaultScreens frames of the output, at least kMinBudget.
     void SetMemoryBudget(std::size_t bytes);
+    void SetOutputSize(int width, int height);
 
     // Marks a new frame: takes in finished rasters (interactive, within the budget) and keeps within memory.
     void BeginFrame();
@@ -61,6 +63,7 @@ public:
         SDL_Texture* texture = nullptr;
         std::uint32_t* mod = nullptr;  // the colour and alpha modulation last set on texture
         int* scaleMode = nullptr;      // the scale mode last set on texture
+        bool rough = false;            // a stand-in: may be scaled nearest, cheaply
         bool tile = false;             // repeat it over the drawn rectangle
         bool fill = false;             // or, an opaque tile, fill the rectangle with its colour, modulated
         std::uint8_t rgba[4] = {0, 0, 0, 0};
@@ -76,13 +79,15 @@ public:
 
     static constexpr int kBucket = 8;
     static constexpr int kMaxSide = 4096;
-    static constexpr std::size_t kDefaultBudget = 64u << 20;
+    static constexpr std::size_t kMinBudget = 32u << 20;
+    static constexpr int kDefaultScreens = 10;
     static constexpr int kQuickPixels = 128 * 128;  // a stand-in made at once
     static constexpr double kUploadBudgetMs = 3.0;
     static constexpr double kFirstFrameWaitMs = 20.0;  // what a scene's first frame waits for its rasters
 
 private:
     struct Copy {
+        int bucketWidth = 0, bucketHeight = 0;  // of the raster it was scaled from
         int width = 0, height = 0;
         SDL_Texture* texture = nullptr;  // null: seen once at this size, made if seen again next frame
         std::uint64_t lastUsed = 0;
@@ -103,7 +108,6 @@ private:
         std::uint32_t mod = 0xFFFFFFFF;
         int scaleMode = 1;
         std::size_t bytes = 0;
-        std::vector<Copy> copies;
     };
     struct Bucket {
         int width = 0, height = 0;
@@ -118,6 +122,7 @@ private:
         int scaleMode = 1;
         SvgRasterizer::Document svg;
         std::vector<Raster> rasters;
+        std::vector<Copy> copies;                   // outlive the raster they were made from
         std::vector<Bucket> drawnBefore, drawnNow;  // the buckets of the last two frames it was drawn in
         std::uint64_t drawnFrame = 0;               // the frame of drawnNow
     };
@@ -135,8 +140,11 @@ private:
     void MakeQuick(Sprite& sprite, Bucket b);
     void NoteDrawn(Sprite& sprite, Bucket b);
     // standIn: drawn in place of another size, so it gets no copy of its own.
-    Pick Use(Raster& raster, bool plain, int drawnWidth, int drawnHeight, bool standIn = false);
-    SDL_Texture* Scaled(Raster& raster, int width, int height);
+    Pick Use(Sprite& sprite, Raster& raster, bool plain, int drawnWidth, int drawnHeight, bool standIn = false);
+    // The copy of that bucket's raster at a drawn size, when there is one.
+    Copy* FindCopy(Sprite& sprite, Bucket b, int width, int height);
+    Copy* Scaled(Sprite& sprite, Raster& raster, int width, int height);
+    static Pick PickOf(Copy& copy);
     void TakeFinished(bool all);
     void Trim();
     void Destroy(SDL_Texture*& texture, std::size_t& bytes);
@@ -150,7 +158,8 @@ private:
     std::unique_ptr<SvgRasterizer> rasterizer_;
     std::vector<std::uint64_t> finished_;                 // tickets done in the background, not yet taken in
     std::vector<std::pair<std::uint64_t, int>> pending_;  // ticket, sprite index
-    std::size_t budget_ = kDefaultBudget;
+    std::size_t budget_ = kMinBudget;
+    bool budgetSet_ = false;
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 1;
     std::chrono::steady_clock::time_point frameStart_;
