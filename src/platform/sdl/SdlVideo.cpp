@@ -152,7 +152,23 @@ void SdlVideo::DrawSprite(SpriteId id, Vec2 centre, Vec2 size, float rotationDeg
         SDL_SetTextureScaleMode(pick.texture, static_cast<SDL_ScaleMode>(mode));
         *pick.scaleMode = mode;
     }
-    if (plain) {
+    if (plain && pick.rough && software_) {
+        // A stand-in drawn only where it shows: the software renderer would scale all of it, off the output too.
+        int w = 0, h = 0;
+        SDL_QueryTexture(pick.texture, nullptr, nullptr, &w, &h);
+        const float left = std::max(dst.x, 0.0f), top = std::max(dst.y, 0.0f);
+        const float right = std::min(dst.x + dst.w, static_cast<float>(output_.w));
+        const float bottom = std::min(dst.y + dst.h, static_cast<float>(output_.h));
+        if (right <= left || bottom <= top || w <= 0 || h <= 0) return;
+        const float kx = static_cast<float>(w) / dst.w, ky = static_cast<float>(h) / dst.h;
+        const int x0 = std::clamp(static_cast<int>(std::floor((left - dst.x) * kx)), 0, w - 1);
+        const int y0 = std::clamp(static_cast<int>(std::floor((top - dst.y) * ky)), 0, h - 1);
+        const int x1 = std::clamp(static_cast<int>(std::ceil((right - dst.x) * kx)), x0 + 1, w);
+        const int y1 = std::clamp(static_cast<int>(std::ceil((bottom - dst.y) * ky)), y0 + 1, h);
+        const SDL_Rect from{x0, y0, x1 - x0, y1 - y0};
+        const SDL_FRect to{left, top, right - left, bottom - top};
+        SDL_RenderCopyF(renderer_, pick.texture, &from, &to);
+    } else if (plain) {
         SDL_RenderCopyF(renderer_, pick.texture, nullptr, &dst);
     } else {
         // SDL turns clockwise on a y-down target.

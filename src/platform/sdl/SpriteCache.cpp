@@ -111,7 +111,7 @@ void SpriteCache::SetOutputSize(int width, int height) {
 void SpriteCache::BeginFrame() {
     ++frame_;
     frameStart_ = std::chrono::steady_clock::now();
-    if (interactive_) TakeFinished(false);
+    if (interactive_) TakeFinished();
     Trim();
 }
 
@@ -172,22 +172,20 @@ void SpriteCache::LoadFile(Sprite& sprite, const std::string& path) {
     sprite.state = Sprite::State::Image;
 }
 
-void SpriteCache::Destroy(SDL_Texture*& texture, std::size_t& bytes) {
-    if (texture) SDL_DestroyTexture(texture);
-    texture = nullptr;
-    bytes_ -= std::min(bytes_, bytes);
-    bytes = 0;
+void SpriteCache::Destroy(Entry& e) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    e.texture = nullptr;
+    bytes_ -= std::min(bytes_, e.bytes);
+    e.bytes = 0;
 }
 
 void SpriteCache::Unload(Sprite& sprite) {
     if (sprite.texture) SDL_DestroyTexture(sprite.texture);
     sprite.texture = nullptr;
-    for (Raster& raster : sprite.rasters) {
-        if (raster.ticket && rasterizer_) rasterizer_->Cancel(raster.ticket);
-        Destroy(raster.texture, raster.bytes);
+    for (Entry& e : sprite.entries) {
+        if (e.ticket && rasterizer_) rasterizer_->Cancel(e.ticket);
+        Destroy(e);
     }
-    for (Copy& copy : sprite.copies)
-        Destroy(copy.texture, copy.bytes);
     const int index = static_cast<int>(&sprite - sprites_.data());
     std::erase_if(pending_, [index](const auto& p) { return p.second == index; });
     sprite = Sprite{};
@@ -201,56 +199,45 @@ SpriteCache::Bucket SpriteCache::BucketOf(Vec2 size) const {
     return {up(std::fabs(size.x)), up(std::fabs(size.y))};
 }
 
-void SpriteCache::Ask(const Sprite& sprite, Bucket b, int& askWidth, int& askHeight) const {
+SvgRasterizer::Order SpriteCache::OrderFor(const Sprite& sprite, Bucket b) const {
     // Fix the axis that needs the larger scale so the raster covers the drawn size; the document keeps its aspect.
-    askWidth = b.width;
-    askHeight = 0;
+    SvgRasterizer::Order order;
+    order.askWidth = b.width;
     if (sprite.width > 0 && sprite.height > 0 &&
         static_cast<float>(b.height) / sprite.height > static_cast<float>(b.width) / sprite.width) {
-        askWidth = 0;
-        askHeight = b.height;
+        order.askWidth = 0;
+        order.askHeight = b.height;
     }
+    order.pixels = SvgRasterizer::Pixels(order.askWidth, order.askHeight, sprite.width, sprite.height);
+    return order;
 }
 
-SpriteCache::Raster* SpriteCache::Exact(Sprite& sprite, Bucket b) {
-    for (Raster& raster : sprite.rasters)
-        if (!raster.quick && raster.bucketWidth == b.width && raster.bucketHeight == b.height) return &raster;
+SpriteCache::Entry* SpriteCache::Raster(Sprite& sprite, Bucket b) {
+    for (Entry& e : sprite.entries)
+        if (e.kind == Entry::Kind::Raster && e.bucket == b) return &e;
     return nullptr;
 }
 
-SpriteCache::Raster* SpriteCache::Nearest(Sprite& sprite, Bucket b) {
-    // The closest ready raster, a larger one before a smaller (less blur), a quick stand-in last.
-    Raster* best = nullptr;
-    double bestScore = std::numeric_limits<double>::max();
-    for (Raster& raster : sprite.rasters) {
-        if (!raster.texture) continue;
-        const double dw = raster.bucketWidth - b.width, dh = raster.bucketHeight - b.height;
-        double score = std::fabs(dw) + std::fabs(dh);
-        if (dw < 0 || dh < 0) score += 1e6;
-        if (raster.quick) score += 1e9;
-        if (score < bestScore) best = &raster, bestScore = score;
-    }
-    return best;
+SpriteCache::Entry* SpriteCache::Copy(Sprite& sprite, Bucket b, int width, int height) {
+    for (Entry& e : sprite.entries)
+        if (e.kind == Entry::Kind::Copy && e.bucket == b && e.width == width && e.height == height) return &e;
+    return nullptr;
 }
 
-SpriteCache::Raster& SpriteCache::Request(Sprite& sprite, int index, Bucket b, bool urgent) {
-    Raster raster;
-    raster.bucketWidth = b.width;
-    raster.bucketHeight = b.height;
-    int askWidth, askHeight;
-    Ask(sprite, b, askWidth, askHeight);
-    ++rasterised_;
-    if (interactive_) {
-        raster.ticket =
-            rasterizer_->Submit(sprite.svg, askWidth, askHeight,
-                                SvgRasterizer::Pixels(askWidth, askHeight, sprite.width, sprite.height), urgent);
-        pending_.emplace_back(raster.ticket, index);
-        sprite.rasters.push_back(std::move(raster));
-        return sprite.rasters.back();
+SpriteCache::Entry* SpriteCache::Nearest(Sprite& sprite, Bucket b) {
+    // The closest texture there is, a larger one before a smaller (less blur), a quick stand-in last.
+    Entry* best = nullptr;
+    double bestScore = std::numeric_limits<double>::max();
+    for (Entry& e : sprite.entries) {
+        if (!e.texture) continue;
+        const Bucket size = e.kind == Entry::Kind::Raster ? e.bucket : Bucket{e.width, e.height};
+        const double dw = size.width - b.width, dh = size.height - b.height;
+        double score = std::fabs(dw) + std::fabs(dh);
+        if (dw < 0 || dh < 0) score += 1e6;
+        if (e.kind == Entry::Kind::Quick) score += 1e9;
+        if (score < bestScore) best = &e, bestScore = score;
     }
-    sprite.rasters.push_back(std::move(raster));
-    Fill(sprite, sprite.rasters.back(), SvgRasterizer::Rasterise(*sprite.svg, askWidth, askHeight));
-    return sprite.rasters.back();
+    return best;
 }
 
 SDL_Texture* SpriteCache::Upload(SDL_Surface* surface, std::size_t& bytes) {
@@ -263,46 +250,115 @@ SDL_Texture* SpriteCache::Upload(SDL_Surface* surface, std::size_t& bytes) {
     return texture;
 }
 
-void SpriteCache::Fill(Sprite& sprite, Raster& raster, SvgRasterizer::Raster r) {
-    raster.ticket = 0;
-    if (!r.surface) return;  // nothing to draw at this size; it is not tried again
-    raster.width = r.width;
-    raster.height = r.height;
-    raster.uniform = r.uniform;
-    std::copy(std::begin(r.rgba), std::end(r.rgba), std::begin(raster.rgba));
-    raster.texture = Upload(r.surface, raster.bytes);
-    raster.mod = 0xFFFFFFFF;
-    raster.scaleMode = SDL_ScaleModeLinear;
-    SDL_FreeSurface(r.surface);
-    if (!raster.quick && raster.texture)
-        for (Raster& other : sprite.rasters)
-            if (other.quick) other.lastUsed = 0;  // Trim drops it
+void SpriteCache::Request(Sprite& sprite, int index, Bucket b, bool keepRaster, int copyWidth, int copyHeight,
+                          bool urgent) {
+    SvgRasterizer::Order order = OrderFor(sprite, b);
+    order.keepRaster = keepRaster;
+    order.copyWidth = copyWidth;
+    order.copyHeight = copyHeight;
+    ++rasterised_;
+    std::uint64_t ticket = 0;
+    if (interactive_) {
+        ticket = rasterizer_->Submit(sprite.svg, order, urgent);
+        pending_.emplace_back(ticket, index);
+    }
+    if (keepRaster && !Raster(sprite, b)) {
+        Entry e;
+        e.bucket = b;
+        e.ticket = ticket;
+        sprite.entries.push_back(e);
+    }
+    if (copyWidth > 0 && !Copy(sprite, b, copyWidth, copyHeight)) {
+        Entry e;
+        e.kind = Entry::Kind::Copy;
+        e.bucket = b;
+        e.width = copyWidth;
+        e.height = copyHeight;
+        e.ticket = ticket;
+        sprite.entries.push_back(e);
+    }
+    if (!interactive_) Deliver(sprite, 0, b, SvgRasterizer::Rasterise(*sprite.svg, order));
 }
 
-void SpriteCache::Complete(Sprite& sprite, Raster& raster) {
-    // Within what a scene's first frame may wait; after that a stand-in shows until the raster comes.
-    const std::uint64_t ticket = raster.ticket;
+void SpriteCache::Deliver(Sprite& sprite, std::uint64_t ticket, Bucket b, SvgRasterizer::Raster r) {
+    // What was asked for under this ticket (0: made at once): the raster of the bucket, or a copy of it, or both.
+    // A copy asked for that does not come (the raster was uniform, already that size, or failed) is dropped.
+    if (ticket)
+        std::erase_if(sprite.entries,
+                      [&](const Entry& e) { return e.ticket == ticket && e.kind == Entry::Kind::Copy && !r.copy; });
+    const auto fill = [&](Entry& e, SDL_Surface* surface) {
+        e.ticket = 0;
+        e.width = r.width;
+        e.height = r.height;
+        e.uniform = r.uniform;
+        std::copy(std::begin(r.rgba), std::end(r.rgba), std::begin(e.rgba));
+        e.texture = Upload(surface, e.bytes);
+        e.mod = 0xFFFFFFFF;
+        e.scaleMode = SDL_ScaleModeLinear;
+    };
+    if (b.width == 0) return SvgRasterizer::Free(r);  // nobody waits for it any more
+    if (r.copy) {
+        if (Entry* copy = Copy(sprite, b, r.copy->w, r.copy->h); copy && !copy->texture) {
+            fill(*copy, r.copy);
+            copy->width = r.copy->w;
+            copy->height = r.copy->h;
+            copy->uniform = false;
+        }
+    }
+    Entry* raster = Raster(sprite, b);
+    if (r.surface && !raster && !r.copy) {
+        // Only a copy was asked for, and none was needed: the raster stands for itself.
+        Entry e;
+        e.bucket = b;
+        sprite.entries.push_back(e);
+        raster = &sprite.entries.back();
+    }
+    if (raster && !raster->texture) {
+        if (r.surface) {
+            fill(*raster, r.surface);
+        } else if (!r.copy) {
+            raster->ticket = 0;
+            raster->failed = true;
+        }
+    }
+    SvgRasterizer::Free(r);
+    for (Entry& e : sprite.entries)
+        if (e.kind == Entry::Kind::Quick) e.lastUsed = 0;  // a real texture came: Trim drops the stand-ins
+}
+
+SpriteCache::Bucket SpriteCache::BucketOfTicket(const Sprite& sprite, std::uint64_t ticket) {
+    for (const Entry& e : sprite.entries)
+        if (e.ticket == ticket) return e.bucket;
+    return {};
+}
+
+bool SpriteCache::WaitWithin(Sprite& sprite, std::uint64_t ticket, double ms) {
     const auto deadline = frameStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                            std::chrono::duration<double, std::milli>(kFirstFrameWaitMs));
+                                            std::chrono::duration<double, std::milli>(ms));
     SvgRasterizer::Raster r;
-    if (!rasterizer_->WaitUntil(ticket, deadline, r)) return;
+    if (!rasterizer_->WaitUntil(ticket, deadline, r)) return false;
     std::erase_if(pending_, [ticket](const auto& p) { return p.first == ticket; });
     std::erase(finished_, ticket);
-    Fill(sprite, raster, std::move(r));
+    Deliver(sprite, ticket, BucketOfTicket(sprite, ticket), std::move(r));
+    return true;
 }
 
-void SpriteCache::MakeQuick(Sprite& sprite, Bucket b) {
+SpriteCache::Entry& SpriteCache::MakeQuick(Sprite& sprite, Bucket b) {
     // A few thousand pixels, made at once: enough to show something this frame.
     const double scale = std::min(1.0, std::sqrt(static_cast<double>(kQuickPixels) / (double(b.width) * b.height)));
-    Bucket small{std::max(1, static_cast<int>(b.width * scale)), std::max(1, static_cast<int>(b.height * scale))};
-    int askWidth, askHeight;
-    Ask(sprite, small, askWidth, askHeight);
-    Raster raster;
-    raster.quick = true;
-    raster.bucketWidth = small.width;
-    raster.bucketHeight = small.height;
-    sprite.rasters.push_back(std::move(raster));
-    Fill(sprite, sprite.rasters.back(), SvgRasterizer::Rasterise(*sprite.svg, askWidth, askHeight));
+    const Bucket small{std::max(1, static_cast<int>(b.width * scale)), std::max(1, static_cast<int>(b.height * scale))};
+    SvgRasterizer::Raster r = SvgRasterizer::Rasterise(*sprite.svg, OrderFor(sprite, small));
+    Entry e;
+    e.kind = Entry::Kind::Quick;
+    e.bucket = small;
+    e.width = r.width;
+    e.height = r.height;
+    e.uniform = r.uniform;
+    std::copy(std::begin(r.rgba), std::end(r.rgba), std::begin(e.rgba));
+    if (r.surface) e.texture = Upload(r.surface, e.bytes);
+    SvgRasterizer::Free(r);
+    sprite.entries.push_back(e);
+    return sprite.entries.back();
 }
 
 void SpriteCache::NoteDrawn(Sprite& sprite, Bucket b) {
@@ -323,9 +379,15 @@ void SpriteCache::Prepare(SpriteId id, Vec2 size, bool neededNow) {
     Sprite* sprite = Load(id);
     if (!sprite || sprite->state != Sprite::State::Svg) return;
     const Bucket b = BucketOf(size);
-    Raster* raster = Exact(*sprite, b);
-    if (!raster) raster = &Request(*sprite, id.index(), b, neededNow);
-    if (neededNow) raster->neededFrame = frame_;
+    // The whole pixels a draw at this size covers, as DrawSprite works them out.
+    const int width = static_cast<int>(static_cast<float>(std::fabs(size.x)));
+    const int height = static_cast<int>(static_cast<float>(std::fabs(size.y)));
+    const bool copy = software_ && width > 0 && height > 0;
+    if (!Raster(*sprite, b) && !(copy && Copy(*sprite, b, width, height)))
+        Request(*sprite, id.index(), b, !copy, copy ? width : 0, copy ? height : 0, neededNow);
+    if (!neededNow) return;
+    for (Entry& e : sprite->entries)
+        if (e.ticket && e.bucket == b) e.neededFrame = frame_;
 }
 
 SpriteCache::Pick SpriteCache::Find(SpriteId id, Vec2 size, bool plain, int drawnWidth, int drawnHeight) {
@@ -334,77 +396,83 @@ SpriteCache::Pick SpriteCache::Find(SpriteId id, Vec2 size, bool plain, int draw
     if (sprite->state == Sprite::State::Image) return {sprite->texture, &sprite->mod, &sprite->scaleMode};
     if (sprite->state != Sprite::State::Svg) return {};
     const Bucket b = BucketOf(size);
-    if (interactive_) NoteDrawn(*sprite, b);
-    if (software_ && plain)
-        if (Copy* copy = FindCopy(*sprite, b, drawnWidth, drawnHeight); copy && copy->texture) {
-            copy->lastUsed = frame_;
-            return PickOf(*copy);
-        }
-    Raster* exact = Exact(*sprite, b);
+    const int index = id.index();
+    const bool copies = software_ && plain && drawnWidth > 0 && drawnHeight > 0;
+    if (interactive_) {
+        NoteDrawn(*sprite, b);
+        for (Entry& e : sprite->entries)
+            if (e.ticket && e.neededFrame == frame_ && e.bucket == b) {
+                WaitWithin(*sprite, e.ticket, kFirstFrameWaitMs);
+                break;
+            }
+    }
+    if (copies)
+        if (Entry* copy = Copy(*sprite, b, drawnWidth, drawnHeight); copy && copy->texture)
+            return Use(*copy, plain, false);
+    Entry* raster = Raster(*sprite, b);
+
     if (!interactive_) {
-        if (!exact) exact = &Request(*sprite, id.index(), b);
-        return exact->texture ? Use(*sprite, *exact, plain, drawnWidth, drawnHeight) : Pick{};
+        if (!raster) {
+            Request(*sprite, index, b, true, 0, 0, false);
+            raster = Raster(*sprite, b);
+        }
+        if (!raster || !raster->texture) return {};
+        if (!copies || raster->uniform || (drawnWidth == raster->width && drawnHeight == raster->height))
+            return Use(*raster, plain, false);
+        // Drawn at this size the frame before too: a copy at it saves scaling again.
+        if (Entry* copy = CopyNow(*sprite, *raster, drawnWidth, drawnHeight)) return Use(*copy, plain, false);
+        return Use(*Raster(*sprite, b), plain, false);
     }
 
-    if (exact && exact->ticket && exact->neededFrame == frame_) Complete(*sprite, *exact);
-    if (exact && exact->texture) return Use(*sprite, *exact, plain, drawnWidth, drawnHeight);
-    if (exact && !exact->ticket) return {};  // it could not be rasterised
-    // Drawn last frame at another size: it is being scaled, so it waits for its size to hold.
-    const bool changing =
-        !sprite->drawnBefore.empty() &&
-        std::find(sprite->drawnBefore.begin(), sprite->drawnBefore.end(), b) == sprite->drawnBefore.end();
-    if (!exact && !changing) Request(*sprite, id.index(), b);
-    if (Raster* near = Nearest(*sprite, b)) return Use(*sprite, *near, plain, drawnWidth, drawnHeight, true);
-    MakeQuick(*sprite, b);
-    return Use(*sprite, sprite->rasters.back(), plain, drawnWidth, drawnHeight, true);
+    const bool settled =
+        std::find(sprite->drawnBefore.begin(), sprite->drawnBefore.end(), b) != sprite->drawnBefore.end();
+    const bool changing = !sprite->drawnBefore.empty() && !settled;
+    if (raster && raster->texture) {
+        if (!copies || raster->uniform || (drawnWidth == raster->width && drawnHeight == raster->height))
+            return Use(*raster, plain, false);
+        // Scaled: a copy at this size is made in the background once the size holds; meanwhile a small sprite is
+        // scaled exactly, a big one roughly.
+        if (settled && !Copy(*sprite, b, drawnWidth, drawnHeight))
+            Request(*sprite, index, b, false, drawnWidth, drawnHeight, false);
+        raster = Raster(*sprite, b);
+        return Use(*raster, plain, static_cast<long>(drawnWidth) * drawnHeight > kDirectPixels);
+    }
+    if (raster && raster->failed) return {};
+    const bool asked = raster || (copies && Copy(*sprite, b, drawnWidth, drawnHeight));
+    if (!asked && !changing) Request(*sprite, index, b, true, copies ? drawnWidth : 0, copies ? drawnHeight : 0, false);
+    if (Entry* near = Nearest(*sprite, b)) return Use(*near, plain, true);
+    return Use(MakeQuick(*sprite, b), plain, true);
 }
 
-SpriteCache::Pick SpriteCache::PickOf(Copy& copy) {
-    Pick pick{copy.texture, &copy.mod, &copy.scaleMode};
-    pick.drawnSize = true;
-    return pick;
-}
-
-SpriteCache::Pick SpriteCache::Use(Sprite& sprite, Raster& raster, bool plain, int drawnWidth, int drawnHeight,
-                                   bool standIn) {
-    raster.lastUsed = frame_;
-    if (!raster.texture) return {};
-    Pick pick{raster.texture, &raster.mod, &raster.scaleMode};
-    pick.rough = standIn;
-    if (raster.uniform) {
+SpriteCache::Pick SpriteCache::Use(Entry& e, bool plain, bool rough) {
+    e.lastUsed = frame_;
+    if (!e.texture) return {};
+    Pick pick{e.texture, &e.mod, &e.scaleMode};
+    pick.rough = rough;
+    if (e.uniform) {
         pick.tile = plain && software_;
-        pick.fill = pick.tile && raster.rgba[3] == 255;
-        std::copy(std::begin(raster.rgba), std::end(raster.rgba), std::begin(pick.rgba));
-        return pick;
+        pick.fill = pick.tile && e.rgba[3] == 255;
+        std::copy(std::begin(e.rgba), std::end(e.rgba), std::begin(pick.rgba));
     }
-    if (software_ && plain && !standIn && drawnWidth > 0 && drawnHeight > 0 &&
-        (drawnWidth != raster.width || drawnHeight != raster.height))
-        if (Copy* copy = Scaled(sprite, raster, drawnWidth, drawnHeight)) return PickOf(*copy);
     return pick;
 }
 
-SpriteCache::Copy* SpriteCache::FindCopy(Sprite& sprite, Bucket b, int width, int height) {
-    for (Copy& copy : sprite.copies)
-        if (copy.bucketWidth == b.width && copy.bucketHeight == b.height && copy.width == width &&
-            copy.height == height)
-            return &copy;
-    return nullptr;
-}
-
-SpriteCache::Copy* SpriteCache::Scaled(Sprite& sprite, Raster& raster, int width, int height) {
-    const Bucket b{raster.bucketWidth, raster.bucketHeight};
-    Copy* found = FindCopy(sprite, b, width, height);
-    if (!found) {
-        sprite.copies.push_back({b.width, b.height, width, height, nullptr, frame_});
+SpriteCache::Entry* SpriteCache::CopyNow(Sprite& sprite, Entry& raster, int width, int height) {
+    // The second frame running at this size makes the copy; the first leaves a mark.
+    const Bucket b = raster.bucket;
+    Entry* copy = Copy(sprite, b, width, height);
+    if (!copy) {
+        Entry mark;
+        mark.kind = Entry::Kind::Copy;
+        mark.bucket = b;
+        mark.width = width;
+        mark.height = height;
+        mark.lastUsed = frame_;
+        sprite.entries.push_back(mark);
         return nullptr;
     }
-    Copy& copy = *found;
-    if (copy.texture) {
-        copy.lastUsed = frame_;
-        return &copy;
-    }
-    const bool again = copy.lastUsed + 1 == frame_;
-    copy.lastUsed = frame_;
+    const bool again = copy->lastUsed + 1 == frame_;
+    copy->lastUsed = frame_;
     if (!again) return nullptr;
     // The renderer scales the raster into the copy as it would onto the screen, with nothing blended, so the copy
     // holds the scaled pixels and drawing it unscaled blends them exactly as the scaled draw would.
@@ -426,91 +494,72 @@ SpriteCache::Copy* SpriteCache::Scaled(Sprite& sprite, Raster& raster, int width
     SDL_SetTextureBlendMode(raster.texture, SDL_BLENDMODE_BLEND);
     SetMod(raster.texture, raster.mod);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    copy.texture = texture;
-    copy.mod = 0xFFFFFFFF;
-    copy.scaleMode = SDL_ScaleModeLinear;
-    copy.bytes = BytesOf(width, height);
-    bytes_ += copy.bytes;
-    return &copy;
+    copy->texture = texture;
+    copy->mod = 0xFFFFFFFF;
+    copy->scaleMode = SDL_ScaleModeLinear;
+    copy->bytes = BytesOf(width, height);
+    bytes_ += copy->bytes;
+    return copy;
 }
 
-void SpriteCache::TakeFinished(bool all) {
+void SpriteCache::TakeFinished() {
     std::vector<std::uint64_t> done;
     rasterizer_->Finished(done);
     finished_.insert(finished_.end(), done.begin(), done.end());
     const auto start = std::chrono::steady_clock::now();
     std::size_t taken = 0;
     for (; taken < finished_.size(); ++taken) {
-        if (!all && taken > 0 &&
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >
-                kUploadBudgetMs)
+        if (taken > 0 && std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >
+                             kUploadBudgetMs)
             break;
         const std::uint64_t ticket = finished_[taken];
-        auto p = std::find_if(pending_.begin(), pending_.end(), [ticket](const auto& e) { return e.first == ticket; });
         SvgRasterizer::Raster r;
         if (!rasterizer_->Take(ticket, r)) continue;
-        Raster* raster = nullptr;
-        Sprite* sprite = nullptr;
-        if (p != pending_.end()) {
-            sprite = &sprites_[static_cast<std::size_t>(p->second)];
-            for (Raster& candidate : sprite->rasters)
-                if (candidate.ticket == ticket) raster = &candidate;
-            pending_.erase(p);
+        auto p = std::find_if(pending_.begin(), pending_.end(), [ticket](const auto& e) { return e.first == ticket; });
+        if (p == pending_.end()) {
+            SvgRasterizer::Free(r);
+            continue;
         }
-        if (raster) {
-            Fill(*sprite, *raster, std::move(r));
-        } else if (r.surface) {
-            SDL_FreeSurface(r.surface);
-        }
+        Sprite& sprite = sprites_[static_cast<std::size_t>(p->second)];
+        pending_.erase(p);
+        Deliver(sprite, ticket, BucketOfTicket(sprite, ticket), std::move(r));
     }
     finished_.erase(finished_.begin(), finished_.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 void SpriteCache::Trim() {
-    // Stand-ins whose sprite has its raster now, and sizes seen once and not again, go first.
+    // Stand-ins not drawn last frame, and sizes seen once and not again, go first.
     for (Sprite& sprite : sprites_) {
-        std::erase_if(sprite.copies, [&](const Copy& c) { return !c.texture && c.lastUsed + 1 < frame_; });
-        std::erase_if(sprite.rasters, [&](Raster& raster) {
-            if (!raster.quick || raster.lastUsed + 1 >= frame_) return false;
-            Destroy(raster.texture, raster.bytes);
+        std::erase_if(sprite.entries, [&](Entry& e) {
+            const bool mark = e.kind == Entry::Kind::Copy && !e.texture && !e.ticket;
+            const bool stale = e.lastUsed + 1 < frame_;
+            if (!(mark && stale) && !(e.kind == Entry::Kind::Quick && stale)) return false;
+            Destroy(e);
             return true;
         });
     }
     // Then the least recently drawn textures, while over budget; this frame's and the last stay.
     while (bytes_ > budget_) {
-        const std::uint64_t keep = frame_ > 1 ? frame_ - 1 : 0;
         Sprite* owner = nullptr;
-        std::ptrdiff_t raster = -1, copy = -1;
-        std::uint64_t oldest = keep;
-        for (Sprite& sprite : sprites_) {
-            for (std::size_t i = 0; i < sprite.copies.size(); ++i)
-                if (sprite.copies[i].texture && sprite.copies[i].lastUsed < oldest)
-                    oldest = sprite.copies[i].lastUsed, owner = &sprite, copy = static_cast<std::ptrdiff_t>(i),
-                    raster = -1;
-            for (std::size_t i = 0; i < sprite.rasters.size(); ++i)
-                if (sprite.rasters[i].texture && !sprite.rasters[i].ticket && sprite.rasters[i].lastUsed < oldest)
-                    oldest = sprite.rasters[i].lastUsed, owner = &sprite, raster = static_cast<std::ptrdiff_t>(i),
-                    copy = -1;
-        }
+        std::size_t at = 0;
+        std::uint64_t oldest = frame_ > 1 ? frame_ - 1 : 0;
+        for (Sprite& sprite : sprites_)
+            for (std::size_t i = 0; i < sprite.entries.size(); ++i) {
+                const Entry& e = sprite.entries[i];
+                if (e.texture && !e.ticket && e.lastUsed < oldest) oldest = e.lastUsed, owner = &sprite, at = i;
+            }
         if (!owner) break;
-        if (copy >= 0) {
-            Destroy(owner->copies[static_cast<std::size_t>(copy)].texture,
-                    owner->copies[static_cast<std::size_t>(copy)].bytes);
-            owner->copies.erase(owner->copies.begin() + copy);
-        } else {
-            Destroy(owner->rasters[static_cast<std::size_t>(raster)].texture,
-                    owner->rasters[static_cast<std::size_t>(raster)].bytes);
-            owner->rasters.erase(owner->rasters.begin() + raster);
-        }
+        Destroy(owner->entries[at]);
+        owner->entries.erase(owner->entries.begin() + static_cast<std::ptrdiff_t>(at));
     }
 }
 
 std::vector<Vec2> SpriteCache::RasterSizes(SpriteId id) const {
     std::vector<Vec2> out;
     if (!id.valid() || id.index() >= static_cast<int>(sprites_.size())) return out;
-    for (const Raster& raster : sprites_[static_cast<std::size_t>(id.index())].rasters)
-        if (!raster.quick)
-            out.push_back({static_cast<double>(raster.bucketWidth), static_cast<double>(raster.bucketHeight)});
+    for (const Entry& e : sprites_[static_cast<std::size_t>(id.index())].entries)
+        if (e.kind == Entry::Kind::Raster)
+            out.push_back({static_cast<double>(e.bucket.width), static_cast<double>(e.bucket.height)});
     return out;
 }
 

@@ -19,21 +19,22 @@ struct SDL_Texture;
 namespace qb {
 
 // The sprite textures of one SDL renderer, by sprite id. PNGs load once. An SVG is rasterised at the size it is
-// drawn, rounded up to kBucket pixels (a settled sprite always uses that raster, so pictures repeat exactly), and
-// the rasters live within a memory budget, the least recently drawn going first.
+// drawn, rounded up to kBucket pixels (a settled sprite always shows that raster, so pictures repeat exactly), and
+// the textures live within a memory budget, the least recently drawn going first.
 //
 // Headless (not interactive), a draw waits for the raster of its own size, as a screenshot must. Interactive (a
 // window, or a benchmark standing in for one), no frame waits on rasterising:
-//  - sprites a scene references are rasterised ahead, in the background, at the size they are placed at (Prepare);
-//  - a sprite whose size changes from frame to frame (a scaling animation) is drawn from the nearest raster it has,
-//    scaled, and rasterised again, in the background, only once its size holds for a frame;
-//  - until a raster arrives its sprite is drawn from the nearest one it has, or, with none, from a small raster
-//    made at once; finished rasters are turned into textures within a per-frame time budget.
-// A scene's first frame waits for the rasters being made for it, which come in parallel.
+//  - sprites a scene places are rasterised ahead, in the background, at the size they are placed at (Prepare);
+//  - a sprite whose size changes from frame to frame (a scaling animation) is drawn from the nearest texture it
+//    has, scaled, and rasterised again, in the background, only once its size holds for a frame;
+//  - until a raster arrives its sprite is drawn from the nearest texture it has or, with none, from a small raster
+//    made at once; finished rasters become textures within a per-frame time budget;
+//  - a scene's first frame waits, for a while, for the rasters being made for it, which come in parallel.
 //
-// With SDL's software renderer, a raster drawn at the same size two frames running gets a copy at that size, made
-// by the renderer's own scaling, so later frames copy it without scaling it again; a uniform raster is kept as a
-// tile and drawn by repeating it. Both give the pixels of the scaled raster.
+// With SDL's software renderer, a sprite drawn at one size two frames running is kept as a copy at that size,
+// scaled as the renderer scales it (in the background when interactive), so later frames copy it without scaling
+// again; a uniform raster (a full-screen fade) is kept as a small tile and drawn as a fill. Both give the pixels of
+// the scaled raster.
 class SpriteCache {
 public:
     explicit SpriteCache(SDL_Renderer* renderer);
@@ -54,7 +55,7 @@ public:
     // The sprite's own size (image or document), 0,0 when it cannot be loaded.
     Vec2 NaturalSize(SpriteId id);
     // The sprite will be drawn at this size: an interactive cache rasterises it ahead, in the background. neededNow:
-    // this frame draws it, and waits for it rather than stand in for it (a scene's first frame).
+    // this frame draws it, and waits for it (a while) rather than stand in for it.
     void Prepare(SpriteId id, Vec2 size, bool neededNow);
 
     // What a draw uses. drawnWidth and drawnHeight are the whole pixels the renderer covers; plain draws are
@@ -63,16 +64,15 @@ public:
         SDL_Texture* texture = nullptr;
         std::uint32_t* mod = nullptr;  // the colour and alpha modulation last set on texture
         int* scaleMode = nullptr;      // the scale mode last set on texture
-        bool rough = false;            // a stand-in: may be scaled nearest, cheaply
-        bool tile = false;             // repeat it over the drawn rectangle
-        bool fill = false;             // or, an opaque tile, fill the rectangle with its colour, modulated
+        bool rough = false;            // a stand-in: may be sampled nearest and cut to the output, cheaply
+        bool tile = false;             // a uniform raster's tile, repeated over the drawn rectangle
+        bool fill = false;             // or, opaque, a fill of its colour, modulated
         std::uint8_t rgba[4] = {0, 0, 0, 0};
-        bool drawnSize = false;  // it is the drawn size already: copy it unscaled
     };
     Pick Find(SpriteId id, Vec2 size, bool plain, int drawnWidth, int drawnHeight);
 
-    // For tests and benchmarks: texture bytes held, and the bucket sizes rasterised for a sprite (pending ones
-    // included).
+    // For tests and benchmarks: texture bytes held, the bucket sizes of a sprite's rasters (pending ones included),
+    // and how many rasters were asked for so far.
     std::size_t bytes() const { return bytes_; }
     std::vector<Vec2> RasterSizes(SpriteId id) const;
     int rasterisedCount() const { return rasterised_; }
@@ -81,37 +81,32 @@ public:
     static constexpr int kMaxSide = 4096;
     static constexpr std::size_t kMinBudget = 32u << 20;
     static constexpr int kDefaultScreens = 10;
-    static constexpr int kQuickPixels = 128 * 128;  // a stand-in made at once
+    static constexpr int kQuickPixels = 128 * 128;   // a stand-in made at once
+    static constexpr int kDirectPixels = 256 * 256;  // scaled exactly until its copy comes; bigger ones stand in
     static constexpr double kUploadBudgetMs = 3.0;
-    static constexpr double kFirstFrameWaitMs = 20.0;  // what a scene's first frame waits for its rasters
+    static constexpr double kFirstFrameWaitMs = 20.0;
 
 private:
-    struct Copy {
-        int bucketWidth = 0, bucketHeight = 0;  // of the raster it was scaled from
+    struct Bucket {
         int width = 0, height = 0;
-        SDL_Texture* texture = nullptr;  // null: seen once at this size, made if seen again next frame
-        std::uint64_t lastUsed = 0;
-        std::uint32_t mod = 0xFFFFFFFF;
-        int scaleMode = 1;
-        std::size_t bytes = 0;
+        bool operator==(const Bucket&) const = default;
     };
-    struct Raster {
-        int bucketWidth = 0, bucketHeight = 0;  // the drawn size it is for
-        int width = 0, height = 0;              // its pixels (the document keeps its aspect)
+    // One texture of a sprite: a raster of a bucket, a copy of one at a drawn size, or a quick stand-in.
+    struct Entry {
+        enum class Kind { Raster, Copy, Quick };
+        Kind kind = Kind::Raster;
+        Bucket bucket;              // the raster's (a copy's: of the raster it was scaled from)
+        int width = 0, height = 0;  // the pixels it stands for (a uniform raster's tile is smaller)
         SDL_Texture* texture = nullptr;
-        std::uint64_t ticket = 0;             // being made in the background while nonzero
-        bool uniform = false;                 // texture is a tile of it
-        std::uint8_t rgba[4] = {0, 0, 0, 0};  // its colour, when uniform
-        bool quick = false;                   // a small stand-in, dropped once a real raster comes
+        std::uint64_t ticket = 0;  // being made in the background while nonzero
+        bool uniform = false;
+        std::uint8_t rgba[4] = {0, 0, 0, 0};  // the colour of a uniform raster
         std::uint64_t lastUsed = 0;
         std::uint64_t neededFrame = 0;  // the frame that waits for it
         std::uint32_t mod = 0xFFFFFFFF;
         int scaleMode = 1;
         std::size_t bytes = 0;
-    };
-    struct Bucket {
-        int width = 0, height = 0;
-        bool operator==(const Bucket&) const = default;
+        bool failed = false;  // could not be rasterised: not tried again
     };
     struct Sprite {
         enum class State { Unloaded, Image, Svg, Missing };
@@ -121,8 +116,7 @@ private:
         std::uint32_t mod = 0xFFFFFFFF;
         int scaleMode = 1;
         SvgRasterizer::Document svg;
-        std::vector<Raster> rasters;
-        std::vector<Copy> copies;                   // outlive the raster they were made from
+        std::vector<Entry> entries;
         std::vector<Bucket> drawnBefore, drawnNow;  // the buckets of the last two frames it was drawn in
         std::uint64_t drawnFrame = 0;               // the frame of drawnNow
     };
@@ -131,23 +125,23 @@ private:
     void LoadFile(Sprite& sprite, const std::string& path);
     void Unload(Sprite& sprite);
     Bucket BucketOf(Vec2 size) const;
-    void Ask(const Sprite& sprite, Bucket b, int& askWidth, int& askHeight) const;
-    Raster* Exact(Sprite& sprite, Bucket b);
-    Raster* Nearest(Sprite& sprite, Bucket b);
-    Raster& Request(Sprite& sprite, int index, Bucket b, bool urgent = false);
-    void Fill(Sprite& sprite, Raster& raster, SvgRasterizer::Raster r);
-    void Complete(Sprite& sprite, Raster& raster);
-    void MakeQuick(Sprite& sprite, Bucket b);
+    SvgRasterizer::Order OrderFor(const Sprite& sprite, Bucket b) const;
+    Entry* Raster(Sprite& sprite, Bucket b);
+    Entry* Copy(Sprite& sprite, Bucket b, int width, int height);
+    Entry* Nearest(Sprite& sprite, Bucket b);
+    // Asks for a raster (kept or not) and a copy; makes it now when not interactive. The entries asked for are
+    // added to the sprite.
+    void Request(Sprite& sprite, int index, Bucket b, bool keepRaster, int copyWidth, int copyHeight, bool urgent);
+    void Deliver(Sprite& sprite, std::uint64_t ticket, Bucket b, SvgRasterizer::Raster r);
+    static Bucket BucketOfTicket(const Sprite& sprite, std::uint64_t ticket);
+    bool WaitWithin(Sprite& sprite, std::uint64_t ticket, double ms);
+    Entry& MakeQuick(Sprite& sprite, Bucket b);
     void NoteDrawn(Sprite& sprite, Bucket b);
-    // standIn: drawn in place of another size, so it gets no copy of its own.
-    Pick Use(Sprite& sprite, Raster& raster, bool plain, int drawnWidth, int drawnHeight, bool standIn = false);
-    // The copy of that bucket's raster at a drawn size, when there is one.
-    Copy* FindCopy(Sprite& sprite, Bucket b, int width, int height);
-    Copy* Scaled(Sprite& sprite, Raster& raster, int width, int height);
-    static Pick PickOf(Copy& copy);
-    void TakeFinished(bool all);
+    Pick Use(Entry& e, bool plain, bool rough);
+    Entry* CopyNow(Sprite& sprite, Entry& raster, int width, int height);
+    void TakeFinished();
     void Trim();
-    void Destroy(SDL_Texture*& texture, std::size_t& bytes);
+    void Destroy(Entry& e);
     SDL_Texture* Upload(SDL_Surface* surface, std::size_t& bytes);
 
     SDL_Renderer* renderer_;

@@ -42,11 +42,10 @@ SvgRasterizer::~SvgRasterizer() {
         Free(d.raster);
 }
 
-SvgRasterizer::Raster SvgRasterizer::Rasterise(const std::vector<unsigned char>& document, int askWidth,
-                                               int askHeight) {
+SvgRasterizer::Raster SvgRasterizer::Rasterise(const std::vector<unsigned char>& document, const Order& order) {
     Raster r;
     SDL_RWops* rw = SDL_RWFromConstMem(document.data(), static_cast<int>(document.size()));
-    SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, askWidth, askHeight) : nullptr;
+    SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, order.askWidth, order.askHeight) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!surface) {
         r.error = IMG_GetError();
@@ -66,6 +65,19 @@ SvgRasterizer::Raster SvgRasterizer::Rasterise(const std::vector<unsigned char>&
             r.uniform = true;
         }
     }
+    // The software renderer scales a texture of these very pixels with this same stretch.
+    if (!r.uniform && order.copyWidth > 0 && order.copyHeight > 0 &&
+        (order.copyWidth != surface->w || order.copyHeight != surface->h)) {
+        r.copy = SDL_CreateRGBSurfaceWithFormat(0, order.copyWidth, order.copyHeight, 32, surface->format->format);
+        if (r.copy && SDL_SoftStretchLinear(surface, nullptr, r.copy, nullptr) != 0) {
+            SDL_FreeSurface(r.copy);
+            r.copy = nullptr;
+        }
+    }
+    if (!order.keepRaster && r.copy) {
+        SDL_FreeSurface(surface);
+        surface = nullptr;
+    }
     r.surface = surface;
     return r;
 }
@@ -76,12 +88,12 @@ long SvgRasterizer::Pixels(int askWidth, int askHeight, int naturalWidth, int na
     return static_cast<long>(askHeight) * askHeight * naturalWidth / naturalHeight;
 }
 
-std::uint64_t SvgRasterizer::Submit(Document document, int askWidth, int askHeight, long pixels, bool urgent) {
+std::uint64_t SvgRasterizer::Submit(Document document, const Order& order, bool urgent) {
     std::uint64_t ticket;
     {
         std::lock_guard lock(mutex_);
         ticket = next_++;
-        Job job{ticket, std::move(document), askWidth, askHeight, pixels > kBigPixels};
+        Job job{ticket, std::move(document), order, order.pixels > kBigPixels};
         if (urgent)
             queue_.push_front(std::move(job));
         else
@@ -115,7 +127,7 @@ SvgRasterizer::Raster SvgRasterizer::Wait(std::uint64_t ticket) {
             Job job = std::move(*queued);
             queue_.erase(queued);
             lock.unlock();
-            return Rasterise(*job.document, job.askWidth, job.askHeight);
+            return Rasterise(*job.document, job.order);
         }
         if (std::find(running_.begin(), running_.end(), ticket) == running_.end()) {
             Raster r;
@@ -175,7 +187,7 @@ void SvgRasterizer::Work() {
         running_.push_back(job.ticket);
         if (job.big) ++bigRunning_;
         lock.unlock();
-        Raster r = Rasterise(*job.document, job.askWidth, job.askHeight);
+        Raster r = Rasterise(*job.document, job.order);
         job.document.reset();
         lock.lock();
         if (job.big) {
@@ -195,7 +207,8 @@ void SvgRasterizer::Work() {
 
 void SvgRasterizer::Free(Raster& r) {
     if (r.surface) SDL_FreeSurface(r.surface);
-    r.surface = nullptr;
+    if (r.copy) SDL_FreeSurface(r.copy);
+    r.surface = r.copy = nullptr;
 }
 
 }  // namespace qb

@@ -22,8 +22,16 @@ class SvgRasterizer {
 public:
     using Document = std::shared_ptr<const std::vector<unsigned char>>;
 
+    // What to make of a document.
+    struct Order {
+        int askWidth = 0, askHeight = 0;    // one side fixed, the other 0 to keep the document's aspect
+        long pixels = 0;                    // about how many that makes, to schedule big rasters
+        bool keepRaster = true;             // false: only the copy is wanted
+        int copyWidth = 0, copyHeight = 0;  // a copy at this size, scaled as SDL's software renderer scales
+    };
     struct Raster {
-        SDL_Surface* surface = nullptr;  // null when the document could not be rasterised
+        SDL_Surface* surface = nullptr;  // null when the document could not be rasterised, or not kept
+        SDL_Surface* copy = nullptr;     // the copy asked for, unless the raster is uniform or already that size
         int width = 0, height = 0;       // of the full raster, also when the surface is only its tile
         bool uniform = false;
         std::uint8_t rgba[4] = {0, 0, 0, 0};  // the colour of a uniform raster
@@ -38,11 +46,12 @@ public:
     SvgRasterizer(const SvgRasterizer&) = delete;
     SvgRasterizer& operator=(const SvgRasterizer&) = delete;
 
-    // At the size SDL_image is asked for: one side fixed, the other 0 to keep the document's aspect.
-    static Raster Rasterise(const std::vector<unsigned char>& document, int askWidth, int askHeight);
+    static Raster Rasterise(const std::vector<unsigned char>& document, const Order& order);
+    // The surfaces of a raster, freed.
+    static void Free(Raster& r);
 
     // Queues a raster and returns its ticket (never 0); an urgent one goes before the others.
-    std::uint64_t Submit(Document document, int askWidth, int askHeight, long pixels, bool urgent = false);
+    std::uint64_t Submit(Document document, const Order& order, bool urgent = false);
     // The finished raster of that ticket, if it is done (the caller owns its surface); false while it is not.
     bool Take(std::uint64_t ticket, Raster& out);
     // Takes it, waiting for it (or making it now, when it has not started).
@@ -62,7 +71,7 @@ private:
     struct Job {
         std::uint64_t ticket;
         Document document;
-        int askWidth, askHeight;
+        Order order;
         bool big;
     };
     struct Done {
@@ -70,7 +79,6 @@ private:
         Raster raster;
     };
     void Work();
-    static void Free(Raster& r);
 
     std::mutex mutex_;
     std::condition_variable wake_, done_;
