@@ -80,6 +80,7 @@ private:
 
 template <class T>
 bool Component::Is() const {
+    if constexpr (std::is_same_v<T, Component>) return true;
     if constexpr (requires { typename T::QbRegisteredType; }) {
         if constexpr (std::is_same_v<typename T::QbRegisteredType, T>) {
             if (exactType_) {

@@ -557,9 +557,11 @@ void SpriteCache::Trim() {
 std::vector<Vec2> SpriteCache::RasterSizes(SpriteId id) const {
     std::vector<Vec2> out;
     if (!id.valid() || id.index() >= static_cast<int>(sprites_.size())) return out;
-    for (const Entry& e : sprites_[static_cast<std::size_t>(id.index())].entries)
-        if (e.kind == Entry::Kind::Raster)
-            out.push_back({static_cast<double>(e.bucket.width), static_cast<double>(e.bucket.height)});
+    for (const Entry& e : sprites_[static_cast<std::size_t>(id.index())].entries) {
+        const bool made = e.kind == Entry::Kind::Raster || (e.kind == Entry::Kind::Copy && (e.texture || e.ticket));
+        const Vec2 b{static_cast<double>(e.bucket.width), static_cast<double>(e.bucket.height)};
+        if (made && std::find(out.begin(), out.end(), b) == out.end()) out.push_back(b);
+    }
     return out;
 }
 

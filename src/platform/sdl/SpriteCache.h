@@ -71,8 +71,8 @@ public:
     };
     Pick Find(SpriteId id, Vec2 size, bool plain, int drawnWidth, int drawnHeight);
 
-    // For tests and benchmarks: texture bytes held, the bucket sizes of a sprite's rasters (pending ones included),
-    // and how many rasters were asked for so far.
+    // For tests and benchmarks: texture bytes held, the buckets a sprite was rasterised at (whether kept as
+    // rasters or copies, pending ones included), and how many rasters were asked for so far.
     std::size_t bytes() const { return bytes_; }
     std::vector<Vec2> RasterSizes(SpriteId id) const;
     int rasterisedCount() const { return rasterised_; }
