@@ -442,7 +442,12 @@ TEST_F(VideoTest, RastersAreMadeForTheSizesAFrameSettlesOn) {
             // Something shows every frame, the raster of its own size or a stand-in.
             EXPECT_FALSE(Near(At(video->ReadPixels(), 60 - static_cast<int>(w / 4), 40), {0, 0, 255})) << w;
         }
-        EXPECT_EQ(video->sprites().RasterSizes(sprite), c.rasters);
+        // In any order: what comes from the background comes when it is done.
+        const auto byWidth = [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+        std::vector<Vec2> got = video->sprites().RasterSizes(sprite), want = c.rasters;
+        std::sort(got.begin(), got.end(), byWidth);
+        std::sort(want.begin(), want.end(), byWidth);
+        EXPECT_EQ(got, want);
     }
 }
 
