@@ -8,8 +8,9 @@ namespace {
 
 template <class T>
 void Keep(std::vector<T>& record, T entry) {
+    if (record.capacity() < SilentAudio::kKeptEntries) record.reserve(SilentAudio::kKeptEntries);
     if (record.size() >= SilentAudio::kKeptEntries) record.erase(record.begin(), record.begin() + record.size() / 2);
-    record.push_back(std::move(entry));
+    record.push_back(entry);
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ MusicSource& SilentAudio::music() {
 }
 
 void SilentAudio::PlayOneShot(const std::string& path, float volume) {
-    Keep(played_, PlayedSound{path, volume, now_});
+    Keep(played_, PlayedSound{Name(path), volume, now_});
 }
 
 void SilentAudio::Update(double dt) {
@@ -96,8 +97,14 @@ void SilentAudio::ClearRecord() {
     changes_.clear();
 }
 
-void SilentAudio::Record(std::string what) {
-    Keep(changes_, MusicChange{std::move(what), music_->clip(), now_});
+void SilentAudio::Record(std::string_view what) {
+    Keep(changes_, MusicChange{what, Name(music_->clip()), now_});
+}
+
+std::string_view SilentAudio::Name(std::string_view name) {
+    for (const std::string& n : names_)
+        if (n == name) return n;
+    return names_.emplace_back(name);
 }
 
 }  // namespace qb

@@ -12,6 +12,8 @@ namespace qb {
 
 namespace {
 
+constexpr std::size_t kReserved = 512;
+
 enum Kind : std::uint8_t { kLive = 1, kBody = 2, kTrigger = 4, kRound = 8 };
 
 struct Contact {
@@ -54,12 +56,31 @@ struct World {
     std::vector<std::uint32_t> bodies;           // this step's live bodies
     std::vector<BodyBox> bodyBoxes;
     std::size_t rounds = 0;  // registered circles
+    // The calls a leaving collider owes, one list per Remove in progress (a handler may switch another one off).
+    std::vector<std::vector<Collider*>> owed;
+    std::size_t removing = 0;
     std::vector<Contact> contacts;
     std::vector<Contact> found;
     std::vector<PendingCall> calls;
     std::uint32_t nextId = 1;
 
     std::size_t size() const { return colliders.size(); }
+    // Room for a busy scene from the start, so colliders joining and contacts coming do not allocate during play.
+    void Reserve(std::size_t n) {
+        colliders.reserve(n);
+        objects.reserve(n);
+        ids.reserve(n);
+        traits.reserve(n);
+        for (auto* v : {&loX, &hiX, &loY, &hiY, &minX, &maxX, &minY, &maxY})
+            v->reserve(n);
+        kinds.reserve(n);
+        byMinX.reserve(n);
+        bodies.reserve(n / 4);
+        bodyBoxes.reserve(n / 4);
+        contacts.reserve(n / 4);
+        found.reserve(n / 4);
+        calls.reserve(n / 4);
+    }
 };
 
 World& TheWorld() {
@@ -392,6 +413,7 @@ int Physics::ColliderCount() {
 void Physics::Add(Collider& c) {
     if (c.registered_ || !c.object()) return;
     World& w = TheWorld();
+    if (w.colliders.capacity() == 0) w.Reserve(kReserved);
     c.registered_ = true;
     c.id_ = w.nextId++;
     c.slot_ = static_cast<std::uint32_t>(w.size());
@@ -454,15 +476,22 @@ void Physics::Remove(Collider& c, bool notify) {
             w.colliders[i]->slot_ = static_cast<std::uint32_t>(i);
     }
 
-    std::vector<Collider*> owed;  // rare: only when it leaves while touching
+    // Rare: only when it leaves while touching.
+    if (w.owed.size() <= w.removing) w.owed.resize(w.removing + 1);
+    std::vector<Collider*>& owed = w.owed[w.removing];
+    owed.clear();
     std::erase_if(w.contacts, [&](const Contact& k) {
         if (k.a != &c && k.b != &c) return false;
         if (k.trigger && k.announced) owed.push_back(k.a == &c ? k.b : k.a);
         return true;
     });
     if (!notify) return;
-    for (Collider* other : owed)
+    ++w.removing;
+    for (std::size_t i = 0; i < w.owed[w.removing - 1].size(); ++i) {
+        Collider* other = w.owed[w.removing - 1][i];
         if (Live(other)) CallAll(other->object(), &Component::OnTriggerExit, kTriggerExitHook, c);
+    }
+    --w.removing;
 }
 
 }  // namespace qb

@@ -4,6 +4,13 @@
 
 namespace qb {
 
+HookList::HookList() {
+    // Room for a busy scene's components from the start, so joining does not allocate during play.
+    components_.reserve(kReserved);
+    runs_.reserve(kReserved);
+    orders_.reserve(kReserved);
+}
+
 std::size_t HookList::Position(std::uint64_t order) const {
     return static_cast<std::size_t>(std::lower_bound(orders_.begin(), orders_.end(), order) - orders_.begin());
 }

@@ -19,6 +19,7 @@ public:
     // Calls the hook on the next component and on the ones after it that share the run (see Take and NextIs).
     using Run = void (*)(HookList&);
 
+    HookList();
     void Insert(Component* c, std::uint64_t order, Run run);
     void Remove(const Component* c, std::uint64_t order);
     void CallAll();
@@ -36,7 +37,8 @@ private:
     std::vector<Component*> components_;
     std::vector<Run> runs_;
     std::vector<std::uint64_t> orders_;  // when each joined the scene
-    std::size_t next_ = 0;               // while calling: the entry to call next
+    static constexpr std::size_t kReserved = 512;
+    std::size_t next_ = 0;  // while calling: the entry to call next
     bool calling_ = false;
 };
 

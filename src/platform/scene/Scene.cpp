@@ -19,7 +19,16 @@ void VirtualFixedUpdate(HookList& list) {
 }
 }  // namespace
 
-Scene::Scene(std::string name) : name_(std::move(name)), id_(nextId_++) {}
+Scene::Scene(std::string name) : name_(std::move(name)), id_(nextId_++) {
+    // Room for a busy scene's bookkeeping from the start, so the lists do not grow during play.
+    for (auto* list : {&pendingStart_, &startScratch_})
+        list->reserve(kReserved);
+    for (auto* list : {&destroyQueue_, &destroyScratch_, &markScratch_, &subtreeScratch_})
+        list->reserve(kReserved);
+    routines_.reserve(kReserved);
+    invokes_.reserve(kReserved);
+    runningStack_.reserve(16);
+}
 
 Scene::~Scene() {
     for (auto& r : routines_)
@@ -265,7 +274,8 @@ bool Scene::IsInvoking(const Component* target, std::string_view message) const 
 }
 
 void Scene::QueueDestroy(SceneObject* o) {
-    std::vector<SceneObject*> stack{o};
+    std::vector<SceneObject*>& stack = markScratch_;
+    stack.assign(1, o);
     while (!stack.empty()) {
         SceneObject* x = stack.back();
         stack.pop_back();
@@ -305,7 +315,8 @@ void Scene::FlushDestroyed() {
                 if (std::find(queue.begin(), queue.end(), p) != queue.end()) underQueued = true;
             if (underQueued) continue;
             // Switch off while still flagged alive so OnDisable hooks run normally.
-            std::vector<SceneObject*> all{o};
+            std::vector<SceneObject*>& all = subtreeScratch_;
+            all.assign(1, o);
             for (size_t i = 0; i < all.size(); ++i)
                 for (auto& c : all[i]->children_)
                     all.push_back(c.get());

@@ -90,10 +90,12 @@ private:
     std::vector<RoutineEntry> routines_;
     std::vector<InvokeEntry> invokes_;
     std::vector<SceneObject*> destroyQueue_;
+    // Scratch lists that keep their capacity, so a warm frame allocates nothing.
     std::vector<Component*> startScratch_;
-    std::vector<SceneObject*> destroyScratch_;
+    std::vector<SceneObject*> destroyScratch_, markScratch_, subtreeScratch_;
     std::vector<size_t> runningStack_;  // routines being resumed, innermost last
     bool componentsDirty_ = false;
+    static constexpr std::size_t kReserved = 256;
     static inline Scene* active_ = nullptr;
     static inline std::uint64_t nextId_ = 1;
 };

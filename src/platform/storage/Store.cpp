@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "storage/SqliteMemory.h"
 #include "time/DateTime.h"
 
 namespace qb {
@@ -24,7 +25,6 @@ constexpr const char* kSet = "INSERT OR REPLACE INTO prefs(key, type, value) VAL
 constexpr const char* kGet = "SELECT type, value FROM prefs WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM prefs";
 constexpr int kBusyTimeoutMs = 2000;
-
 struct StatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
@@ -131,6 +131,7 @@ OpenResult Finish(Database db, std::filesystem::path path) {
 }
 
 OpenResult OpenMemory() {
+    SqliteMemory::SetUp();
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Database db(raw);
@@ -139,6 +140,7 @@ OpenResult OpenMemory() {
 }
 
 OpenResult OpenFile(const std::filesystem::path& path) {
+    SqliteMemory::SetUp();
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Database db(raw);
