@@ -54,6 +54,13 @@ Shape Box(Vec2 position = {}, float scale = 1, Vec2 offset = {}) {
     return s;
 }
 
+// A box given as a negative size: the same box.
+Shape Backwards(Vec2 position) {
+    Shape s = Box(position);
+    s.size = {-2, -2};
+    return s;
+}
+
 Shape Circle(Vec2 position, float radius = 1, float scale = 1) {
     Shape s = Box(position, scale);
     s.shape = Collider::Shape::Circle;
@@ -126,6 +133,8 @@ TEST_F(PhysicsTest, ShapesOverlapOnlyStrictly) {
         {"scaled box reaches further", Box({}, 2), Box({2.9f, 0}), true},
         {"offset moves the box", Box({}, 1, {3, 0}), Box({4.5f, 0}), true},
         {"offset leaves the other", Box({}, 1, {3, 0}), Box({0.5f, 0}), false},
+        {"a box sized backwards overlaps", Box(), Backwards({1.5f, 0}), true},
+        {"a box sized backwards shares an edge", Backwards({}), Box({2, 0}), false},
         {"circles touching", Circle({}), Circle({2, 0}), false},
         {"circles overlapping", Circle({}), Circle({1.9f, 0}), true},
         {"circle inside a box corner", Box(), Circle({1.7f, 1.7f}), true},

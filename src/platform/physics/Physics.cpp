@@ -53,6 +53,7 @@ struct World {
     std::vector<std::uint8_t> kinds;             // traits plus kLive for the slots in this step, where read
     std::vector<double> minX, maxX, minY, maxY;  // world bounding boxes as of this step
     std::vector<std::uint32_t> byMinX;           // indices sorted by minX as of the last sweep
+    std::vector<std::uint32_t> bodySlots;        // the slots whose collider is a body, in order
     std::vector<std::uint32_t> bodies;           // this step's live bodies
     std::vector<BodyBox> bodyBoxes;
     std::size_t rounds = 0;  // registered circles
@@ -75,6 +76,7 @@ struct World {
             v->reserve(n);
         kinds.reserve(n);
         byMinX.reserve(n);
+        bodySlots.reserve(n / 4);
         bodies.reserve(n / 4);
         bodyBoxes.reserve(n / 4);
         contacts.reserve(n / 4);
@@ -187,11 +189,13 @@ inline std::uint8_t Place(const Slots& s, std::size_t k, const Scene& scene, dou
     constexpr std::uint64_t kOne = std::bit_cast<std::uint64_t>(1.0);
     const SceneObject& o = *s.objects[k];
     const std::uint8_t traits = s.traits[k];
-    const bool plain = !o.IsDestroyed() & (o.scene() == &scene) & !o.parent() & !(traits & kRound) &
-                       (std::bit_cast<std::uint32_t>(o.localRotation) == 0) &
-                       (std::bit_cast<std::uint64_t>(o.localScale.x) == kOne) &
-                       (std::bit_cast<std::uint64_t>(o.localScale.y) == kOne);
-    if (!plain) [[unlikely]]
+    // Every way out of the plain case leaves a bit set.
+    const std::uint64_t other =
+        std::uint64_t{o.IsDestroyed()} | (traits & kRound) |
+        (reinterpret_cast<std::uintptr_t>(o.scene()) ^ reinterpret_cast<std::uintptr_t>(&scene)) |
+        reinterpret_cast<std::uintptr_t>(o.parent()) | std::bit_cast<std::uint32_t>(o.localRotation) |
+        (std::bit_cast<std::uint64_t>(o.localScale.x) ^ kOne) | (std::bit_cast<std::uint64_t>(o.localScale.y) ^ kOne);
+    if (other) [[unlikely]]
         return PlaceByWalk(s, k, scene, loX, hiX, loY, hiY);
     loX = s.loX[k] + o.localPosition.x;
     hiX = s.hiX[k] + o.localPosition.x;
@@ -318,10 +322,9 @@ void Physics::Step(Scene& scene) {
     // The bodies first: how many take part decides how pairs are found.
     const Slots slots(w);
     w.bodies.clear();
-    for (std::size_t k = 0; k < slots.n; ++k) {
-        if (!(slots.traits[k] & kBody)) continue;
+    for (const std::uint32_t k : w.bodySlots) {
         slots.kinds[k] = Place(slots, k, scene, slots.minX[k], slots.maxX[k], slots.minY[k], slots.maxY[k]);
-        if (slots.kinds[k]) w.bodies.push_back(static_cast<std::uint32_t>(k));
+        if (slots.kinds[k]) w.bodies.push_back(k);
     }
     w.found.clear();
     if (w.bodies.size() * 16 <= slots.n) {
@@ -389,6 +392,7 @@ void Physics::Reset() {
     w.minY.clear();
     w.maxY.clear();
     w.byMinX.clear();
+    w.bodySlots.clear();
     w.bodies.clear();
     w.bodyBoxes.clear();
     w.rounds = 0;
@@ -438,12 +442,25 @@ void Physics::Changed(Collider& c) {
     World& w = TheWorld();
     const std::size_t k = c.slot_;
     if (w.traits[k] & kRound) --w.rounds;
+    const bool wasBody = (w.traits[k] & kBody) != 0;
     w.traits[k] =
         (c.body_ ? kBody : 0) | (c.isTrigger_ ? kTrigger : 0) | (c.shape_ == Collider::Shape::Circle ? kRound : 0);
-    w.loX[k] = c.offset_.x - c.size_.x * 0.5;
-    w.hiX[k] = c.offset_.x + c.size_.x * 0.5;
-    w.loY[k] = c.offset_.y - c.size_.y * 0.5;
-    w.hiY[k] = c.offset_.y + c.size_.y * 0.5;
+    if (w.traits[k] & kRound) ++w.rounds;
+    if (const bool body = (w.traits[k] & kBody) != 0; body != wasBody) {
+        const auto slot = static_cast<std::uint32_t>(k);
+        const auto at = std::lower_bound(w.bodySlots.begin(), w.bodySlots.end(), slot);
+        if (body)
+            w.bodySlots.insert(at, slot);
+        else
+            w.bodySlots.erase(at);
+    }
+    // In order, so a box moved by adding is the one the general walk works out (adding keeps order).
+    const double ax = c.offset_.x - c.size_.x * 0.5, bx = c.offset_.x + c.size_.x * 0.5;
+    const double ay = c.offset_.y - c.size_.y * 0.5, by = c.offset_.y + c.size_.y * 0.5;
+    w.loX[k] = std::min(ax, bx);
+    w.hiX[k] = std::max(ax, bx);
+    w.loY[k] = std::min(ay, by);
+    w.hiY[k] = std::max(ay, by);
 }
 
 void Physics::Remove(Collider& c, bool notify) {
@@ -469,9 +486,11 @@ void Physics::Remove(Collider& c, bool notify) {
         drop(w.maxY);
         // The sweep's order loses the slot and renumbers the ones after it.
         const auto slot = static_cast<std::uint32_t>(k);
-        std::erase(w.byMinX, slot);
-        for (std::uint32_t& x : w.byMinX)
-            if (x > slot) --x;
+        for (auto* order : {&w.byMinX, &w.bodySlots}) {
+            std::erase(*order, slot);
+            for (std::uint32_t& x : *order)
+                if (x > slot) --x;
+        }
         for (std::size_t i = c.slot_; i < w.size(); ++i)
             w.colliders[i]->slot_ = static_cast<std::uint32_t>(i);
     }
