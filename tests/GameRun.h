@@ -4,56 +4,131 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "storage/Store.h"
 
 namespace qb::test {
 
 namespace fs = std::filesystem;
 
-// The whole game, headless with a fixed seed and clock: play is pressed at 4 s, then the script's steps, and the
-// state is dumped every half second. Returns the dump lines.
-inline std::vector<nlohmann::json> Play(const std::string& name, const std::vector<std::string>& steps, double seconds,
-                                        const std::string& options = "--offline") {
-    fs::path dir = fs::temp_directory_path() / ("quobble-world-run-" + std::to_string(getpid()) + "-" + name);
+// The clock every session starts at.
+inline constexpr const char* kSessionNow = "2026-12-23 12:00:00";
+
+// One headless run of the game binary with a fixed clock.
+struct Session {
+    std::string name;                 // names its temporary folder
+    std::vector<std::string> script;  // JSON lines
+    double seconds = 0;               // --run-for; 0: until half a second after the last step
+    std::uint64_t seed = 1;
+    std::string options = "--offline";
+    fs::path dataDir;  // the player's data folder; empty: a fresh one, removed afterwards
+    fs::path resources = QUOBBLE_RESOURCES_DIR;
+    // A player who took today's daily gift just before the session starts, so the menu comes in at once; false:
+    // the data folder is left as it is (a fresh install is offered its first daily gift).
+    bool returning = true;
+    std::string now = kSessionNow;  // --now
+};
+
+// Stamps the daily gift as taken at that moment.
+inline void TakeDailyGift(const fs::path& dataDir, const std::string& at = kSessionNow) {
+    Store::Open(dataDir);
+    Store::SetString("DailyGiftPreviousTime", at);
+    Store::Close();
+}
+
+struct Outcome {
+    std::vector<nlohmann::json> dumps;  // the printed state (and store) objects, in order
+    std::vector<std::string> log;       // the engine log
+    int status = -1;
+};
+
+// `prepare` may fill the data folder before the run.
+inline Outcome RunGame(const Session& s, const std::function<void(const fs::path& dataDir)>& prepare = {}) {
+    const fs::path dir = fs::temp_directory_path() / ("quobble-run-" + std::to_string(getpid()) + "-" + s.name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     {
         std::ofstream script(dir / "play.jsonl");
-        script << R"({"t": 4, "do": "click", "target": "Play"})"
-               << "\n";
-        for (auto& s : steps)
-            script << s << "\n";
-        for (double t = 5; t < seconds; t += 0.5)
-            script << R"({"do": "dump", "t": )" << t << "}\n";
+        for (auto& line : s.script)
+            script << line << "\n";
     }
-    std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + QUOBBLE_BINARY + " --headless " +
-                      options + " --seed 1 --now \"2026-12-23 12:00:00\" --run-for " + std::to_string(seconds) +
-                      " --resources " + QUOBBLE_RESOURCES_DIR + " --data-dir " + (dir / "data").string() +
-                      " --script " + (dir / "play.jsonl").string() + " 2>/dev/null";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
+    const fs::path data = s.dataDir.empty() ? dir / "data" : s.dataDir;
+    fs::create_directories(data);
+    if (s.returning) TakeDailyGift(data, s.now);
+    if (prepare) prepare(data);
+    std::ostringstream cmd;
+    cmd << "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " << QUOBBLE_BINARY << " --headless " << s.options << " --seed "
+        << s.seed << " --now \"" << s.now << "\"";
+    if (s.seconds > 0) cmd << " --run-for " << s.seconds;
+    cmd << " --resources " << s.resources.string() << " --data-dir " << data.string() << " --script "
+        << (dir / "play.jsonl").string() << " --log " << (dir / "log.txt").string() << " 2>/dev/null";
+    Outcome out;
+    std::string text;
+    if (FILE* p = popen(cmd.str().c_str(), "r")) {
         std::array<char, 4096> buf;
         size_t n;
         while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-            out.append(buf.data(), n);
-        EXPECT_EQ(pclose(p), 0);
+            text.append(buf.data(), n);
+        out.status = pclose(p);
     }
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_object()) out.dumps.push_back(j);
+    }
+    std::ifstream log(dir / "log.txt");
+    for (std::string line; std::getline(log, line);)
+        out.log.push_back(line);
     fs::remove_all(dir);
-    std::vector<nlohmann::json> dumps;
-    size_t at = 0;
-    while (at < out.size()) {
-        size_t end = out.find('\n', at);
-        if (end == std::string::npos) end = out.size();
-        auto j = nlohmann::json::parse(out.substr(at, end - at), nullptr, false);
-        if (j.is_object()) dumps.push_back(j);
-        at = end + 1;
-    }
-    return dumps;
+    return out;
+}
+
+// A script line at time t (written in full, so a step lands in the frame its time falls in) with the rest of its
+// fields, e.g. Step(3, R"("do": "back")").
+inline std::string Step(double t, const std::string& rest) {
+    std::ostringstream line;
+    line.precision(12);
+    line << R"({"t": )" << t << ", " << rest << "}";
+    return line.str();
+}
+
+// Script lines that dump the state every `step` seconds from `from` up to (not including) `to`.
+inline std::vector<std::string> DumpsEvery(double from, double to, double step) {
+    std::vector<std::string> lines;
+    for (int i = 0; from + i * step < to - 1e-9; ++i)
+        lines.push_back(Step(from + i * step, R"("do": "dump")"));
+    return lines;
+}
+
+// How many log lines contain the text.
+inline int CountLines(const std::vector<std::string>& log, const std::string& text) {
+    int n = 0;
+    for (auto& l : log)
+        if (l.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+// The whole game, headless with a fixed seed and clock: play is pressed at 4 s, then the script's steps, and the
+// state is dumped every half second. `prepare` may fill the data folder first. Returns the dump lines.
+inline std::vector<nlohmann::json> Play(const std::string& name, const std::vector<std::string>& steps, double seconds,
+                                        const std::string& options = "--offline",
+                                        const std::function<void(const fs::path& dataDir)>& prepare = {}) {
+    Session s{name, {R"({"t": 4, "do": "click", "target": "Play"})"}, seconds, 1, options, {}};
+    s.script.insert(s.script.end(), steps.begin(), steps.end());
+    for (auto& d : DumpsEvery(5, seconds, 0.5))
+        s.script.push_back(d);
+    Outcome out = RunGame(s, prepare);
+    EXPECT_EQ(out.status, 0);
+    return out.dumps;
 }
 
 }  // namespace qb::test

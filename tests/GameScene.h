@@ -19,6 +19,8 @@
 #include "scene/Scene.h"
 #include "scene/Shared.h"
 #include "storage/Store.h"
+#include "widgets/Canvas.h"
+#include "widgets/UiInput.h"
 
 namespace quobble::test {
 
@@ -51,6 +53,7 @@ public:
         qb::SharedValues::ResetAll();
         qb::Store::OpenInMemory();
         qb::Input::Reset();
+        qb::UiInput::Reset();
         qb::Input::SetScreenSize(1080, 1920);
         qb::Log::Clear();
         qb::Log::SetQuiet(true);
@@ -107,8 +110,11 @@ public:
 
     // One fixed step and its contacts, outside any frame.
     void FixedStep() { steps_->FixedStep(); }
-    // Input set before a frame is what that frame reads; afterwards the frame's presses are spent.
+    // Input set before a frame is what that frame reads, the canvas controls first, as in the game's loop; afterwards
+    // the frame's presses are spent.
     void Frame(double dt = 1.0 / 60) {
+        qb::Canvas::LayOut(scene(), qb::Input::screenWidth(), qb::Input::screenHeight());
+        qb::UiInput::Process(scene(), qb::Input::screenWidth(), qb::Input::screenHeight());
         steps_->Frame(dt);
         qb::Input::BeginFrame();
     }

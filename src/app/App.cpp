@@ -8,13 +8,17 @@
 #include <optional>
 
 #include "app/Backends.h"
+#include "app/CommandLine.h"
 #include "app/GameConfig.h"
 #include "app/Paths.h"
 #include "app/ScriptRunner.h"
+#include "app/StoreJournal.h"
 #include "audio/Audio.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/Text.h"
 #include "device/AdNetwork.h"
+#include "device/EngineAds.h"
 #include "device/RunSettings.h"
 #include "headless/ScriptedInput.h"
 #include "input/Input.h"
@@ -29,6 +33,7 @@
 #include "storage/Store.h"
 #include "time/Clock.h"
 #include "time/DateTime.h"
+#include "widgets/Canvas.h"
 #include "widgets/UiInput.h"
 
 namespace quobble {
@@ -51,7 +56,7 @@ public:
         if (!o_.log.empty() && !qb::Log::SetFile(o_.log)) return 2;
         auto resources = o_.resources.empty() ? DefaultResources() : std::filesystem::path(o_.resources);
         if (!std::filesystem::is_directory(resources)) {
-            std::fprintf(stderr, "quobble: no resources folder at %s\n", resources.string().c_str());
+            std::fprintf(stderr, "quobble: no resources folder at %s\n", qb::OneLine(resources.string()).c_str());
             return 2;
         }
         qb::Resources::SetRoot(resources);
@@ -72,9 +77,21 @@ public:
             }
         }
         script_ = std::make_unique<ScriptRunner>(std::move(steps));
+        // Headless, a script without --run-for runs until its last step: one far away would keep it going for ever.
+        if (o_.headless && !o_.runFor && script_->lastTime() > kMaxScriptWithoutRunFor) {
+            std::fprintf(stderr,
+                         "quobble: %s: the last step, at %g s, lies beyond %g s; give --run-for to run that long\n",
+                         qb::OneLine(o_.script).c_str(), script_->lastTime(), kMaxScriptWithoutRunFor);
+            return 2;
+        }
 
         const auto dataDir = o_.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o_.dataDir);
         qb::Store::Open(dataDir);
+        std::string journalError;
+        if (!StoreJournal::StartFromEnvironment(journalError)) {
+            std::fprintf(stderr, "quobble: %s\n", qb::OneLine(journalError).c_str());
+            return 2;
+        }
         qb::Random::Seed(
             o_.seed ? *o_.seed
                     : static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -103,7 +120,7 @@ public:
             return 2;
         }
         if (!o_.screenshot.empty() && !backends_.video().SavePng(o_.screenshot)) {
-            std::fprintf(stderr, "quobble: cannot write %s\n", o_.screenshot.c_str());
+            std::fprintf(stderr, "quobble: cannot write %s\n", qb::OneLine(o_.screenshot).c_str());
             code = code ? code : 2;
         }
         if (o_.dumpState) PrintJson(qb::StateDump::Collect());
@@ -117,14 +134,18 @@ private:
         engine.pollInput = [this, &engine] {
             backends_.BeginFrame();
             if (backends_.quitRequested()) engine.RequestQuit();
-            if (engine.scene())
+            if (engine.scene()) {
+                // The canvas follows the screen (a resized window) before touches are matched to its controls.
+                qb::Canvas::LayOut(*engine.scene(), qb::Input::screenWidth(), qb::Input::screenHeight());
                 qb::UiInput::Process(*engine.scene(), qb::Input::screenWidth(), qb::Input::screenHeight());
+            }
         };
         engine.physics = [](qb::Scene& s) { qb::Physics::Step(s); };
         engine.advance = [](double dt) {
             if (qb::Clock::IsSimulated()) qb::Clock::Advance(dt);
             qb::Http::Poll();
             qb::AdNetwork::Get().Update(dt);
+            qb::EngineAds::Get().Update(dt);
             qb::Audio::Update(dt);
         };
         engine.render = [this](qb::Scene& s) {
@@ -134,9 +155,10 @@ private:
                 !(lastFrame_ && !o_.screenshot.empty()))
                 return;
             qb::SdlVideo& video = backends_.video();
+            qb::Canvas::LayOut(s, video.Width(), video.Height());
             qb::SceneRenderer::Draw(s, video);
             for (auto& f : shots)
-                if (!video.SavePng(f)) qb::Log::Error("cannot write screenshot " + f);
+                if (!video.SavePng(f) && failedShot_.empty()) failedShot_ = f;
             shots.clear();
             if (backends_.hasWindow()) video.Present();
         };
@@ -165,6 +187,7 @@ private:
                 observer_.frameDone(
                     elapsed,
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+            if (!failedShot_.empty()) return ShotFailed();
             if (script_->TakeDump()) PrintJson(qb::StateDump::Collect());
             if (engine.quitRequested()) break;
         }
@@ -174,8 +197,15 @@ private:
             lastFrame_ = true;
             engine.Frame(o_.headless ? kHeadlessFrame : 0.016);
         }
+        if (!failedShot_.empty()) return ShotFailed();
         if (script_->TakeDump()) PrintJson(qb::StateDump::Collect());
         return 0;
+    }
+
+    // A script's screenshot that cannot be written ends the run as --screenshot's does.
+    int ShotFailed() {
+        std::fprintf(stderr, "quobble: cannot write %s\n", qb::OneLine(failedShot_).c_str());
+        return 2;
     }
 
     bool RunSteps(qb::Engine& engine, double now) {
@@ -188,6 +218,7 @@ private:
     Backends backends_;
     std::unique_ptr<ScriptRunner> script_;
     bool lastFrame_ = false;
+    std::string failedShot_;
 };
 
 }  // namespace

@@ -8,16 +8,24 @@
 #include "curl/CurlHttpBackend.h"
 #include "device/AdNetwork.h"
 #include "device/Analytics.h"
+#include "device/EngineAds.h"
+#include "device/Haptics.h"
 #include "device/Notifications.h"
+#include "device/UrlOpener.h"
+#include "headless/LoggedHaptics.h"
+#include "headless/RecordingUrlOpener.h"
 #include "headless/ScriptedInput.h"
 #include "headless/SilentAudio.h"
 #include "input/Input.h"
+#include "local/DesktopUrlOpener.h"
 #include "local/LocalAdNetwork.h"
 #include "local/LocalAnalytics.h"
 #include "local/LocalNotifications.h"
 #include "net/Http.h"
 #include "scene/Resources.h"
+#include "scene/StateDump.h"
 #include "sdl/SdlAudio.h"
+#include "sdl/SdlHaptics.h"
 #include "sdl/SdlInput.h"
 #include "sdl/SdlVideo.h"
 #include "sdl/SdlWindow.h"
@@ -30,6 +38,7 @@ Backends::~Backends() {
     // The video and audio go before the window whose SDL subsystems they use.
     qb::Video::Set(nullptr);
     qb::Audio::SetBackend(nullptr);
+    qb::Haptics::Set(nullptr);
     input_.reset();
 }
 
@@ -57,8 +66,21 @@ bool Backends::Open(const Options& o, const std::filesystem::path& dataDir, bool
     video->SetResourceRoot(qb::Resources::Root());
     video_ = video.get();
     qb::Video::Set(std::move(video));
-    // Without a sound device the game plays on silently.
-    qb::Audio::SetBackend(audio ? std::move(audio) : std::make_unique<qb::SilentAudio>());
+    // Without a sound device the game plays on silently, and the dump shows what it would have played.
+    if (!audio) {
+        audio = std::make_unique<qb::SilentAudio>();
+        qb::StateDump::Add("audio", [] {
+            auto* silent = dynamic_cast<const qb::SilentAudio*>(&qb::Audio::backend());
+            return silent ? silent->Summary() : nlohmann::json();
+        });
+    }
+    qb::Audio::SetBackend(std::move(audio));
+
+    // The desktop's rumble needs SDL's controller support, which a headless run does without.
+    if (o.headless)
+        qb::Haptics::Set(std::make_unique<qb::LoggedHaptics>());
+    else
+        qb::Haptics::Set(std::make_unique<qb::SdlHaptics>());
 
     if (scripted) {
         auto scriptedInput = std::make_unique<qb::ScriptedInput>();
@@ -68,8 +90,17 @@ bool Backends::Open(const Options& o, const std::filesystem::path& dataDir, bool
         input_ = std::make_unique<qb::SdlInput>(*window_);
     }
 
-    qb::Http::SetBackend(std::make_unique<qb::CurlHttpBackend>());
-    qb::AdNetwork::Set(std::make_unique<qb::LocalAdNetwork>(o.ads));
+    auto http = std::make_unique<qb::CurlHttpBackend>();
+    http->SetSettling(o.headless);
+    qb::Http::SetBackend(std::move(http));
+    auto ads = std::make_unique<qb::LocalAdNetwork>(o.ads);
+    qb::EngineAds::Set(ads->CreateEngineService());
+    qb::AdNetwork::Set(std::move(ads));
+    // A window is someone at the desktop, whose browser opens addresses; a headless run only notes them.
+    if (o.headless)
+        qb::UrlOpener::Set(std::make_unique<qb::RecordingUrlOpener>());
+    else
+        qb::UrlOpener::Set(std::make_unique<qb::DesktopUrlOpener>());
     qb::Analytics::Set(std::make_unique<qb::LocalAnalytics>(dataDir));
     qb::Notifications::Set(std::make_unique<qb::LocalNotifications>(dataDir));
     return true;

@@ -16,8 +16,10 @@ class SdlWindow;
 namespace quobble {
 
 // The one place that picks the engine's backends for a run: a window with SDL video, mixer and mouse, or headless
-// with SDL's software renderer and silent audio; scripted input when there is a script; libcurl, the local ad
-// network and the local analytics and notification files everywhere.
+// with SDL's software renderer and silent audio; a controller's rumble for vibration in the window, a log line
+// headless; scripted input when there is a script; libcurl, the local ad network (which also serves the engine's own
+// rewarded videos) and the local analytics and notification files everywhere; the desktop's URL opener in a window,
+// a recording one headless.
 class Backends {
 public:
     Backends();

@@ -1,8 +1,12 @@
 #include "CommandLine.h"
 
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
+#include "base/Number.h"
 #include "time/DateTime.h"
 
 namespace quobble {
@@ -17,7 +21,7 @@ const char* Usage() {
 namespace {
 
 bool ParseNumber(const std::string& s, double& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [p, ec] = qb::ParseDouble(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
 }
 
@@ -35,12 +39,23 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // A value that is another option ("--log --headless") means the value was left out.
         auto value = [&](std::string& v) {
-            if (i + 1 >= args.size()) {
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
                 error = "option " + a + " needs a value";
+                if (i + 1 < args.size()) error += ", not the option '" + args[i + 1] + "'";
                 return false;
             }
             v = args[++i];
+            return true;
+        };
+        // Files, folders and the scene: an empty name would quietly mean the default.
+        auto name = [&](std::string& v) {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = "option " + a + " needs a name, not an empty text";
+                return false;
+            }
             return true;
         };
         std::string v;
@@ -55,19 +70,19 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--resources") {
-            if (!value(o.resources)) return false;
+            if (!name(o.resources)) return false;
         } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return false;
+            if (!name(o.dataDir)) return false;
         } else if (a == "--script") {
-            if (!value(o.script)) return false;
+            if (!name(o.script)) return false;
         } else if (a == "--screenshot") {
-            if (!value(o.screenshot)) return false;
+            if (!name(o.screenshot)) return false;
         } else if (a == "--leaderboard-url") {
             if (!value(o.leaderboardUrl)) return false;
         } else if (a == "--log") {
-            if (!value(o.log)) return false;
+            if (!name(o.log)) return false;
         } else if (a == "--scene") {
-            if (!value(o.scene)) return false;
+            if (!name(o.scene)) return false;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             unsigned long long n = 0;
@@ -92,8 +107,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
         } else if (a == "--run-for") {
             if (!value(v)) return false;
             double s = 0;
-            if (!ParseNumber(v, s) || s < 0) {
-                error = "--run-for needs a number of seconds, not '" + v + "'";
+            // inf and nan parse as numbers; neither, nor years of seconds, is a run that ends.
+            if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0 || s > kMaxRunFor) {
+                error = "--run-for needs a number of seconds from 0 to " +
+                        std::to_string(static_cast<int>(kMaxRunFor)) + ", not '" + v + "'";
                 return false;
             }
             o.runFor = s;

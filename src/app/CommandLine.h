@@ -27,7 +27,12 @@ struct Options {
     bool help = false;
 };
 
-// Parses argv; false with a message naming the bad option.
+// The longest run --run-for asks for: a day of simulated or real time.
+constexpr double kMaxRunFor = 86400;
+// The latest last step of a script that runs without --run-for, headless: an hour of simulated time.
+constexpr double kMaxScriptWithoutRunFor = 3600;
+
+// Parses argv; false with a message naming the bad option. A value is never empty and never another option.
 bool ParseCommandLine(const std::vector<std::string>& args, Options& out, std::string& error);
 const char* Usage();
 

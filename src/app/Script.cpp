@@ -1,8 +1,11 @@
 #include "Script.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "base/Text.h"
 
 namespace quobble {
 
@@ -40,11 +43,13 @@ bool ParseScriptLine(const std::string& text, int line, ScriptStep& s, std::stri
         s.optional = j["optional"].get<bool>();
     }
     static const char* kKnown[] = {"t", "do", "target", "dir", "text", "file", "optional"};
-    for (auto& [k, v] : j.items())
+    for (auto& item : j.items()) {
+        const std::string& k = item.key();
         if (std::none_of(std::begin(kKnown), std::end(kKnown), [&](const char* n) { return k == n; })) {
             error = "unknown key \"" + k + "\"";
             return false;
         }
+    }
     if (s.action == "click") return text_of("target", s.target);
     if (s.action == "swipe") {
         if (!text_of("dir", s.dir)) return false;
@@ -70,11 +75,20 @@ bool ParseScriptLine(const std::string& text, int line, ScriptStep& s, std::stri
 }
 
 bool LoadScript(const std::string& file, std::vector<ScriptStep>& out, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot read the script";
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = qb::OneLine(file + ": cannot read the script: it is a folder");
         return false;
     }
+    std::ifstream in(file);
+    if (!in) {
+        error = qb::OneLine(file + ": cannot read the script");
+        return false;
+    }
+    return ReadScript(in, file, out, error);
+}
+
+bool ReadScript(std::istream& in, const std::string& file, std::vector<ScriptStep>& out, std::string& error) {
     std::string text;
     int line = 0;
     while (std::getline(in, text)) {
@@ -84,7 +98,7 @@ bool LoadScript(const std::string& file, std::vector<ScriptStep>& out, std::stri
         ScriptStep s;
         std::string why;
         if (!ParseScriptLine(text, line, s, why)) {
-            error = file + ":" + std::to_string(line) + ": " + why;
+            error = qb::OneLine(file + ":" + std::to_string(line) + ": " + why);
             return false;
         }
         out.push_back(std::move(s));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct ScriptStep {
 
 // Reads JSON lines; blank lines and lines starting with # are skipped. False with "FILE:LINE: problem".
 bool LoadScript(const std::string& file, std::vector<ScriptStep>& out, std::string& error);
+// The same from a stream, named `file` in messages.
+bool ReadScript(std::istream& in, const std::string& file, std::vector<ScriptStep>& out, std::string& error);
 bool ParseScriptLine(const std::string& text, int line, ScriptStep& out, std::string& error);
 
 }  // namespace quobble

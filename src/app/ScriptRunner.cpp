@@ -3,11 +3,13 @@
 #include <cstdio>
 
 #include "base/Log.h"
+#include "base/Text.h"
 #include "headless/ScriptedInput.h"
 #include "input/Input.h"
 #include "render/View.h"
 #include "scene/Scene.h"
 #include "widgets/Button.h"
+#include "widgets/Canvas.h"
 #include "widgets/InputField.h"
 #include "widgets/Slider.h"
 
@@ -58,17 +60,20 @@ bool ScriptRunner::RunDue(qb::Scene* scene, qb::ScriptedInput& input, double now
                     qb::Log::Info(msg);
                     continue;
                 }
-                std::fprintf(stderr, "quobble: %s\n", msg.c_str());
+                std::fprintf(stderr, "quobble: %s\n", qb::OneLine(msg).c_str());
                 return false;
             }
             if (s.action == "click") {
-                input.Tap(qb::View::ScreenPointOf(*o, qb::Input::screenWidth(), qb::Input::screenHeight()));
+                const int w = qb::Input::screenWidth(), h = qb::Input::screenHeight();
+                qb::Canvas::LayOut(*scene, w, h);
+                input.Tap(qb::View::ScreenPointOf(*o, w, h));
             } else if (auto* f = o->Get<qb::InputField>()) {
                 f->Focus();
                 f->SetText(s.text);
                 f->EndEdit();
             } else {
-                std::fprintf(stderr, "quobble: script line %d: '%s' is not a text field\n", s.line, s.target.c_str());
+                std::fprintf(stderr, "quobble: script line %d: '%s' is not a text field\n", s.line,
+                             qb::OneLine(s.target).c_str());
                 return false;
             }
         } else if (s.action == "swipe") {

@@ -4,13 +4,14 @@
 
 #include "App.h"
 #include "CommandLine.h"
+#include "base/Text.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     quobble::Options options;
     std::string error;
     if (!quobble::ParseCommandLine(args, options, error)) {
-        std::fprintf(stderr, "quobble: %s\n%s", error.c_str(), quobble::Usage());
+        std::fprintf(stderr, "quobble: %s\n%s", qb::OneLine(error).c_str(), quobble::Usage());
         return 2;
     }
     if (options.help) {

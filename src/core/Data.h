@@ -7,7 +7,9 @@
 namespace quobble {
 
 // The designers' configuration record (resources/Data/Data.json). Every record is a plain aggregate whose default
-// member initialisers make a "new record": integers 0, booleans false, texts and references empty, lists empty.
+// member initialisers make a "new record": integers 0, booleans false, texts and references empty, lists empty. An
+// integer that must be at least 1 (stars, scoreToReach, score, minStars) starts at 1 instead, so that a new record,
+// and a file that leaves such a field out, passes the loader's own range checks.
 // Sprites, clips and fonts are resource paths relative to resources/, e.g. "Sprites/Progress/StarOne.svg".
 // Field order is the file's order; DataLoader reads and writes the fields by these names.
 
@@ -41,8 +43,8 @@ struct Achievement {
     std::string active;     // badge sprite while open
     std::string completed;  // badge sprite once reached
     std::string description;
-    int stars = 0;  // 1..3, picks Sprites::achievementStars[stars - 1]
-    int scoreToReach = 0;
+    int stars = 1;  // 1..3, picks Sprites::achievementStars[stars - 1]
+    int scoreToReach = 1;
     bool saveScore = false;  // true: progress adds up for good; false: best count within one run
 };
 
@@ -50,7 +52,7 @@ struct Challenge {
     std::string image;
     std::string name;
     std::string description;
-    int score = 0;
+    int score = 1;
     bool giveReward = false;
     int reward = 0;
 };
@@ -136,7 +138,7 @@ struct Bonus {
 };
 
 struct RateGame {
-    int minStars = 0;
+    int minStars = 1;
     std::string productName;
     bool getRateReward = false;
     int rateRewardAmount = 0;

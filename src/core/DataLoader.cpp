@@ -9,6 +9,10 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/JsonText.h"
+#include "base/Text.h"
+#include "core/StoreKeys.h"
+
 namespace quobble {
 
 namespace {
@@ -329,7 +333,7 @@ public:
 
 private:
     bool Fail(const std::string& path, const std::string& problem) {
-        error = (path.empty() ? "record" : path) + ": " + problem;
+        error = qb::OneLine((path.empty() ? "record" : path) + ": " + problem);
         return false;
     }
 
@@ -382,23 +386,20 @@ bool LoadData(const json& j, Data& out, std::string& error) {
         error = reader.error;
         return false;
     }
+    if (!StoreKeys::CheckNames(data, error)) return false;
     out = std::move(data);
     return true;
 }
 
 bool ParseData(std::string_view text, const std::string& source, Data& out, std::string& error) {
     json j;
-    try {
-        j = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // what() is "[json.exception.parse_error.N] parse error at line L, column C: ..."; keep from "parse error".
-        const std::string what = e.what();
-        const auto at = what.find("] ");
-        error = source + ": invalid JSON, " + (at == std::string::npos ? what : what.substr(at + 2));
+    std::string problem;
+    if (!qb::JsonText::Parse(text, j, problem)) {
+        error = qb::OneLine(source + ": invalid JSON, " + problem);
         return false;
     }
     if (!LoadData(j, out, error)) {
-        error = source + ": " + error;
+        error = qb::OneLine(source + ": " + error);
         return false;
     }
     return true;
@@ -408,12 +409,12 @@ bool LoadDataFile(const std::filesystem::path& path, Data& out, std::string& err
     const std::string source = path.string();
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        error = source + ": cannot read the file: it is a folder";
+        error = qb::OneLine(source + ": cannot read the file: it is a folder");
         return false;
     }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = source + ": cannot read the file: " + std::strerror(errno);
+        error = qb::OneLine(source + ": cannot read the file: " + std::strerror(errno));
         return false;
     }
     std::ostringstream text;

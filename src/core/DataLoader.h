@@ -14,7 +14,8 @@ namespace quobble {
 // Reading is strict: a field of the wrong type, an integer outside its range or a field the record does not have is an
 // error naming the field's path ("bonus.continueChance: expected an integer, found a string",
 // "achievements[3].stars: ..."). A field that is absent keeps its new-record value, so a record only needs to name
-// what it sets. On error `out` is left untouched and `error` holds one line.
+// what it sets. An achievement or challenge name that would share a store key with a fixed key or with another name
+// is refused too (StoreKeys). On error `out` is left untouched and `error` holds one line.
 
 // Reads a parsed record.
 bool LoadData(const nlohmann::json& j, Data& out, std::string& error);

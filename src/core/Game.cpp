@@ -62,6 +62,12 @@ void Game::StartGame() {
 }
 
 void Game::Dead() {
+    // One death per run: a second report (two contacts, or one on the wreck) must not open a second countdown or
+    // end the run beside a continue offer.
+    if (instance) {
+        if (instance->deathHandled) return;
+        instance->deathHandled = true;
+    }
     if (Tools::challengeMode && Tools::completed) {
         ChallengesCompleted::ShowChallengePanel(Tools::challengeNumber);
         return;
@@ -92,6 +98,10 @@ void Game::Continue() {
 }
 
 void Game::End() {
+    if (instance) {
+        if (instance->ended) return;
+        instance->ended = true;
+    }
     ScreenChanger::ToEndAnim();
 }
 
@@ -105,6 +115,9 @@ qb::Routine Game::Countdown(int i) {
 }
 
 void Game::ContinueGame() {
+    // Once the run has ended (the countdown ran out, or the offer was declined) the offer takes no more taps: a
+    // video now would pay into a run that is already over.
+    if (ended) return;
     stopAnimation = true;
     object()->StopAllRoutines();
     if (AdMob::RequestRewardedVideo()) object()->StartRoutine(CheckAdState(), "CheckAdState");

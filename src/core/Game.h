@@ -41,6 +41,8 @@ public:
     qb::Vec2 startScale{1, 1}, endScale{1, 0};
     float journey = 1;
     bool stopAnimation = false;
+    bool deathHandled = false;  // this run's death was dealt with
+    bool ended = false;         // this run's end transition has started
 };
 
 }  // namespace quobble

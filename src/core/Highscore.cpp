@@ -12,12 +12,13 @@
 namespace quobble {
 
 void Highscore::Describe(qb::Schema<Highscore>& s) {
+    s.Field("highscoreUI", &Highscore::label);
     s.Message("UpdateText", &Highscore::UpdateText).Message("SaveHighscore", &Highscore::SaveHighscore);
 }
 
 void Highscore::Start() {
     highscore = -1;
-    highscoreUI = object()->Get<qb::TextLabel>();
+    highscoreUI = label ? label : object()->Get<qb::TextLabel>();
     highscore = GetHighscore();
     UpdateText();
 }

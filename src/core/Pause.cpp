@@ -70,9 +70,8 @@ void Pause::ResumeGame() {
     if (music) music->StartGameMusic();
     pauseActive = false;
     pauseGame = false;
-    // A crashed vehicle stays where it crashed: pausing during the continue offer must not set it driving again.
-    PlayerController* player = PlayerController::playerController;
-    if (player && !player->hasCrashed) player->ResetSpeed();
+    // A crashed vehicle stays where it crashed: ResetSpeed leaves a wreck still.
+    if (PlayerController* player = PlayerController::playerController) player->ResetSpeed();
 }
 
 QB_REGISTER(Pause);

@@ -12,6 +12,7 @@
 #include "core/Pause.h"
 #include "core/Score.h"
 #include "input/Input.h"
+#include "physics/Collider.h"
 #include "render/ParticleEffect.h"
 #include "scene/Resources.h"
 #include "scene/SceneObject.h"
@@ -81,11 +82,13 @@ void PlayerController::Describe(qb::Schema<PlayerController>& s) {
 }
 
 void PlayerController::Awake() {
-    // Only the vehicle under "Traffic" is driven; copies shown elsewhere (shop cards, the presenter) stay still.
+    // Only the vehicle under "Traffic" is driven; copies shown elsewhere (shop cards, the presenter) stay still, and
+    // meet nothing on the road: a copy on the canvas has canvas units for its world place.
     qb::SceneObject* parent = object()->parent();
     if (!parent || parent->name != "Traffic") {
         SetEnabled(false);
         if (auto* clips = object()->Get<qb::Clips>()) clips->SetEnabled(false);
+        if (auto* collider = object()->Get<qb::Collider>()) collider->SetEnabled(false);
         return;
     }
     // The road is turned and scaled to run on a slant; the vehicle art is already drawn in that view, so the
@@ -117,7 +120,7 @@ void PlayerController::Start() {
     input.ResetButtons();
     roadLane = 1;
     journey = 1;
-    self->SetSiblingIndex(roadLane + 1);
+    KeepDrawOrder();
     staticSpeed = speed;
     endPos = self->localPosition.xy();
 
@@ -129,6 +132,7 @@ void PlayerController::Start() {
 
 void PlayerController::Update() {
     input.FollowSetting();
+    input.NoteNewTouch();
 
     if (!stopPlayer && enableControls) {
         if (journey < 1) {
@@ -139,7 +143,7 @@ void PlayerController::Update() {
             input.ReadGestures();
         }
         input.ShowButtons(isJumping);
-        if (journey >= 1) object()->SetSiblingIndex(roadLane + 1);
+        if (journey >= 1) KeepDrawOrder();
     }
 
     if (!isJumping && bodyAnim) PlayBodyRun();
@@ -149,6 +153,17 @@ void PlayerController::Update() {
 
 void PlayerController::OnDestroy() {
     input.Detach();
+}
+
+// The vehicle drives under "Traffic", a sibling of the lane objects ("Road Lane 0" .. "Road Lane 2", the road's first
+// children): placing that object right after the vehicle's lane draws the vehicle over the traffic of its own lane
+// and the lanes above, and under the traffic of the lanes below.
+void PlayerController::KeepDrawOrder() {
+    if (qb::SceneObject* traffic = object()->parent()) traffic->SetSiblingIndex(roadLane + 1);
+}
+
+bool PlayerController::CanSteer() const {
+    return enableControls && !stopPlayer;
 }
 
 void PlayerController::PlayBodyRun() {
@@ -217,6 +232,8 @@ void PlayerController::EndJump() {
 }
 
 void PlayerController::ResetSpeed() {
+    // A paused run stays paused until it is resumed, and a wreck stays where it crashed.
+    if (Pause::pauseGame || hasCrashed) return;
     staticSpeed = speed + SpawnTraffic::increaseSpeed;
     staticSwitchSpeed = switchSpeed;
     stopPlayer = false;
@@ -235,16 +252,21 @@ void PlayerController::EnableControls() {
 
 void PlayerController::StopSpeed() {
     if (PlayerController* p = playerController) {
-        p->object()->StopAllRoutines();
-        // The boost's own end never comes now, so its effects are switched off here.
-        if (p->fumeParticles) p->fumeParticles->Stop();
-        if (p->theWind) p->theWind->SetActive(false);
+        p->EndBoost();
         if (p->anim) p->anim->SetEnabled(false);
     }
     boost = false;
     staticSpeed = 0;
     staticSwitchSpeed = 0;
     stopPlayer = true;
+}
+
+void PlayerController::EndBoost() {
+    object()->StopAllRoutines();
+    // The boost's own end never comes now, so its effects are switched off here.
+    if (fumeParticles) fumeParticles->Stop();
+    if (theWind) theWind->SetActive(false);
+    boost = false;
 }
 
 void PlayerController::BoostSpeed(float amount) {
@@ -317,12 +339,21 @@ void PlayerController::ThrowPaper() {
 }
 
 void PlayerController::Crash() {
+    PlayerController* p = playerController;
+    // Two contacts may report the same crash (in one step, or on the wreck afterwards): it is handled once.
+    if (p && p->hasCrashed) return;
     staticSpeed = 0;
     staticSwitchSpeed = 0;
     stopPlayer = true;
 
-    if (PlayerController* p = playerController) {
+    if (p) {
         p->hasCrashed = true;
+        // A boost ends with the run, as with a stop: its routines would drive the road on, or backwards.
+        p->EndBoost();
+        // A jump cut short lands: the clip's end event never comes now.
+        p->CancelInvoke("StartJump");
+        p->CancelInvoke("EndJump");
+        p->EndJump();
         if (p->bodyAnim) p->bodyAnim->SetBool("Dead", true);
         if (p->body_) {
             if (auto* image = p->body_->Get<qb::Image>()) image->SetSprite(p->crashed);

@@ -56,6 +56,8 @@ public:
     static void StopSpeed();
     static void BoostSpeed(float amount);
     static void Crash();
+    // The vehicle takes steering now: its controls are on and it is neither paused nor crashed.
+    bool CanSteer() const;
 
     qb::Routine Boost(float amount);
     qb::Routine BlowWind();
@@ -86,6 +88,9 @@ public:
 
 private:
     void PlayBodyRun();
+    void KeepDrawOrder();
+    // Stops the routines running on the vehicle, a boost among them, and the boost's effects.
+    void EndBoost();
 
     qb::SceneObject* body_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "scene/SceneObject.h"
 #include "ui/SettingsMenu.h"
 #include "widgets/Button.h"
+#include "widgets/UiInput.h"
 
 namespace quobble {
 
@@ -64,6 +65,10 @@ void PlayerInput::FollowSetting() {
     if (jumpButton) jumpBool = SettingsMenu::isJumpButton;
 }
 
+void PlayerInput::NoteNewTouch() {
+    if (qb::Input::touchCount() == 1 && qb::Input::GetTouch(0).phase == qb::TouchPhase::Began) touchBegan_ = false;
+}
+
 void PlayerInput::ReadGestures() {
     if (qb::Input::touchCount() == 1) ReadTouch();
     ReadKeys();
@@ -86,14 +91,15 @@ void PlayerInput::ReadTouch() {
     switch (touch.phase) {
         case qb::TouchPhase::Began:
             fp = lp = qb::Vec3(touch.position);
-            touchBegan_ = true;
+            // A tap on a control (the pause button, a panel, any button) belongs to that control.
+            touchBegan_ = !qb::UiInput::touchOverControl();
             break;
         case qb::TouchPhase::Moved:
             lp = qb::Vec3(touch.position);
             break;
         case qb::TouchPhase::Ended:
-            // A touch whose start was not seen here (it began on the pause panel, or during a lane change) is no
-            // swipe: its start point would be a stale one.
+            // A touch whose start was not seen here (it began on a control, on the pause panel, or during a lane
+            // change) is no swipe: its start point would be a stale one.
             if (!touchBegan_) break;
             touchBegan_ = false;
             lp = qb::Vec3(touch.position);
@@ -132,6 +138,11 @@ void PlayerInput::ReadKeys() {
     }
 }
 
+// The buttons stay on screen over a wreck until the end transition slides them off; they steer only a live run.
+void PlayerInput::Steer(void (PlayerController::*move)()) {
+    if (vehicle_.CanSteer()) (vehicle_.*move)();
+}
+
 void PlayerInput::ShowMovementButtons(bool show) {
     buttonsActive = show;
     if (show) {
@@ -139,13 +150,13 @@ void PlayerInput::ShowMovementButtons(bool show) {
             PlayOn(leftButton, "LeftInGame");
             qb::Log::Info("In-Game, showing left Button");
             qb::Log::Info(qb::Concat("Left button is active: ", TrueFalse(jumpBool)));
-            leftListener_ = leftButton->onClick.AddListener([this] { vehicle_.Up(); });
+            leftListener_ = leftButton->onClick.AddListener([this] { Steer(&PlayerController::Up); });
         }
         if (rightButton) {
             PlayOn(rightButton, "RightInGame");
             qb::Log::Info("In-Game, showing right Button");
             qb::Log::Info(qb::Concat("Right button is active: ", TrueFalse(jumpBool)));
-            rightListener_ = rightButton->onClick.AddListener([this] { vehicle_.Down(); });
+            rightListener_ = rightButton->onClick.AddListener([this] { Steer(&PlayerController::Down); });
         }
         return;
     }
@@ -166,7 +177,7 @@ void PlayerInput::ShowJumpButton(bool show) {
         PlayOn(jumpButton, "JumpInGame");
         qb::Log::Info("In-Game, showing Jump Button");
         qb::Log::Info(qb::Concat("Jump button is active: ", TrueFalse(jumpBool)));
-        jumpListener_ = jumpButton->onClick.AddListener([this] { vehicle_.Jump(); });
+        jumpListener_ = jumpButton->onClick.AddListener([this] { Steer(&PlayerController::Jump); });
         return;
     }
     PlayOn(jumpButton, "JumpMainMenu");

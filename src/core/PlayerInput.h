@@ -28,6 +28,9 @@ public:
     void Detach();
     // Follows the settings' button switch.
     void FollowSetting();
+    // Every frame, before ReadGestures: a touch that goes down starts unseen, so a swipe never takes its start point
+    // from an earlier touch.
+    void NoteNewTouch();
     // Reads this frame's touch and keys; the caller knows the vehicle may steer now.
     void ReadGestures();
     // Slides the buttons in or out to match the switch; the jump button stays put during a jump.
@@ -47,6 +50,7 @@ private:
     void ReadTouch();
     void ReadKeys();
     void EvaluateSwipe();
+    void Steer(void (PlayerController::*move)());
     void ShowMovementButtons(bool show);
     void ShowJumpButton(bool show);
 

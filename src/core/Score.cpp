@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/Math.h"
 #include "core/Game.h"
 #include "core/Highscore.h"
 #include "economy/Tools.h"
@@ -19,17 +20,20 @@ void Score::Describe(qb::Schema<Score>& s) {
 }
 
 void Score::Start() {
-    // A continued run comes back through a scene reload and keeps its points.
-    if (Game::continueGame)
+    // A continued run comes back through a scene reload and keeps its points; the reload read the stored best, which
+    // the kept points may already have passed.
+    const bool continued = Game::continueGame;
+    if (continued)
         Game::continueGame = false;
     else
         score = 0;
     scoreUI = object()->Get<qb::TextLabel>();
     UpdateText();
+    if (continued) CheckScore();
 }
 
 void Score::Increase() {
-    score += 1;
+    score = qb::SaturatingAdd(score, 1);
     UpdateText();
     CheckScore();
     Tools::AchievementIncrease("First Ride!");

@@ -16,8 +16,11 @@ public:
     static inline qb::SceneRef<qb::SceneObject> panel;
     static inline qb::SceneRef<qb::SceneObject> window;
 
+    static void Describe(qb::Schema<ChallengesCompleted>& s);
     void Start() override;
     static void ShowChallengePanel(int i);
+    // The panel's control: closes it and ends the run.
+    void Close();
 };
 
 }  // namespace quobble

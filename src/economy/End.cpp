@@ -2,12 +2,20 @@
 
 #include <string>
 
+#include "anim/Clips.h"
+#include "base/Random.h"
+#include "base/Text.h"
+#include "base/Math.h"
 #include "core/Highscore.h"
 #include "core/Initialization.h"
 #include "core/Score.h"
 #include "economy/DeadMenu.h"
 #include "economy/Tools.h"
 #include "economy/Wallet.h"
+#include "scene/SceneObject.h"
+#include "services/AdMob.h"
+#include "services/BuiltinAds.h"
+#include "storage/Store.h"
 #include "ui/MainMenu.h"
 #include "ui/MenuState.h"
 #include "widgets/TextLabel.h"
@@ -26,12 +34,14 @@ void End::Describe(qb::Schema<End>& s) {
         .Field("rewardUI", &End::rewardUI)
         .Field("scoreUI", &End::scoreUI)
         .Field("coinsUI", &End::coinsUI)
-        .Field("highscoreUI", &End::highscoreUI);
+        .Field("highscoreUI", &End::highscoreUI)
+        .Field("newBestMark", &End::newBestMark);
+    s.Message("CollectBonus", &End::CollectBonus).Message("Decline", &End::Decline);
 }
 
 // Runs when the end screen first shows, once per run: every run begins with a scene load.
 void End::Start() {
-    earnedCoins = Wallet::GetCoins() - MainMenu::startCoins;
+    earnedCoins = qb::SaturatingSub(Wallet::GetCoins(), MainMenu::startCoins);
     const Data* data = Initialization::data.get();
     const int n = Tools::challengeNumber;
     if (Tools::challengeMode && data && n >= 0 && n < static_cast<int>(data->challenges.size())) {
@@ -40,9 +50,63 @@ void End::Start() {
     } else {
         SetText(scoreUI, std::to_string(Score::GetScore()));
         SetText(highscoreUI, "Best: " + std::to_string(Highscore::GetHighscore()));
+        // Before the dead menu saves it, the store still holds the best of earlier runs.
+        if (newBestMark && Score::GetScore() > qb::Store::GetInt("Highscore")) {
+            newBestMark->SetActive(true);
+            if (auto* clips = newBestMark->Get<qb::Clips>()) clips->Play("NewBest");
+        }
     }
-    SetText(coinsUI, "<color=white>Got:</color> " + std::to_string(earnedCoins));
+
+    const int chance = data ? data->bonus.bonusChance : 0;
+    const int draw = qb::Random::Range(0, chance);
+    if (draw == 0 && chance != 0 && earnedCoins >= data->bonus.coinsToGetBonus && bonusMenu) {
+        SetText(rewardUI,
+                qb::Concat("<color=white>GET</color> <color=#CD853F>", earnedCoins, "*2 = </color>", 2 * earnedCoins)
+                    .str());
+        offerOpen_ = true;
+        bonusMenu->OpenMenu();
+        return;
+    }
+    ShowCoins(earnedCoins);
     if (deadMenu) deadMenu->OpenMenu();
+}
+
+void End::CollectBonus() {
+    // An offer already answered takes no more taps (the panel is still shrinking).
+    if (!offerOpen_) return;
+    // One poll per offer: asking again after a video that was closed early replaces the waiting one.
+    object()->StopRoutines("CheckAdState");
+    if (AdMob::RequestRewardedVideo()) object()->StartRoutine(CheckAdState(earnedCoins), "CheckAdState");
+}
+
+qb::Routine End::CheckAdState(int amount) {
+    co_await qb::WaitSeconds(1);
+    if (!BuiltinAds::adIsFinished && !AdMob::adIsFinished) {
+        object()->StartRoutine(CheckAdState(amount), "CheckAdState");
+        co_return;
+    }
+    offerOpen_ = false;
+    qb::Store::SetInt("Deaths", 0);
+    ShowCoins(2 * amount);
+    Wallet::AddCoins(earnedCoins, true);
+    if (deadMenu) deadMenu->OpenMenu();
+    if (bonusMenu) bonusMenu->CloseMenu();
+    BuiltinAds::adIsFinished = false;
+    AdMob::adIsFinished = false;
+}
+
+void End::Decline() {
+    if (!offerOpen_) return;
+    offerOpen_ = false;
+    // A video still to come for a declined offer pays nothing.
+    object()->StopRoutines("CheckAdState");
+    if (bonusMenu) bonusMenu->CloseMenu();
+    ShowCoins(earnedCoins);
+    if (deadMenu) deadMenu->OpenMenu();
+}
+
+void End::ShowCoins(int amount) {
+    SetText(coinsUI, "<color=white>Got:</color> " + std::to_string(amount));
 }
 
 QB_REGISTER(End);

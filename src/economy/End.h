@@ -3,19 +3,26 @@
 #include "scene/Component.h"
 
 namespace qb {
+class SceneObject;
 class TextLabel;
-}
+}  // namespace qb
 namespace quobble {
 
 class DeadMenu;
 class MenuState;
 
-// The end screen: shows the run's score, the best score and the coins the run earned, then opens the dead menu.
+// The end screen: shows the run's score, the best score and the coins the run earned, sometimes offers to double
+// the coins for a rewarded video, then opens the dead menu.
 class End : public qb::Component {
     QB_COMPONENT(End)
 public:
     static void Describe(qb::Schema<End>& s);
     void Start() override;
+
+    // The bonus panel's controls.
+    void CollectBonus();
+    void Decline();
+    qb::Routine CheckAdState(int amount);
 
     MenuState* bonusMenu = nullptr;
     DeadMenu* deadMenu = nullptr;
@@ -23,9 +30,13 @@ public:
     qb::TextLabel* scoreUI = nullptr;
     qb::TextLabel* coinsUI = nullptr;
     qb::TextLabel* highscoreUI = nullptr;
+    qb::SceneObject* newBestMark = nullptr;  // shown, with its clip "NewBest", when the run beat the stored best
 
 private:
+    void ShowCoins(int amount);
+
     int earnedCoins = 0;
+    bool offerOpen_ = false;  // the bonus offer waits for the player's answer
 };
 
 }  // namespace quobble

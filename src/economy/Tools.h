@@ -31,6 +31,9 @@ public:
     static void AchievementIncrease(const std::string& name, int n = 1);
     static void ChallengeIncrease(const std::string& name, int n = 1);
     static void ChallengeCompleted(const Challenge& challenge);
+    // The timed gift's countdown, on the tracker's object; starting it again replaces the running one.
+    static void StartTimer();
+    static qb::Routine Timer();
     static void DisplayLog(std::string_view type, std::string_view message);
     static void RestartGame();
     static void ExitGame();

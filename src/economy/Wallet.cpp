@@ -3,6 +3,7 @@
 #include <string>
 
 #include "anim/Clips.h"
+#include "base/Math.h"
 #include "base/Text.h"
 #include "economy/Tools.h"
 #include "scene/SceneObject.h"
@@ -13,7 +14,7 @@ namespace quobble {
 
 namespace {
 
-void Show(qb::TextLabel* label, int value) {
+void Show(qb::TextLabel* label, long long value) {
     if (label) label->text = std::to_string(value);
 }
 }  // namespace
@@ -38,7 +39,7 @@ void Wallet::Start() {
 
 void Wallet::AddCoins(int n, bool animation) {
     const int old = coins;
-    coins = old + n;
+    coins = qb::SaturatingAdd(old, n);
     qb::Store::SetInt("Wallet", coins);
     if (animation && wallet && wallet->object()->ActiveInHierarchy())
         wallet->object()->StartRoutine(wallet->DisplayCoins(old, coins), "DisplayCoins");
@@ -52,7 +53,7 @@ void Wallet::AddCoins(int n, bool animation) {
 
 void Wallet::AddGems(int n, bool animation) {
     const int old = gems;
-    gems = old + n;
+    gems = qb::SaturatingAdd(old, n);
     qb::Store::SetInt("Gems", gems);
     if (animation && wallet && wallet->object()->ActiveInHierarchy())
         wallet->object()->StartRoutine(wallet->DisplayGems(old, gems), "DisplayGems");
@@ -66,7 +67,7 @@ void Wallet::RemoveCoins(int n) {
         Tools::DisplayLog("Wallet", "Not enough money in player wallet.");
         return;
     }
-    coins -= n;
+    coins = qb::SaturatingSub(coins, n);
     qb::Store::SetInt("Wallet", coins);
     Show(coinsUI, coins);
     Tools::DisplayLog("Wallet", qb::Concat("Coins removed: ", n, " Total: ", coins.get()));
@@ -77,7 +78,7 @@ bool Wallet::RemoveGems(int n) {
         Tools::DisplayLog("Wallet", "Not enough gems.");
         return false;
     }
-    gems -= n;
+    gems = qb::SaturatingSub(gems, n);
     qb::Store::SetInt("Gems", gems);
     if (wallet) Show(wallet->gemsUI, gems);
     Tools::DisplayLog("Wallet", qb::Concat("Gems removed: ", n, " Total: ", gems.get()));
@@ -97,13 +98,14 @@ void Wallet::CHEATCoins() {
 }
 
 qb::Routine Wallet::CountUp(qb::TextLabel* label, int start, int end) {
-    int counter = start;
-    const double rise = end - start;
+    // Counted in 64 bits: a count up to INT_MAX steps past it before the loop ends.
+    long long counter = start;
+    const long long rise = static_cast<long long>(end) - start;
     // A rise of nothing shows the balance at once instead of dividing by it.
-    const double step = rise > 0 ? 0.5 / rise : 0.5;
+    const double step = rise > 0 ? 0.5 / static_cast<double>(rise) : 0.5;
     if (anim) anim->Play("StartAddCoins");
     while (counter <= end) {
-        if (counter < end - 5 && end - start > 200) {
+        if (counter < end - 5LL && rise > 200) {
             counter += 5;
             Show(label, counter);
         } else {

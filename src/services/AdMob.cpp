@@ -127,13 +127,22 @@ void AdMob::ShowRewardedVideoAd() {
         return;
     }
     // Never requested (the network switched off): nothing to show.
-    if (!rewardBasedVideo) return;
-    rewardBasedVideo->Show();
+    if (!rewardBasedVideo) {
+        Tools::DisplayLog("AdMob", "No reward video was requested, nothing to show.");
+        return;
+    }
+    // A video that did not load is not shown, and the log says so; the next one is asked for either way.
+    const bool ready = rewardBasedVideo->IsLoaded();
+    if (ready) rewardBasedVideo->Show();
     RequestAd(2);
-    Tools::DisplayLog("AdMob", "Ad Mob reward video is shown!");
+    Tools::DisplayLog("AdMob", ready ? "Ad Mob reward video is shown!" : "Ad Mob reward video is not loaded yet.");
 }
 
 bool AdMob::RequestRewardedVideo() {
+    // A flag left over from an earlier video (one whose waiting routine ended with its screen) must not pay for this
+    // one before it has been watched.
+    adIsFinished = false;
+    BuiltinAds::adIsFinished = false;
     const Data* data = Record();
     const bool builtin = data && data->active.builtinAds;
     const bool network = data && data->advertisements.adVideoReward;

@@ -37,7 +37,8 @@ public:
 
     static void ShowInterstitialAd();
     static void ShowRewardedVideoAd();
-    // One rewarded-video request: shows through the provider that "RewardedVideoType" picks and flips the key.
+    // One rewarded-video request: clears both finished flags, shows through the provider that "RewardedVideoType"
+    // picks and flips the key.
     // True when the caller should now start its waiting routine (false only for an unknown stored provider).
     static bool RequestRewardedVideo();
 };

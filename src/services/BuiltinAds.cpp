@@ -1,6 +1,9 @@
 #include "BuiltinAds.h"
 
+#include "core/Initialization.h"
+#include "device/EngineAds.h"
 #include "economy/Tools.h"
+#include "ui/NoInternetConnection.h"
 
 namespace quobble {
 
@@ -8,10 +11,28 @@ void BuiltinAds::Describe(qb::Schema<BuiltinAds>& s) {
     s.Message("ShowRewardedAd", &BuiltinAds::ShowRewardedAd);
 }
 
-// The engine's own ad service is not part of this game, so nothing ever sets adIsFinished here.
 void BuiltinAds::ShowRewardedAd() {
-    Tools::DisplayLog("BuiltinAds",
-                      "Error: Rewarded video will not work because the engine's ad service is not enabled.");
+    qb::EngineAds& service = qb::EngineAds::Get();
+    if (!service.enabled()) {
+        Tools::DisplayLog("BuiltinAds",
+                          "Error: Rewarded video will not work because the engine's ad service is not enabled.");
+        return;
+    }
+    const bool shown = service.IsReady() && service.Show([](qb::AdShowResult result) {
+        if (result != qb::AdShowResult::Finished) {
+            Tools::DisplayLog("BuiltinAds", "Video was closed before its end: no reward.");
+            return;
+        }
+        Tools::DisplayLog("BuiltinAds", "Video has been completed. Rewarding player.");
+        adIsFinished = true;
+    });
+    if (!shown) {
+        Tools::DisplayLog("BuiltinAds", "Error: No rewarded video is ready to be shown.");
+        // Offline is the one reason a player can do something about.
+        if (!Initialization::IsConnected()) NoInternetConnection::ShowPanel();
+        return;
+    }
+    Tools::DisplayLog("BuiltinAds", "Rewarded video is shown!");
 }
 
 QB_REGISTER(BuiltinAds);

@@ -5,7 +5,8 @@
 
 namespace quobble {
 
-// The engine's own rewarded-video service, which this game does not enable.
+// The engine's own rewarded-video service, the other provider of the rewarded-video alternation. Its finished flag
+// is set when a video it showed played to its end.
 class BuiltinAds : public qb::Component {
     QB_COMPONENT(BuiltinAds)
 public:

@@ -65,6 +65,9 @@ void GameMusic::Loop() {
 }
 
 void GameMusic::FadeTo(const std::string& music, bool change) {
+    // Every change of music replaces the song change scheduled for the run music; StartGameMusic schedules the
+    // next one again. Left in place, each pause and resume would add another chain of changes.
+    CancelInvoke("StartGameMusic");
     object()->StopRoutines("ChangeMusic");
     object()->StartRoutine(ChangeMusic(speed, qb::Store::GetFloat("MusicVolume"), music, change), "ChangeMusic");
 }

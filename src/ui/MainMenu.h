@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Math.h"
 #include "scene/Component.h"
 #include "scene/SceneRef.h"
 #include "scene/Shared.h"
@@ -14,7 +15,14 @@ class SceneObject;
 
 namespace quobble {
 
-// The main menu and garage.
+class DeadMenu;
+class ExitMenu;
+class IAPurchaseMenu;
+class PlayerController;
+
+// The main menu and garage: one vehicle at a time drives in under "Traffic"; next and previous step through the
+// vehicle list with wrap-around; a vehicle not owned is a black silhouette with a buy button priced in coins, or in
+// gems for a premium vehicle. It also owns the back key of the menu and the coin balance at the press of play.
 class MainMenu : public qb::Component {
     QB_COMPONENT(MainMenu)
 public:
@@ -25,13 +33,35 @@ public:
     static void Describe(qb::Schema<MainMenu>& s);
     void Awake() override;
     void Start() override;
+    void Update() override;
 
     void Play();
+    void NextCar();
+    void BeforeCar();
+    void Buy();
+    void CheckPurchase();
+    void NewVehicle();
+    void CarColors(qb::Color col);
     static void ActivateMark(const std::string& name);
+    // A vehicle bought elsewhere (the premium shop) may be the one shown: it comes out of its silhouette at once.
+    void ShowPurchase();
 
-    int selectedVehicle = 0;
+    ExitMenu* exit = nullptr;
+    DeadMenu* dead = nullptr;            // the end screen's death count, refreshed from the store at menu start
+    qb::SceneObject* traffic = nullptr;  // the scene object "Traffic" the shown vehicle is created under
+    qb::SceneObject* play = nullptr;
+    qb::SceneObject* buy = nullptr;  // with a child "Price" (a label) holding the icons "Gem Image" and "Coin Image"
+    qb::SceneObject* challenges = nullptr;
+    IAPurchaseMenu* iapMenu = nullptr;
+    qb::SceneObject* showNew = nullptr;  // the badge announcing the new vehicle pack
     std::vector<qb::TemplateRef> playerVehicles;
-    qb::SceneObject* traffic = nullptr;  // the scene object "Traffic" the live vehicle is created under
+    PlayerController* player = nullptr;  // of the selected vehicle's template, not of the shown copy
+    int selectedVehicle = 0;
+
+private:
+    void ShowVehicle();
+    void FirstPurchaseEvent();
+    void PlayUnlockSound();
 };
 
 }  // namespace quobble

@@ -39,6 +39,8 @@ std::string Mark::Key() const {
 }
 
 void Mark::PlayClip(const char* clip) {
+    // Another component's start (the social links) may open the mark before its own start has run.
+    if (!markAnimation) markAnimation = object()->Get<qb::Clips>();
     if (markAnimation) markAnimation->Play(clip);
 }
 

@@ -2,6 +2,7 @@
 
 #include "anim/Clips.h"
 #include "base/Log.h"
+#include "base/Text.h"
 #include "core/PlayerController.h"
 #include "economy/Tools.h"
 #include "scene/SceneObject.h"
@@ -56,6 +57,7 @@ void ScreenChanger::PlayTransition(const char* clip) {
         qb::Log::Warning(std::string("Screen transition '") + clip + "' asked for before the screen changer started");
         return;
     }
+    qb::Log::Info(qb::Concat("Screen transition: ", clip));
     anim->Play(clip);
 }
 

@@ -1,23 +1,27 @@
 #include "SettingsMenu.h"
 
+#include "base/Log.h"
 #include "core/Initialization.h"
 #include "storage/Store.h"
 #include "ui/GameMusic.h"
 #include "ui/GameSounds.h"
+#include "ui/ScreenChanger.h"
+#include "widgets/Button.h"
 #include "widgets/Slider.h"
 
 namespace quobble {
 
 void SettingsMenu::Describe(qb::Schema<SettingsMenu>& s) {
-    s.Field("musicSlider", &SettingsMenu::musicSlider).Field("soundSlider", &SettingsMenu::soundSlider);
+    s.Field("musicSlider", &SettingsMenu::musicSlider)
+        .Field("soundSlider", &SettingsMenu::soundSlider)
+        .Field("resetButton", &SettingsMenu::resetButton);
     s.Message("ChangeMusicVolume", &SettingsMenu::ChangeMusicVolume)
         .Message("ChangeSoundVolume", &SettingsMenu::ChangeSoundVolume)
-        .Message("ResetGame", &SettingsMenu::ResetGame);
+        .Message("ResetGame", &SettingsMenu::ResetGame)
+        .Message("ResetAndReload", &SettingsMenu::ResetAndReload);
 }
 
-// Restored at creation rather than first activation, so the music and the vehicle read the stored state when they
-// start.
-void SettingsMenu::Awake() {
+void SettingsMenu::Start() {
     const Data* data = Initialization::data.get();
     const bool music = data && data->active.music;
     const bool sounds = data && data->active.sounds;
@@ -30,6 +34,10 @@ void SettingsMenu::Awake() {
     if (sounds) ChangeSoundVolume(qb::Store::GetFloat("SoundVolume"));
     isVibration = qb::Store::GetInt("Vibration") == 1;
     isJumpButton = qb::Store::GetInt("JumpButton") != 0;
+
+    if (musicSlider) musicSlider->onValueChanged.AddListener([this] { ChangeMusicVolume(musicSlider->value); });
+    if (soundSlider) soundSlider->onValueChanged.AddListener([this] { ChangeSoundVolume(soundSlider->value); });
+    if (resetButton) resetButton->onClick.AddListener([this] { ResetAndReload(); });
 }
 
 void SettingsMenu::ChangeMusicVolume(float value) {
@@ -46,6 +54,12 @@ void SettingsMenu::ChangeSoundVolume(float value) {
 
 void SettingsMenu::ResetGame() {
     qb::Store::DeleteAll();
+}
+
+void SettingsMenu::ResetAndReload() {
+    ResetGame();
+    qb::Log::Info("Settings: every stored record deleted; starting afresh");
+    ScreenChanger::ToRestartAnim();
 }
 
 QB_REGISTER(SettingsMenu);

@@ -1,12 +1,19 @@
 #include "StartMenu.h"
 
+#include "core/Initialization.h"
+#include "economy/DailyGift.h"
 #include "economy/Wallet.h"
 #include "scene/Routine.h"
 #include "scene/SceneObject.h"
+#include "services/LeaderboardsMenu.h"
 #include "ui/MainMenu.h"
 #include "ui/ScreenChanger.h"
 
 namespace quobble {
+
+void StartMenu::Describe(qb::Schema<StartMenu>& s) {
+    s.Field("leaderboards", &StartMenu::leaderboards).Field("dailyGift", &StartMenu::dailyGift);
+}
 
 void StartMenu::Start() {
     object()->StartRoutine(Begin(), "Begin");
@@ -19,7 +26,12 @@ qb::Routine StartMenu::Begin() {
         ScreenChanger::ToResumeAnim();
         MainMenu::startCoins = Wallet::GetCoins();
     } else {
-        ScreenChanger::ToStartAnim();
+        const Data* data = Initialization::data.get();
+        if (leaderboards && data && data->active.leaderboard) leaderboards->LoadData();
+        if (dailyGift)
+            dailyGift->CheckDailyGift();
+        else
+            ScreenChanger::ToStartAnim();
     }
 }
 

@@ -15,6 +15,9 @@ class Newspaper : public qb::Component {
     QB_COMPONENT(Newspaper)
 public:
     static void Describe(qb::Schema<Newspaper>& s);
+    Newspaper() = default;
+    // A paper in flight is linked through itself, so a copy would share its place in the list.
+    Newspaper(const Newspaper&) = delete;
     ~Newspaper() override;
     void Start() override;
     void Update() override;

@@ -198,6 +198,9 @@ void SpawnTraffic::Passed() {
 
 qb::Routine SpawnTraffic::WaitSeconds() {
     co_await qb::WaitRealSeconds(2);
+    // The wait counts real time, so it may run out while the vehicle is stopped: a stopped vehicle keeps the road
+    // still, so the wave and its speed-up wait until it drives again (after a pause; never after a crash).
+    if (PlayerController::stopPlayer) co_await qb::WaitUntil([] { return !PlayerController::stopPlayer; });
     if (passed > 0 && spawnTraffic) spawnTraffic->StartWave();
 }
 

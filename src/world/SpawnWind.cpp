@@ -13,17 +13,18 @@ void SpawnWind::Start() {
 }
 
 qb::Routine SpawnWind::StartSpawning() {
-    co_await qb::WaitSeconds(2);
-    int gusts = qb::Random::Range(0, 3);
-    for (int i = 0; i < gusts; ++i) {
-        int index = qb::Random::Range(0, static_cast<int>(windInstances.size()));
-        if (index >= static_cast<int>(windInstances.size())) break;  // no gusts at all
-        qb::SceneObject* gust = windInstances[index];
-        if (gust->ActiveInHierarchy()) continue;
-        co_await qb::WaitSeconds(qb::Random::Range(0.0f, 1.5f));
-        gust->SetActive(true);
+    for (;;) {
+        co_await qb::WaitSeconds(2);
+        int gusts = qb::Random::Range(0, 3);
+        for (int i = 0; i < gusts; ++i) {
+            int index = qb::Random::Range(0, static_cast<int>(windInstances.size()));
+            if (index >= static_cast<int>(windInstances.size())) break;  // no gusts at all
+            qb::SceneObject* gust = windInstances[index];
+            if (gust->ActiveInHierarchy()) continue;
+            co_await qb::WaitSeconds(qb::Random::Range(0.0f, 1.5f));
+            gust->SetActive(true);
+        }
     }
-    object()->StartRoutine(StartSpawning());
 }
 
 QB_REGISTER(SpawnWind);

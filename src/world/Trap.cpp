@@ -41,11 +41,12 @@ void Trap::OnTriggerStay(qb::Collider& other) {
     Touch(*other.object());
 }
 
-// Runs on every step of a contact, the first included, so a jump that lands on the trap still crashes.
+// Runs on every step of a contact, the first included, so a jump that lands on the trap still crashes. A trap that
+// is already flying off takes no further contact: one push, one reward.
 void Trap::Touch(const qb::SceneObject& other) {
-    if (other.tag != "Player" || PlayerController::isJumping || playerEnter || !Lane::HoldsPlayer(*object())) return;
+    if (other.tag != "Player" || PlayerController::isJumping || playerEnter || push || !Lane::HoldsPlayer(*object()))
+        return;
     if (PlayerController::boost) {
-        // No guard here: every further step of the same contact knocks the trap on again, with its reward.
         Push();
         Progress::Challenges(Progress::kTrapPushChallenges);
         Wallet::AddCoins(1, false);

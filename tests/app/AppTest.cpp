@@ -72,9 +72,22 @@ TEST(CommandLine, AcceptsEveryOptionAndNamesTheBadOne) {
         const char* mentions;
     };
     const Case bad[] = {
-        {{"--bogus"}, "--bogus"},           {{"--seed", "x"}, "--seed"},       {{"--seed"}, "needs a value"},
-        {{"--size", "100"}, "--size"},      {{"--now", "yesterday"}, "--now"}, {{"--ads", "maybe"}, "--ads"},
+        {{"--bogus"}, "--bogus"},
+        {{"--seed", "x"}, "--seed"},
+        {{"--seed"}, "needs a value"},
+        {{"--size", "100"}, "--size"},
+        {{"--now", "yesterday"}, "--now"},
+        {{"--ads", "maybe"}, "--ads"},
         {{"--run-for", "-1"}, "--run-for"},
+        // Runs that never end, or end at once, are no runs.
+        {{"--run-for", "inf"}, "--run-for needs a number of seconds from 0 to 86400, not 'inf'"},
+        {{"--run-for", "nan"}, "not 'nan'"},
+        {{"--run-for", "1e308"}, "not '1e308'"},
+        {{"--run-for", "86401"}, "not '86401'"},
+        // An empty name would quietly be the default; an option is no value.
+        {{"--data-dir", ""}, "option --data-dir needs a name, not an empty text"},
+        {{"--script", ""}, "option --script needs a name"},
+        {{"--log", "--headless"}, "option --log needs a value, not the option '--headless'"},
     };
     for (const Case& c : bad) {
         quobble::Options x;
@@ -161,6 +174,75 @@ TEST(App, BadInputEndsWithAClearMessageAndExitCode) {
         << "{\"t\":0.2,\"do\":\"click\",\"target\":\"Nothing\"}\n";
     r = Quobble("--headless --scene Demo --data-dir " + dir.str() + "/data --script " + dir.str() + "/miss.jsonl");
     EXPECT_EQ(r.code, 3) << r.out;
+}
+
+// The reproductions of what used to crash, hang or pass silently: each ends with exit code 2 and one line naming
+// the file or option.
+TEST(App, EachBadInputEndsWithOneLineAndExitCodeTwo) {
+    TempDir dir;
+    const fs::path res = dir.path() / "res", bad = dir.path() / "bad";
+    for (const fs::path& r :
+         {res / "Data", res / "Scenes", res / "Game/Prefab/Loop", bad / "Data", dir.path() / "folder"})
+        fs::create_directories(r);
+    fs::copy_file(fs::path(QUOBBLE_RESOURCES_DIR) / "Data/Data.json", res / "Data/Data.json");
+    {
+        std::ifstream in(res / "Data/Data.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string record = text.str();
+        const auto at = record.find("\"continueChance\": ");
+        ASSERT_NE(at, std::string::npos);
+        record.insert(at + 18, "1e400, \"x\": ");
+        std::ofstream(bad / "Data/Data.json") << record;
+    }
+    const auto write = [](const fs::path& file, const std::string& text) { std::ofstream(file) << text; };
+    write(res / "Scenes/Empty.json", R"({"objects": []})");
+    write(res / "Scenes/Loop.json", R"({"objects": [{"template": "Game/Prefab/Loop/A"}]})");
+    write(res / "Game/Prefab/Loop/A.json", R"({"name": "A", "children": [{"template": "Game/Prefab/Loop/B"}]})");
+    write(res / "Game/Prefab/Loop/B.json", R"({"name": "B", "children": [{"template": "Game/Prefab/Loop/A"}]})");
+    std::string deep = R"({"objects": [)";
+    for (int i = 0; i < 100000; ++i)
+        deep += R"({"name": "a", "children": [)";
+    for (int i = 0; i < 100000; ++i)
+        deep += "]}";
+    write(res / "Scenes/Deep.json", deep + "]}");
+    write(res / "Scenes/Control.json", "{\"objects\": [{\"name\": \"x\", \"bad\\nkey\": 1}]}");
+    write(dir.path() / "far.jsonl", R"({"t": 1e9, "do": "back"})");
+    write(dir.path() / "shot.jsonl", R"({"t": 0.1, "do": "shot", "file": ")" + dir.str() + R"(/none/a.png"})");
+
+    const std::string run = "--headless --data-dir " + dir.str() + "/data --resources " + res.string() + " ";
+    struct Case {
+        std::string args;
+        std::string line;  // the start of the one line quobble writes
+    };
+    const Case cases[] = {
+        {"--headless --resources " + bad.string(),
+         (bad / "Data/Data.json").string() + ": invalid JSON, parse error at"},
+        {run + "--scene Loop", "template cycle: " + (res / "Game/Prefab/Loop/B.json").string() + " -> "},
+        {run + "--scene Deep", (res / "Scenes/Deep.json").string() + ": object 'a': children nested more than 1000"},
+        {run + "--scene Control", (res / "Scenes/Control.json").string() + ": object 'x': unknown key 'bad\\nkey'"},
+        {run + "--scene Empty --run-for inf", "--run-for needs a number of seconds from 0 to 86400, not 'inf'"},
+        {run + "--scene Empty --run-for nan", "--run-for needs a number of seconds from 0 to 86400, not 'nan'"},
+        {run + "--scene Empty --script " + dir.str() + "/far.jsonl",
+         dir.str() + "/far.jsonl: the last step, at 1e+09 s, lies beyond 3600 s; give --run-for to run that long"},
+        {run + "--scene Empty --script " + dir.str() + "/folder",
+         dir.str() + "/folder: cannot read the script: it is a folder"},
+        {run + "--scene Empty --data-dir ''", "option --data-dir needs a name, not an empty text"},
+        {run + "--scene Empty --log --headless", "option --log needs a value, not the option '--headless'"},
+        {run + "--scene Empty --script " + dir.str() + "/shot.jsonl", "cannot write " + dir.str() + "/none/a.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const RunResult r = Quobble(c.args);
+        EXPECT_EQ(r.code, 2) << r.out;
+        std::vector<std::string> lines;
+        std::istringstream out(r.out);
+        for (std::string line; std::getline(out, line);)
+            if (line.starts_with("quobble: ")) lines.push_back(line.substr(9));
+        ASSERT_EQ(lines.size(), 1u) << r.out;
+        EXPECT_TRUE(lines[0].starts_with(c.line)) << lines[0];
+    }
+    EXPECT_FALSE(fs::exists("--headless"));
 }
 
 TEST(App, AStoreThatIsNotAStoreIsMovedAsideAndTheGameStarts) {

@@ -173,7 +173,31 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecord{"too many star pictures", R"({"sprites": {"achievementStars": ["a", "b", "c", "d"]}})",
                   "sprites.achievementStars: expected an array of 3 items, found 4"},
         BadRecord{"not an object", "[]", "record: expected an object, found an array"},
-        BadRecord{"invalid JSON", "{\n  \"bonus\": {,\n}", "invalid JSON, parse error at line 2, column 13"}),
+        // Names are store keys beside the fixed ones.
+        BadRecord{"achievement named like a fixed key",
+                  R"({"achievements": [{"name": "I'm Rich!"}, {"name": "Wallet"}]})",
+                  "achievements[1].name: the name \"Wallet\" is a fixed store key"},
+        BadRecord{"challenge named like a fixed key", R"({"challenges": [{"name": "Highscore"}]})",
+                  "challenges[0].name: the name \"Highscore\" is a fixed store key"},
+        BadRecord{"challenge named like a vehicle key", R"({"challenges": [{"name": "PlayerVehicle12Purchased"}]})",
+                  "challenges[0].name: the name \"PlayerVehicle12Purchased\" is a fixed store key"},
+        BadRecord{"two achievements of one name",
+                  R"({"achievements": [{"name": "Terminator!"}, {"name": "Terminator!"}]})",
+                  "achievements[1].name: the name \"Terminator!\" is already the store key of achievements[0].name"},
+        BadRecord{"a challenge named like an achievement",
+                  R"({"achievements": [{"name": "Watch Out!"}], "challenges": [{"name": "Watch Out!"}]})",
+                  "challenges[0].name: the name \"Watch Out!\" is already the store key of achievements[0].name"},
+        BadRecord{
+            "a reward key taken by an achievement",
+            R"({"achievements": [{"name": "My Money!Reward"}], "challenges": [{"name": "My Money!"}]})",
+            "challenges[0].name: the reward key \"My Money!Reward\" is already the store key of achievements[0].name"},
+        BadRecord{"a reward key that is a fixed key", R"({"challenges": [{"name": "Facebook"}]})",
+                  "challenges[0].name: the reward key \"FacebookReward\" is a fixed store key"},
+        BadRecord{"invalid JSON", "{\n  \"bonus\": {,\n}", "invalid JSON, parse error at line 2, column 13"},
+        BadRecord{"number too large for a double", "{\n  \"bonus\": {\"continueChance\": 1e400}}",
+                  "invalid JSON, parse error at line 2, column 35: number overflow parsing '1e400'"},
+        BadRecord{"control characters in a key", "{\"bonus\": {\"continue\\nChance\\u001b\": 1}}",
+                  "bonus.continue\\nChance\\u001b: unknown field"}),
     [](const testing::TestParamInfo<BadRecord>& info) {
         std::string name = info.param.what;
         std::replace(name.begin(), name.end(), ' ', '_');
@@ -190,7 +214,7 @@ TEST(DataLoading, MissingFieldsKeepNewRecordValues) {
     EXPECT_EQ(data.bonus.bonusChance, 3);
     EXPECT_EQ(data.bonus.continueChance, 0) << "a reload replaces the whole record";
     ASSERT_EQ(data.achievements.size(), 1u);
-    EXPECT_EQ(data.achievements[0].stars, 0);
+    EXPECT_EQ(data.achievements[0].stars, 1) << "the fewest stars, not a picture before the first";
     EXPECT_FALSE(data.achievements[0].saveScore);
     EXPECT_TRUE(data.achievements[0].active.empty());
 
@@ -198,6 +222,28 @@ TEST(DataLoading, MissingFieldsKeepNewRecordValues) {
     ASSERT_TRUE(ParseData("{}", "Data.json", empty, error)) << error;
     EXPECT_EQ(ToJson(empty), ToJson(Data{}));
     EXPECT_EQ(ToJson(Data{})["sprites"]["achievementStars"], json::array({"", "", ""}));
+}
+
+// Every value a record can load with, the new record's included, passes the loader's own checks: what is written
+// back loads again as the same record.
+TEST(DataLoading, WhatIsWrittenBackLoadsAgain) {
+    const char* records[] = {
+        "{}",
+        R"({"achievements": [{}], "challenges": [{}], "notificationList": [{}], "rateGame": {},
+            "dailyGifts": {"dailyRewardAmount": [0, 2147483647]}, "music": {"gameMusic": [""]}})",
+    };
+    for (const char* text : records) {
+        SCOPED_TRACE(text);
+        Data data;
+        std::string error;
+        ASSERT_TRUE(ParseData(text, "Data.json", data, error)) << error;
+        Data again;
+        ASSERT_TRUE(LoadData(ToJson(data), again, error)) << error;
+        EXPECT_EQ(ToJson(again), ToJson(data));
+    }
+    Data loaded;
+    std::string error;
+    EXPECT_TRUE(LoadData(ToJson(Data{}), loaded, error)) << error;
 }
 
 TEST(DataLoading, FileErrorsNameTheFile) {

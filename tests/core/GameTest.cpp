@@ -85,6 +85,42 @@ TEST(GameDeath, OffersAContinueOnlyOnAWinningDrawOfTheFirstDeath) {
     }
 }
 
+// One crash, one death: a second report in the same step, or a contact with the wreck later, changes nothing, on
+// the first death (one offer, one countdown) as after a continue (one end, no offer beside it).
+TEST(GameDeath, IsHandledOncePerRun) {
+    struct Case {
+        const char* what;
+        bool firstDeath;
+        bool throughTheVehicle;  // PlayerController::Crash, else Game::Dead
+        bool offer;
+        int ends;
+    };
+    const std::vector<Case> cases = {
+        {"first death, two contacts", true, true, true, 0},
+        {"first death, two reports", true, false, true, 0},
+        {"after a continue, two contacts", false, true, false, 1},
+        {"after a continue, two reports", false, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        GameScene s(CoreFixtures(WithContinueChance(1)));
+        GameScreen run(s);
+        if (c.throughTheVehicle) s.AddLiveVehicle();
+        Game::firstDeath = c.firstDeath;
+        auto report = [&] { c.throughTheVehicle ? PlayerController::Crash() : Game::Dead(); };
+        report();
+        const int routines = s.scene().routineCount();
+        report();
+        EXPECT_EQ(s.scene().routineCount(), routines) << c.what;
+        s.Run(0.5);
+        EXPECT_EQ(run.offerOpen(), c.offer) << c.what;
+        EXPECT_EQ(EndCounter::ends, c.ends) << c.what;
+        report();
+        s.Run(11);
+        EXPECT_EQ(EndCounter::ends, 1) << c.what;
+        EXPECT_TRUE(Game::firstDeath) << c.what;
+    }
+}
+
 TEST(GameDeath, ACompletedChallengeNeitherOffersNorEnds) {
     Data record = WithContinueChance(1);
     record.challenges.resize(2);
@@ -156,6 +192,30 @@ TEST(GameContinue, StopsTheCountdownAndRestartsOnceAVideoFinishes) {
     EXPECT_EQ(EndCounter::ends, 0);
 }
 
+// Between the countdown's end and the end screen the offer is still on screen, but the run is over: a tap on it
+// neither asks for a video nor waits for one.
+TEST(GameContinue, TheOfferTakesNoTapOnceTheRunHasEnded) {
+    Data record = WithContinueChance(1);
+    record.advertisements.adVideoReward = true;
+    record.active.adMob = true;
+    GameScene s(CoreFixtures(record));
+    GameScreen run(s);
+    Game::Dead();
+    for (int frame = 0; frame < 60 * 15 && EndCounter::ends == 0; ++frame)
+        s.Frame();
+    ASSERT_EQ(EndCounter::ends, 1);
+    ASSERT_TRUE(run.offerOpen());
+    const int routines = s.scene().routineCount();
+    Game::instance->ContinueGame();
+    EXPECT_EQ(qb::Store::GetInt("RewardedVideoType"), 0);
+    EXPECT_EQ(s.scene().routineCount(), routines);
+    AdMob::adIsFinished = true;
+    s.Run(2);
+    EXPECT_FALSE(StartMenu::restarted);
+    EXPECT_TRUE(Game::firstDeath);
+    EXPECT_EQ(ScreenChanger::anim->currentClip(), "ToEnd");
+}
+
 TEST(GameRegistration, KeepsTheFirstGameOfTheScene) {
     GameScene s;
     qb::SceneObject* first = s.Add("Game 1");
@@ -199,6 +259,27 @@ TEST(PauseKey, ResumingDuringTheContinueOfferLeavesTheCrashedVehicleStill) {
     EXPECT_FALSE(Pause::pauseGame);
     EXPECT_TRUE(PlayerController::stopPlayer);
     EXPECT_EQ(PlayerController::staticSpeed, 0);
+}
+
+// The transitions into the game enable the controls at their end ("ToGame", and "ToResume" after a reload); a pause
+// taken before then holds until it is resumed.
+TEST(PauseKey, EnablingTheControlsKeepsAPause) {
+    GameScene s;
+    GameScreen run(s);
+    qb::SceneObject* car = s.BuildFixture("Vehicle.json", s.AddRoad());
+    s.Frame();
+    Pause* pause = run.root->Find("Pause")->Get<Pause>();
+    pause->PauseGame();
+    PlayerController::EnableControls();
+    EXPECT_TRUE(PlayerController::stopPlayer);
+    EXPECT_EQ(PlayerController::staticSpeed, 0);
+    s.Run(4);
+    EXPECT_EQ(Score::score, 0);
+    pause->ResumeGame();
+    EXPECT_FALSE(PlayerController::stopPlayer);
+    EXPECT_FLOAT_EQ(PlayerController::staticSpeed, car->Get<PlayerController>()->speed);
+    s.Run(1.6);
+    EXPECT_EQ(Score::score, 1);
 }
 
 TEST(ScoreDisplay, CountsPapersAndFollowsTheBestScore) {
@@ -267,6 +348,45 @@ TEST(ScoreDisplay, ShowsTheChallengeCountAndTargetInAChallenge) {
     Score::ChangeColor();
     const qb::Color yellow{1, 0.92156863f, 0.015686275f, 1};
     EXPECT_EQ(run.root->Find("Score")->Get<qb::TextLabel>()->color, yellow);
+}
+
+}  // namespace
+
+namespace {
+
+// The best score sits on the start-up object and shows on a label of a screen that is not showing yet.
+const char* kBestOnAHiddenScreen = R"({"name": "Scene", "children": [
+  {"name": "Start", "components": [{"type": "Highscore", "highscoreUI": "Screen/Best"}]},
+  {"name": "Screen", "active": false, "children": [
+    {"name": "Score", "components": [{"type": "TextLabel"}, {"type": "Score"}]},
+    {"name": "Best", "components": [{"type": "TextLabel"}]}]}]})";
+
+TEST(ScoreDisplay, TheBestIsReadAtSceneStartAndNeverShowsBelowAContinuedScore) {
+    struct Case {
+        const char* what;
+        bool continued;
+        int stored;
+        int best;
+    };
+    const std::vector<Case> cases = {
+        {"a new run", false, 18, 18},
+        {"a continued run below the stored best", true, 18, 18},
+        {"a continued run above the stored best", true, 4, 15},
+    };
+    for (const Case& c : cases) {
+        GameScene s;
+        qb::Store::SetInt("Highscore", c.stored);
+        Score::score = 15;
+        Game::continueGame = c.continued;
+        qb::SceneObject* root = s.Build(nlohmann::json::parse(kBestOnAHiddenScreen));
+        s.Frame();
+        EXPECT_EQ(Highscore::highscore, c.stored) << c.what << ": read before the screen shows";
+        qb::SceneObject* screen = root->Find("Screen");
+        screen->SetActive(true);
+        s.Frame();
+        EXPECT_EQ(Highscore::highscore, c.best) << c.what;
+        EXPECT_EQ(screen->Find("Best")->Get<qb::TextLabel>()->text, "TOP: " + std::to_string(c.best)) << c.what;
+    }
 }
 
 }  // namespace

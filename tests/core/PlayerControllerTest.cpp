@@ -11,6 +11,7 @@
 #include "core/Score.h"
 #include "input/Input.h"
 #include "render/ParticleEffect.h"
+#include "render/View.h"
 #include "time/Time.h"
 #include "ui/ScreenChanger.h"
 #include "ui/SettingsMenu.h"
@@ -123,6 +124,26 @@ TEST(PlayerSwipe, ATouchThatBeganWhilePausedIsNoSwipe) {
     EXPECT_EQ(PlayerController::roadLane, 1);
 }
 
+// A touch that goes down on a canvas control belongs to the control, wherever the finger goes from there.
+TEST(PlayerSwipe, ATouchThatBeganOnAControlIsNoSwipe) {
+    struct Case {
+        const char* what;
+        bool onTheButton;
+        int lane;
+    };
+    for (const Case& c : {Case{"from the pause button", true, 1}, Case{"from the road", false, 2}}) {
+        GameScene s;
+        s.Build(nlohmann::json::parse(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Pause", "position": [420, 860], "components": [
+              {"type": "Image", "size": [150, 158]}, {"type": "Button"}]}]})"));
+        s.AddLiveVehicle();
+        const Vec2 from = c.onTheButton ? qb::View::ScreenPointOf(*s.Find("Canvas/Pause"), 1080, 1920) : kCentre;
+        s.Swipe(from, {0, -300});
+        s.Run(0.2);
+        EXPECT_EQ(PlayerController::roadLane, c.lane) << c.what;
+    }
+}
+
 TEST(PlayerKeys, StandInForSwipesUnderTheSameRules) {
     struct Case {
         const char* what;
@@ -208,6 +229,25 @@ TEST(PlayerButtons, LeaveOneHandlerEachAfterTurningThemOffAndOn) {
     EXPECT_EQ(PlayerController::roadLane, 2);
     jump->Click();
     EXPECT_TRUE(Jumped(car));
+}
+
+// After a crash the buttons stay on screen until the end transition takes them away: they no longer steer.
+TEST(PlayerButtons, LeaveTheWreckWhereItCrashed) {
+    for (const char* name : {"Left Button", "Right Button", "Jump Button"}) {
+        GameScene s;
+        qb::SceneObject* buttons = s.BuildFixture("Buttons.json");
+        SettingsMenu::isJumpButton = true;
+        PlayerController* car = s.AddLiveVehicle();
+        s.Frame();
+        PlayerController::Crash();
+        qb::Log::Clear();
+        buttons->Find(name)->Get<qb::Button>()->Click();
+        s.Run(0.2);
+        EXPECT_EQ(PlayerController::roadLane, 1) << name;
+        EXPECT_FALSE(Jumped(car)) << name;
+        EXPECT_FALSE(PlayerController::isJumping) << name;
+        EXPECT_TRUE(qb::Log::Lines().empty()) << name << ": " << qb::Log::Lines().front();
+    }
 }
 
 TEST(PlayerBoost, RisesHoldsAndFallsOnTime) {
@@ -339,6 +379,66 @@ TEST(PlayerCrash, StopsTheRoadShowsTheWreckAndEndsTheRun) {
     EXPECT_EQ(car->anim->time(), 0);
     EXPECT_EQ(qb::Input::vibrationCount(), 1);
     EXPECT_EQ(ScreenChanger::anim->currentClip(), "ToEnd");
+}
+
+// A crash stops the run for good: a boost under way and a jump in the air end with it.
+TEST(PlayerCrash, EndsABoostAndAJumpUnderWay) {
+    struct Case {
+        const char* what;
+        int boosts;  // one a second before the crash
+        bool jumping;
+    };
+    const std::vector<Case> cases = {
+        {"two boosts", 2, false},
+        {"in the air", 0, true},
+        {"boosting in the air", 1, true},
+    };
+    for (const Case& c : cases) {
+        GameScene s;
+        s.BuildFixture("RunUi.json");
+        PlayerController* car = s.AddLiveVehicle();
+        for (int i = 0; i < c.boosts; ++i) {
+            PlayerController::BoostSpeed(10);
+            s.Run(1);
+        }
+        if (c.jumping) {
+            car->Jump();
+            s.Run(0.2);
+            ASSERT_TRUE(PlayerController::isJumping) << c.what;
+        }
+        PlayerController::Crash();
+        s.Run(3);
+        EXPECT_EQ(PlayerController::staticSpeed, 0) << c.what;
+        EXPECT_FALSE(PlayerController::boost) << c.what;
+        EXPECT_FALSE(PlayerController::isJumping) << c.what;
+        EXPECT_FALSE(car->fumeParticles->IsEmitting()) << c.what;
+        EXPECT_FALSE(car->theWind->activeSelf()) << c.what;
+    }
+}
+
+// Traffic in the lanes above the vehicle passes behind it, traffic in the lanes below in front of it.
+TEST(PlayerDrawOrder, PutsTheVehicleBetweenTheLanesAboveAndBelow) {
+    struct Case {
+        int lane;
+        std::vector<std::string> order;  // the road's children, first drawn first
+    };
+    const std::vector<Case> cases = {
+        {0, {"Road Lane 0", "Traffic", "Road Lane 1", "Road Lane 2"}},
+        {1, {"Road Lane 0", "Road Lane 1", "Traffic", "Road Lane 2"}},
+        {2, {"Road Lane 0", "Road Lane 1", "Road Lane 2", "Traffic"}},
+    };
+    for (const Case& c : cases) {
+        GameScene s;
+        PlayerController* car = s.AddLiveVehicle();
+        if (c.lane == 0) car->Up();
+        if (c.lane == 2) car->Down();
+        s.Run(0.2);
+        ASSERT_EQ(PlayerController::roadLane, c.lane);
+        std::vector<std::string> order;
+        for (auto& child : s.Find("Road")->children())
+            order.push_back(child->name);
+        EXPECT_EQ(order, c.order) << "lane " << c.lane;
+    }
 }
 
 TEST(PlayerController, OnlyTheVehicleUnderTrafficIsLive) {

@@ -185,5 +185,26 @@ TEST_F(AudioTest, SdlBackendPlaysThroughTheMixer) {
     EXPECT_NE(Log::Lines()[0].find("Audio/none.wav"), std::string::npos);
 }
 
+TEST_F(AudioTest, SilentSummaryNamesTheMusicItsSongsInOrderAndTheLatestSounds) {
+    MusicSource& music = Audio::music();
+    for (const char* song : {"menu.wav", "run.wav", "pause.wav"})
+        WriteWav(dir_ / "Audio" / song, 8000, 1, 16, 8000);
+    for (const char* song : {"Audio/menu.wav", "Audio/run.wav", "Audio/pause.wav"}) {
+        music.SetClip(song);
+        music.Play();
+    }
+    music.SetVolume(0.5f);
+    for (std::size_t i = 0; i < SilentAudio::kDumpedSounds + 3; ++i)
+        Audio::PlayOneShot("Audio/" + std::to_string(i) + ".wav", 0.25f);
+    const nlohmann::json s = silent_->Summary();
+    EXPECT_EQ(s["music"]["clip"], "Audio/pause.wav");
+    EXPECT_EQ(s["music"]["volume"], 0.5);
+    EXPECT_EQ(s["music"]["playing"], true);
+    EXPECT_EQ(s["songs"], (nlohmann::json{"Audio/menu.wav", "Audio/run.wav", "Audio/pause.wav"}));
+    ASSERT_EQ(s["sounds"].size(), SilentAudio::kDumpedSounds);
+    EXPECT_EQ(s["sounds"][0]["clip"], "Audio/3.wav");
+    EXPECT_EQ(s["sounds"].back()["volume"], 0.25);
+}
+
 }  // namespace
 }  // namespace qb

@@ -140,5 +140,20 @@ TEST_F(CurlHttpBackendTest, SeveralRequestsRunTogether) {
     EXPECT_EQ(c->Status(), 404);
 }
 
+TEST_F(CurlHttpBackendTest, SettlingEndsEveryRequestWithinOnePoll) {
+    auto settling = std::make_unique<CurlHttpBackend>();
+    settling->SetSettling(true);
+    Http::SetBackend(std::move(settling));
+    const auto a = Http::Get(server_.Url("/echo?name=a"));
+    const auto missing = Http::Get(server_.Url("/missing"));
+    const auto closed = Http::Get("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/hello");
+    EXPECT_FALSE(a->IsDone());
+    Http::Poll();
+    ASSERT_TRUE(a->IsDone() && missing->IsDone() && closed->IsDone());
+    EXPECT_EQ(a->Text(), "a");
+    EXPECT_EQ(missing->Status(), 404);
+    EXPECT_TRUE(closed->IsNetworkError());
+}
+
 }  // namespace
 }  // namespace qb

@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "device/Haptics.h"
 #include "headless/ScriptedInput.h"
 #include "sdl/SdlInput.h"
 #include "sdl/SdlWindow.h"
@@ -139,15 +141,15 @@ TEST_F(InputTest, BackAndKeysGoDownForOneFrame) {
     EXPECT_TRUE(Input::GetKey(Key::Left));
 }
 
-TEST(LetterboxTest, FitsThePortraitCanvasAndMapsToScreenPixels) {
+// Every portrait aspect from 3:4 to 9:21 is all canvas; beyond them the nearest one is centred between bars.
+TEST(LetterboxTest, FitsTheCanvasAndMapsToScreenPixels) {
     const struct {
         int windowW, windowH;
         Letterbox expected;
     } cases[] = {
-        {1080, 1920, {0, 0, 1080, 1920}},
-        {540, 960, {0, 0, 540, 960}},
-        {1000, 1000, {218, 0, 563, 1000}},
-        {540, 2000, {0, 520, 540, 960}},
+        {1080, 1920, {0, 0, 1080, 1920}}, {540, 960, {0, 0, 540, 960}},     {1080, 2400, {0, 0, 1080, 2400}},
+        {1536, 2048, {0, 0, 1536, 2048}}, {1080, 2520, {0, 0, 1080, 2520}}, {1000, 1000, {125, 0, 750, 1000}},
+        {540, 2000, {0, 370, 540, 1260}},
     };
     for (const auto& c : cases) {
         const Letterbox box = Letterbox::Fit(c.windowW, c.windowH);
@@ -160,14 +162,28 @@ TEST(LetterboxTest, FitsThePortraitCanvasAndMapsToScreenPixels) {
     }
 }
 
+// A window too big for the display's usable area opens at the largest size of its aspect that fits.
+TEST(WindowSizeTest, FitsTheDisplaysUsableAreaAtTheAskedAspect) {
+    const struct {
+        int w, h, usableW, usableH;
+        WindowSize expected;
+    } cases[] = {
+        {540, 960, 1280, 1000, {540, 960}},     {1080, 1920, 1280, 1000, {562, 1000}},
+        {1536, 2048, 1280, 1024, {768, 1024}},  {2000, 500, 1000, 1000, {1000, 250}},
+        {1280, 1024, 1280, 1024, {1280, 1024}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowSize::Fit(c.w, c.h, c.usableW, c.usableH), c.expected) << c.w << "x" << c.h;
+}
+
 TEST_F(InputTest, SdlMouseIsTheTouchInScreenPixels) {
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
     SdlWindow window;
-    ASSERT_TRUE(window.Open(1000, 1000)) << window.error();
+    ASSERT_TRUE(window.Open(800, 600)) << window.error();
     SdlInput input(window);
-    ASSERT_EQ(window.letterbox(), (Letterbox{218, 0, 563, 1000}));
-    EXPECT_EQ(Input::screenWidth(), 563);
-    EXPECT_EQ(Input::screenHeight(), 1000);
+    ASSERT_EQ(window.letterbox(), (Letterbox{175, 0, 450, 600}));
+    EXPECT_EQ(Input::screenWidth(), 450);
+    EXPECT_EQ(Input::screenHeight(), 600);
 
     const auto push = [](Uint32 type, int x, int y) {
         SDL_Event e{};
@@ -183,18 +199,18 @@ TEST_F(InputTest, SdlMouseIsTheTouchInScreenPixels) {
         SDL_PushEvent(&e);
     };
     input.Advance();  // drains what the window itself posted
-    push(SDL_MOUSEBUTTONDOWN, 318, 900);
+    push(SDL_MOUSEBUTTONDOWN, 275, 500);
     input.Advance();
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
     EXPECT_EQ(Input::GetTouch(0).position, Vec2(100, 100));
     input.Advance();
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
-    push(SDL_MOUSEMOTION, 318, 700);
+    push(SDL_MOUSEMOTION, 275, 300);
     input.Advance();
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
     EXPECT_EQ(Input::GetTouch(0).position, Vec2(100, 300));
-    push(SDL_MOUSEBUTTONUP, 318, 700);
+    push(SDL_MOUSEBUTTONUP, 275, 300);
     input.Advance();
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
     input.Advance();
@@ -206,6 +222,27 @@ TEST_F(InputTest, SdlMouseIsTheTouchInScreenPixels) {
     SDL_PushEvent(&quit);
     input.Advance();
     EXPECT_TRUE(input.quitRequested());
+}
+
+// Records the length of every buzz asked for.
+class RecordingHaptics : public HapticsBackend {
+public:
+    explicit RecordingHaptics(std::vector<double>& buzzes) : buzzes_(buzzes) {}
+    void Vibrate(double seconds) override { buzzes_.push_back(seconds); }
+
+private:
+    std::vector<double>& buzzes_;
+};
+
+TEST_F(InputTest, VibrateIsCountedAndShakesTheDeviceThroughHaptics) {
+    Input::Vibrate();  // no backend yet: counted, nothing else
+    std::vector<double> buzzes;
+    Haptics::Set(std::make_unique<RecordingHaptics>(buzzes));
+    Input::Vibrate();
+    Input::Vibrate();
+    Haptics::Set(nullptr);
+    EXPECT_EQ(Input::vibrationCount(), 3);
+    EXPECT_EQ(buzzes, (std::vector<double>{Haptics::kDefaultSeconds, Haptics::kDefaultSeconds}));
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 
 #include "SceneHarness.h"
 #include "base/Log.h"
+#include "physics/Collider.h"
 #include "scene/Resources.h"
 #include "scene/SceneLoader.h"
+#include "scene/Scenes.h"
 #include "scene/Template.h"
 
 using namespace qb;
@@ -24,6 +26,7 @@ class Probe : public Component {
 public:
     static void Describe(Schema<Probe>& s) {
         s.Field("count", &Probe::count).Field("target", &Probe::target).Message("Bump", &Probe::Bump);
+        s.Field("prefab", &Probe::prefab);
         s.Message("Add", &Probe::Add);
     }
     void Awake() override { log += "A"; }
@@ -36,9 +39,21 @@ public:
 
     int count = 0;
     SceneObject* target = nullptr;
+    TemplateRef prefab;
     std::string log;
 };
 QB_REGISTER(Probe);
+
+// An object nested `levels` deep: a chain of objects whose last one is `leaf`.
+std::string Chain(int levels, const std::string& leaf = R"({"name":"leaf"})") {
+    std::string text;
+    for (int i = 1; i < levels; ++i)
+        text += R"({"name":"n","children":[)";
+    text += leaf;
+    for (int i = 1; i < levels; ++i)
+        text += "]}";
+    return text;
+}
 
 Routine Tick(int* counter, double wait, int times, bool scaled) {
     for (int i = 0; i < times; ++i) {
@@ -249,6 +264,45 @@ TEST(Hierarchy, WorldPlacementAndPaths) {
     EXPECT_EQ(a->Child(1), b);
 }
 
+TEST(Hierarchy, InstantiateOfALiveObjectCopiesItAsItIsNow) {
+    SceneHarness h;
+    auto* content = h.Add("Content");
+    auto* row = h.Add("Row", content);
+    row->tag = "Row";
+    row->localPosition = {5, -20};
+    row->localScale = {2, 3, 1};
+    auto* probe = row->Add<Probe>();
+    probe->count = 3;
+    h.Add("Label", row)->SetActive(false);
+    h.Add("Gone", row)->Add<Collider>();
+    Destroy(row->Child(1));
+    h.Frame();
+    row->Add<Collider>();  // registered with physics by address: not copied
+    Log::Clear();
+
+    SceneObject* copy = Instantiate(*row, content);
+    ASSERT_EQ(content->childCount(), 2);
+    EXPECT_EQ(content->Child(1), copy);
+    EXPECT_EQ(copy->name, "Row");
+    EXPECT_EQ(copy->tag, "Row");
+    EXPECT_EQ(copy->localPosition, (Vec3{5, -20, 0}));
+    EXPECT_EQ(copy->localScale, (Vec3{2, 3, 1}));
+    ASSERT_EQ(copy->childCount(), 1);  // the destroyed child is not copied
+    EXPECT_FALSE(copy->Child(0)->activeSelf());
+    auto* copied = copy->Get<Probe>();
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(copied, probe);
+    EXPECT_EQ(copied->count, 3);
+    // The copy runs its own hooks from the start, after what it copied.
+    EXPECT_EQ(copied->log, "AESAE");
+    h.Frame();
+    EXPECT_EQ(copied->log, "AESAES");
+    probe->Bump();
+    EXPECT_EQ(copied->count, 3);
+    EXPECT_EQ(copy->Get<Collider>(), nullptr);
+    EXPECT_EQ(Log::Lines().size(), 1u);
+}
+
 class TemplateFiles : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -288,11 +342,32 @@ TEST_F(TemplateFiles, InstantiateKeepsLocalPlacementAndResolvesInnerPaths) {
 }
 
 TEST_F(TemplateFiles, BadFilesNameTheFileAndTheName) {
+    std::filesystem::create_directories(dir_ / "Clips");
+    Write("Game/Prefab/Things/Huge.json", R"({"name":"Huge","position":[1e400,0]})");
+    Write("Clips/Huge.json", R"({"name":"Huge","length":1e400})");
     struct Case {
-        const char* text;
+        std::string text;
         const char* mentions;
+        const char* file = "Bad.json";  // the file at fault
     };
     const Case cases[] = {
+        // Numbers too large for a double, in the scene, a template and a clip; one too large for a float.
+        {R"({"objects":[{"name":"x","position":[1e400,0]}]})", "number overflow parsing '1e400'"},
+        {R"({"objects":[{"template":"Game/Prefab/Things/Huge"}]})",
+         "Huge.json: not valid JSON, parse error at line 1, column 32: number overflow", "Huge.json"},
+        {R"({"objects":[{"name":"x","components":[{"type":"Clips","clips":["Clips/Huge"]}]}]})",
+         "Huge.json: not valid JSON, parse error at line 1, column 29: number overflow"},
+        {R"({"objects":[{"name":"x","position":[1e300,0]}]})", "field 'x.position': expected [x, y]"},
+        {R"({"objects":[{"name":"x","components":[{"type":"Probe","count":1,"target":7}]}]})", "field 'target'"},
+        // A button's target that is no path used to throw from the JSON library when it was resolved.
+        {R"({"objects":[{"name":"x","components":[{"type":"Button","onClick":[{"target":7,"message":"Bump"}]}]}]})",
+         "field 'onClick[0].target': expected an object path, found 7"},
+        // A wrong-typed value nested deep is described, not written out.
+        {R"({"objects":[{"name":"x","position":)" + std::string(100000, '[') + std::string(100000, ']') + "}]}",
+         "found [[[[[...]]]]]"},
+        // Control characters in a key or name are escaped: the message stays one line.
+        {"{\"objects\":[{\"name\":\"x\\ny\",\"bad\\u0001key\\n\":1}]}",
+         "object 'x\\ny': unknown key 'bad\\u0001key\\n'"},
         {R"({"objects":[{"name":"x","components":[{"type":"Nope"}]}]})", "unknown component 'Nope'"},
         {R"({"objects":[{"name":"x","components":[{"type":"Probe","colour":1}]}]})", "no field 'colour'"},
         {R"({"objects":[{"name":"x","components":[{"type":"Probe","count":"many"}]}]})", "count"},
@@ -308,20 +383,123 @@ TEST_F(TemplateFiles, BadFilesNameTheFileAndTheName) {
             ADD_FAILURE() << "loaded: " << c.text;
         } catch (const LoadError& e) {
             std::string what = e.what();
-            EXPECT_NE(what.find("Bad.json"), std::string::npos) << what;
+            EXPECT_NE(what.find(c.file), std::string::npos) << what;
             EXPECT_NE(what.find(c.mentions), std::string::npos) << what;
+            EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+            EXPECT_LT(what.size(), 300u) << what;
         }
+    }
+}
+
+TEST_F(TemplateFiles, ATemplateThatContainsItselfIsRefusedNamingTheFilesOfTheCycle) {
+    const auto Containing = [](const char* name, const char* inner) {
+        return std::string(R"({"name":")") + name + R"(","children":[{"template":"Game/Prefab/Things/)" + inner +
+               R"("}]})";
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> contains;  // template, the template it holds
+        std::vector<const char*> cycle;                             // the files named, in order
+    };
+    const Case cases[] = {
+        {"itself", {{"A", "A"}}, {"A", "A"}},
+        {"two", {{"A", "B"}, {"B", "A"}}, {"B", "A", "B"}},
+        {"three", {{"A", "B"}, {"B", "C"}, {"C", "A"}}, {"C", "A", "B", "C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Resources::ClearCache();
+        for (auto [name, inner] : c.contains)
+            Write(std::string("Game/Prefab/Things/") + name + ".json", Containing(name, inner));
+        Write("Scenes/Loop.json", R"({"objects":[{"template":"Game/Prefab/Things/A"}]})");
+        std::string cycle;
+        for (const char* name : c.cycle)
+            cycle += (cycle.empty() ? "" : " -> ") + (dir_ / "Game/Prefab/Things" / name).string() + ".json";
+        try {
+            SceneLoader::Load(dir_ / "Scenes/Loop.json", "Loop");
+            ADD_FAILURE() << "loaded";
+        } catch (const LoadError& e) {
+            EXPECT_EQ(std::string(e.what()), "template cycle: " + cycle);
+        }
+        EXPECT_THROW(Resources::LoadTemplate("Game/Prefab/Things/A"), LoadError);
+        for (auto [name, inner] : c.contains)
+            std::filesystem::remove(dir_ / "Game/Prefab/Things" / (std::string(name) + ".json"));
+    }
+}
+
+TEST_F(TemplateFiles, ATemplateMayNameItselfInAFieldAndHoldAnotherTwice) {
+    Write("Game/Prefab/Things/Spawner.json",
+          R"({"name":"Spawner","components":[{"type":"Probe","prefab":"Game/Prefab/Things/Spawner"}]})");
+    Write("Game/Prefab/Things/Pair.json",
+          R"({"name":"Pair","children":[{"template":"Game/Prefab/Things/Spawner"},
+                                        {"template":"Game/Prefab/Things/Spawner"}]})");
+    TemplateRef spawner = Resources::LoadTemplate("Game/Prefab/Things/Spawner");
+    ASSERT_NE(spawner, nullptr);
+    EXPECT_EQ(spawner->Get<Probe>()->prefab, spawner);
+    TemplateRef pair = Resources::LoadTemplate("Game/Prefab/Things/Pair");
+    ASSERT_NE(pair, nullptr);
+    SceneHarness h;
+    SceneObject* made = Instantiate(pair, h.Add("Parent"));
+    ASSERT_EQ(made->childCount(), 2);
+    EXPECT_EQ(Instantiate(made->Child(0)->Get<Probe>()->prefab, made)->name, "Spawner");
+    // A template that names itself holds itself through its prototype; let go of it so the test leaks nothing.
+    spawner->Get<Probe>()->prefab.reset();
+}
+
+TEST_F(TemplateFiles, ObjectsNestAtMostTheLimitDeepTemplatesIncluded) {
+    constexpr int kMax = SceneLoader::kMaxDepth;
+    Write("Game/Prefab/Things/Ten.json", Chain(10));
+    struct Case {
+        const char* name;
+        std::string tree;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"at the limit", Chain(kMax), true},
+        {"one deeper", Chain(kMax + 1), false},
+        {"far deeper", Chain(100000), false},
+        {"a template at the limit", Chain(kMax - 9, R"({"template":"Game/Prefab/Things/Ten"})"), true},
+        {"a template one deeper", Chain(kMax - 8, R"({"template":"Game/Prefab/Things/Ten"})"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("Scenes/Deep.json", R"({"objects":[)" + c.tree + "]}");
+        if (!c.loads) {
+            try {
+                SceneLoader::Load(dir_ / "Scenes/Deep.json", "Deep");
+                ADD_FAILURE() << "loaded";
+            } catch (const LoadError& e) {
+                EXPECT_NE(std::string(e.what()).find("nested more than " + std::to_string(kMax) + " levels deep"),
+                          std::string::npos)
+                    << e.what();
+            }
+            continue;
+        }
+        // The deepest tree allowed also runs a frame, is found by path and is destroyed with its scene.
+        SceneHarness h;
+        h.engine().Adopt(SceneLoader::Load(dir_ / "Scenes/Deep.json", "Deep"));
+        h.Frames(2);
+        SceneObject* o = h.scene().roots().front().get();
+        int depth = 1;
+        for (; o->childCount() > 0; o = o->Child(0))
+            ++depth;
+        EXPECT_EQ(depth, kMax);
+        EXPECT_EQ(o->name, "leaf");
     }
 }
 
 TEST_F(TemplateFiles, SceneReferencesAndButtonStyleEvents) {
     Write(
         "Scenes/Ok.json",
-        R"({"objects":[{"name":"Canvas","children":[{"name":"Score","components":[{"type":"Probe","target":"Canvas"}]}]}]})");
+        R"({"objects":[{"name":"Canvas","children":[{"name":"Score","components":[{"type":"Probe","target":"Canvas"}]},
+                    {"name":"List","components":[{"type":"Probe","target":"./Row"}],"children":[{"name":"Row"}]}]}]})");
     auto scene = SceneLoader::Load(dir_ / "Scenes/Ok.json", "Ok");
     auto* score = scene->Root("Canvas")->Find("Score");
     ASSERT_NE(score, nullptr);
     EXPECT_EQ(score->Get<Probe>()->target, scene->Root("Canvas"));
+    // A path from the field's own object.
+    auto* list = scene->Root("Canvas")->Find("List");
+    EXPECT_EQ(list->Get<Probe>()->target, list->Find("Row"));
     EXPECT_TRUE(score->SendMessage("Add", Arg{5}));
     EXPECT_EQ(score->Get<Probe>()->count, 5);
     EXPECT_FALSE(score->SendMessage("Unknown"));
@@ -449,4 +627,20 @@ TEST(Components, LookupByTypeFindsSubclassesAndUnregisteredOnesRunTheirOwnHooks)
     HookLog().clear();
     h.Frame(0.001);
     EXPECT_EQ(HookLog(), "p!");
+}
+
+// A scene change happens at the end of a frame; the new scene's first picture waits for its first frame, when its
+// objects have started and taken their opening pose.
+TEST_F(TemplateFiles, AReloadedSceneIsFirstDrawnAfterItsFirstFrame) {
+    Write("Scenes/Ok.json", R"({"objects":[{"name":"Thing","components":[{"type":"Probe"}]}]})");
+    Engine engine;
+    std::vector<std::string> drawn;  // the probe's hooks as each picture is drawn
+    engine.render = [&](Scene& s) { drawn.push_back(s.Root("Thing")->Get<Probe>()->log); };
+    engine.LoadScene("Ok");
+    engine.Frame(1.0 / 60);
+    Scenes::Reload();
+    engine.Frame(1.0 / 60);
+    engine.Frame(1.0 / 60);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"AES", "AES"}));
+    engine.Adopt(nullptr);
 }

@@ -10,7 +10,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "SceneHarness.h"
 #include "base/Log.h"
+#include "render/SceneRenderer.h"
+#include "render/SvgSize.h"
+#include "widgets/Canvas.h"
+#include "widgets/Image.h"
+#include "widgets/LayoutRect.h"
+#include "widgets/ScrollRect.h"
+#include "widgets/TextLabel.h"
 
 namespace qb {
 namespace {
@@ -173,6 +181,60 @@ TEST_F(VideoTest, MissingSpriteWarnsOnceAndDrawsNothing) {
     }
 }
 
+// The image library's rasteriser crashes on documents of about 23000 px a side; they are refused before it sees them.
+TEST_F(VideoTest, AnSvgDeclaringAHugeSizeIsRefusedBeforeRasterising) {
+    const char* kRect = R"(<rect width="10" height="10" fill="#ff0000"/></svg>)";
+    const struct {
+        const char* name;
+        const char* root;
+        const char* size;  // as the warning gives it
+    } cases[] = {
+        {"pixels", R"(<svg xmlns="http://www.w3.org/2000/svg" width="23200" height="23200">)", "23200 x 23200"},
+        {"inches", R"(<svg xmlns="http://www.w3.org/2000/svg" width="300in" height="1in">)", "28800 x 96"},
+        {"viewBox only", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40000 10">)", "40000 x 10"},
+        {"beyond a double", R"(<svg xmlns="http://www.w3.org/2000/svg" width="1e400" height="10">)", "inf x 10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("Sprites/huge-") + std::to_string(&c - cases) + ".svg";
+        WriteFile(path.substr(8), std::string(c.root) + kRect);
+        Log::Clear();
+        renderer_->Clear(kBlue);
+        renderer_->DrawSprite(path, {60, 40}, {40, 40}, 0, kWhite);
+        EXPECT_TRUE(Near(At(renderer_->ReadPixels(), 60, 40), {0, 0, 255}));
+        ASSERT_EQ(Log::Lines().size(), 1u);
+        EXPECT_EQ(Log::Lines()[0], "Warning: Sprite \"" + path + "\" cannot be loaded: it declares " + c.size +
+                                       " px, more than 8192 px a side");
+    }
+    // Large but within the bound: drawn.
+    WriteFile("long.svg", std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8000" height="10">)") +
+                              R"(<rect width="8000" height="10" fill="#ff0000"/></svg>)");
+    renderer_->Clear(kBlue);
+    renderer_->DrawSprite("Sprites/long.svg", {60, 40}, {40, 40}, 0, kWhite);
+    EXPECT_TRUE(Near(At(renderer_->ReadPixels(), 60, 40), {255, 0, 0}));
+}
+
+TEST(SvgSize, ReadsTheRootElementsDeclaredSize) {
+    const struct {
+        const char* document;
+        Vec2 size;
+    } cases[] = {
+        {R"(<?xml version="1.0"?><svg width="145.6" height="92.1" viewBox="0 0 10 10"><rect/></svg>)", {145.6, 92.1}},
+        {R"(<svg viewBox="0 0 150 196">)", {150, 196}},
+        {R"(<svg viewBox="0,0,150,196" width="100%" height="0">)", {150, 196}},
+        {R"(<svg width='72pt' height = "2.54cm" >)", {96, 96}},
+        {R"(<svg stroke-width="99999" width="10px" height="20">)", {10, 20}},
+        {R"(<svgx width="99999"/><svg width="5" height="6">)", {5, 6}},
+        {R"(<svg>)", {0, 0}},
+        {"no svg at all", {0, 0}},
+    };
+    for (const auto& c : cases) {
+        const Vec2 size = SvgSize::Declared(c.document);
+        EXPECT_NEAR(size.x, c.size.x, 1e-6) << c.document;
+        EXPECT_NEAR(size.y, c.size.y, 1e-6) << c.document;
+    }
+}
+
 TEST_F(VideoTest, SavesThePngOfTheFrame) {
     renderer_->Clear(kBlue);
     renderer_->DrawRect({10, 10}, {20, 20}, 0, {1, 1, 0, 1});
@@ -223,9 +285,99 @@ TEST(RichTextTest, ParsesTagsIntoRuns) {
         {"</b>x<b>y", {{"</b>x", base, false, false}, {"y", base, true, false}}},
         {"1 < 2 > 0", {{"1 < 2 > 0", base, false, false}}},
         {"a<b></b>b", {{"ab", base, false, false}}},
+        {"<b>a<noparse><b>x</b></noparse></b>", {{"a<b>x</b>", base, true, false}}},
+        {"<noparse><color=red>open", {{"<color=red>open", base, false, false}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseRichText(c.text, base), c.expected) << c.text;
+}
+
+TEST_F(VideoTest, AScrollViewDrawsItsChildrenOnlyInsideItsViewport) {
+    WriteFile("white.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8" viewBox="0 0 8 8">)"
+                           R"(<rect width="8" height="8" fill="#ffffff"/></svg>)");
+    test::SceneHarness h;
+    h.Add("Camera")->Add<Camera>()->background = {0, 0, 0, 1};
+    SceneObject* canvas = h.Add("Canvas");
+    canvas->Add<Canvas>()->referenceSize = {kWidth, kHeight};  // one unit a pixel
+    SceneObject* list = h.Add("List", canvas);
+    list->Add<LayoutRect>()->size = {40, 40};  // output x 40..80, y 20..60
+    SceneObject* content = h.Add("Content", list);
+    list->Add<ScrollRect>()->content = content;
+    auto* image = h.Add("Row", content)->Add<Image>();
+    image->SetSprite("Sprites/white.svg");
+    image->size = {100, 100};
+    SceneObject* after = h.Add("After", canvas);  // drawn after the list: not clipped
+    after->localPosition = {-55, 0};
+    auto* dot = after->Add<Image>();
+    dot->SetSprite("Sprites/white.svg");
+    dot->size = {4, 4};
+
+    SceneRenderer::Draw(h.scene(), *renderer_);
+    const auto pixels = renderer_->ReadPixels();
+    Bounds inList;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 10; x < kWidth; ++x)
+            if (At(pixels, x, y).r > 128) {
+                inList.minX = std::min(inList.minX, x), inList.maxX = std::max(inList.maxX, x);
+                inList.minY = std::min(inList.minY, y), inList.maxY = std::max(inList.maxY, y);
+            }
+    EXPECT_EQ(inList.minX, 40);
+    EXPECT_EQ(inList.maxX, 79);
+    EXPECT_EQ(inList.minY, 20);
+    EXPECT_EQ(inList.maxY, 59);
+    EXPECT_GT(At(pixels, 5, 40).r, 128);
+}
+
+TEST_F(VideoTest, ABestFitLabelShrinksALineTooWideForItsBox) {
+    ASSERT_TRUE(renderer_->hasFonts()) << "DejaVu fonts missing: install fonts-dejavu-core";
+    for (const bool fit : {false, true}) {
+        test::SceneHarness h;
+        h.Add("Camera")->Add<Camera>()->background = {0, 0, 0, 1};
+        SceneObject* canvas = h.Add("Canvas");
+        canvas->Add<Canvas>()->referenceSize = {kWidth, kHeight};
+        auto* label = h.Add("Name", canvas)->Add<TextLabel>();
+        label->text = "WWWWWWWWWW";
+        label->fontSize = 20;
+        label->size = {40, 30};
+        label->color = kWhite;
+        label->bestFit = fit;
+        SceneRenderer::Draw(h.scene(), *renderer_);
+        const Bounds b = LitBounds(renderer_->ReadPixels());
+        ASSERT_FALSE(b.empty());
+        if (fit) {
+            EXPECT_GE(b.minX, 40);
+            EXPECT_LE(b.maxX, 80);
+        } else {
+            EXPECT_GT(b.maxX - b.minX, 80);
+        }
+    }
+}
+
+TEST(RichTextTest, PlainTextShowsEveryTagAsTyped) {
+    for (const std::string text : {"<b>Ann</b>", "<color=red>x", "a<noparse>b</noparse>c", "</noparse><b>", "1 < 2",
+                                   "Zo\xC3\xAB \xC2\xA6 Tuk"}) {
+        const auto runs = ParseRichText(PlainText(text), kWhite, false);
+        ASSERT_EQ(runs.size(), 1u) << text;
+        EXPECT_EQ(runs[0].text, text);
+        EXPECT_FALSE(runs[0].bold || runs[0].colored) << text;
+    }
+}
+
+TEST_F(VideoTest, ClipLimitsDrawingToItsRectangle) {
+    renderer_->Clear({0, 0, 0, 1});
+    const PixelRect clip{10, 20, 30, 40};
+    renderer_->SetClip(&clip);
+    renderer_->DrawRect({60, 40}, {120, 80}, 0, kWhite);
+    Bounds b = LitBounds(renderer_->ReadPixels());
+    EXPECT_EQ(b.minX, 10);
+    EXPECT_EQ(b.maxX, 39);
+    EXPECT_EQ(b.minY, 20);
+    EXPECT_EQ(b.maxY, 59);
+    renderer_->SetClip(nullptr);
+    renderer_->DrawRect({60, 40}, {120, 80}, 0, kWhite);
+    b = LitBounds(renderer_->ReadPixels());
+    EXPECT_EQ(b.minX, 0);
+    EXPECT_EQ(b.maxY, kHeight - 1);
 }
 
 TEST_F(VideoTest, TextIsAlignedInsideItsBox) {

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/Log.h"
 #include "storage/Store.h"
@@ -74,27 +75,42 @@ TEST_F(StoreTest, MissingKeysReadAsZeroOrEmpty) {
     EXPECT_EQ(Store::GetString("Username"), "");
 }
 
-TEST_F(StoreTest, ReadsOnlyTheTypeAKeyHolds) {
+int WarningsAbout(const std::string& key) {
+    int n = 0;
+    for (const std::string& line : Log::Lines())
+        if (line.starts_with("Warning: The stored \"" + key + "\" ")) ++n;
+    return n;
+}
+
+// A read as another type than the row holds converts a clean value; what has none reads as missing, said once.
+TEST_F(StoreTest, ReadsAnotherTypeAsACleanConversionOrWarnsOnce) {
     struct Case {
         const char* name;
-        std::function<void()> set;
+        std::function<void(const char*)> set;
         int asInt;
         float asFloat;
         std::string asString;
+        bool warns;
     };
     const Case cases[] = {
-        {"int", [] { Store::SetInt("k", -7); }, -7, 0.0f, ""},
-        {"float", [] { Store::SetFloat("k", 0.25f); }, 0, 0.25f, ""},
-        {"text", [] { Store::SetString("k", "12"); }, 0, 0.0f, "12"},
-        {"empty text", [] { Store::SetString("k", ""); }, 0, 0.0f, ""},
+        {"int", [](const char* k) { Store::SetInt(k, -7); }, -7, -7.0f, "-7", false},
+        {"whole float", [](const char* k) { Store::SetFloat(k, 42.0f); }, 42, 42.0f, "42", false},
+        {"float", [](const char* k) { Store::SetFloat(k, 0.1f); }, 0, 0.1f, "0.1", true},
+        {"number text", [](const char* k) { Store::SetString(k, "12"); }, 12, 12.0f, "12", false},
+        {"fraction text", [](const char* k) { Store::SetString(k, "4.5"); }, 0, 4.5f, "4.5", true},
+        {"word", [](const char* k) { Store::SetString(k, "Ann"); }, 0, 0.0f, "Ann", true},
+        {"padded number", [](const char* k) { Store::SetString(k, " 12"); }, 0, 0.0f, " 12", true},
+        {"empty text", [](const char* k) { Store::SetString(k, ""); }, 0, 0.0f, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Store::DeleteAll();
-        c.set();
-        EXPECT_EQ(Store::GetInt("k"), c.asInt);
-        EXPECT_EQ(Store::GetFloat("k"), c.asFloat);
-        EXPECT_EQ(Store::GetString("k"), c.asString);
+        c.set(c.name);
+        for (int read = 0; read < 2; ++read) {
+            EXPECT_EQ(Store::GetInt(c.name), c.asInt);
+            EXPECT_EQ(Store::GetFloat(c.name), c.asFloat);
+            EXPECT_EQ(Store::GetString(c.name), c.asString);
+        }
+        EXPECT_EQ(WarningsAbout(c.name), c.warns ? 1 : 0);
     }
 }
 
@@ -106,7 +122,7 @@ TEST_F(StoreTest, OverwritingReplacesValueAndType) {
     EXPECT_EQ(Store::GetInt("k"), 0);
     EXPECT_EQ(Store::GetString("k"), "six");
     Store::SetFloat("k", 6.5f);
-    EXPECT_EQ(Store::GetString("k"), "");
+    EXPECT_EQ(Store::Dump()["k"], 6.5);
     EXPECT_EQ(Store::GetFloat("k"), 6.5f);
 }
 
@@ -127,6 +143,50 @@ TEST_F(StoreTest, TextsOfEverySizeReadBackWhole) {
     ASSERT_TRUE(Store::Open(dir_));
     EXPECT_EQ(Store::GetString("Key70000").size(), 70000u);
     EXPECT_EQ(Store::GetString("Long"), "b");
+}
+
+// Rows another tool wrote: 64-bit integers, numbers as text or float. Reads never wrap and never change a row.
+TEST_F(StoreTest, RowsWrittenByAnotherToolReadWithoutWrappingAndStayUntilSet) {
+    ASSERT_TRUE(Store::Open(dir_));
+    Store::Close();
+    struct Case {
+        const char* key;
+        const char* type;
+        const char* value;  // as SQL
+        int asInt;
+        bool warns;
+        const char* dumped;
+    };
+    const Case cases[] = {
+        {"Wallet", "int", "3000000000", INT_MAX, true, "3000000000"},
+        {"Deaths", "int", "-3000000000", INT_MIN, true, "-3000000000"},
+        {"Gems", "text", "'42'", 42, false, "\"42\""},
+        {"Highscore", "float", "42.0", 42, false, "42.0"},
+        {"Coins", "text", "'9999999999'", INT_MAX, true, "\"9999999999\""},
+        {"PlayerID", "text", "'lots'", 0, true, "\"lots\""},
+        {"Vibration", "int", "x'01'", 0, true, "0"},
+    };
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    for (const Case& c : cases) {
+        const std::string sql =
+            std::string("INSERT INTO prefs VALUES ('") + c.key + "', '" + c.type + "', " + c.value + ")";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    sqlite3_close(db);
+
+    ASSERT_TRUE(Store::Open(dir_));
+    const std::string before = Store::Dump().dump();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(Store::GetInt(c.key), c.asInt);
+        EXPECT_EQ(Store::GetInt(c.key), c.asInt);
+        EXPECT_EQ(WarningsAbout(c.key), c.warns ? 1 : 0);
+        EXPECT_EQ(Store::Dump()[c.key].dump(), c.dumped);
+    }
+    EXPECT_EQ(Store::Dump().dump(), before) << "reading changes no row";
+    Store::SetInt("PlayerID", 5);
+    EXPECT_EQ(Store::GetInt("PlayerID"), 5);
 }
 
 TEST_F(StoreTest, KeysAreExactAndCaseSensitive) {
@@ -157,6 +217,32 @@ TEST_F(StoreTest, DumpsTypedValuesByKey) {
     Store::SetFloat("SoundVolume", 0.1f);
     Store::SetString("Username", "Ann \"A\"");
     EXPECT_EQ(Store::Dump().dump(), R"({"SoundVolume":0.1,"Username":"Ann \"A\"","Wallet":120})");
+}
+
+// The browser writes the file back to its storage from the listener, so each call must find the change in the file.
+TEST_F(StoreTest, TheChangeListenerHearsEveryCommittedChangeAndNoRead) {
+    ASSERT_TRUE(Store::Open(dir_));
+    const auto walletInFile = [&] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(File().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* get = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'Wallet'", -1, &get, nullptr);
+        std::string value = "none";
+        if (get && sqlite3_step(get) == SQLITE_ROW) value = std::to_string(sqlite3_column_int(get, 0));
+        sqlite3_finalize(get);
+        sqlite3_close(db);
+        return value;
+    };
+    std::vector<std::string> seen;
+    Store::SetChangeListener([&] { seen.push_back(walletInFile()); });
+    Store::SetInt("Wallet", 5);
+    EXPECT_EQ(Store::GetInt("Wallet"), 5);
+    Store::SetFloat("MusicVolume", 0.5f);
+    Store::SetString("Username", "Ann");
+    Store::DeleteAll();
+    Store::SetChangeListener(nullptr);
+    Store::SetInt("Wallet", 6);
+    EXPECT_EQ(seen, (std::vector<std::string>{"5", "5", "5", "none"}));
 }
 
 TEST_F(StoreTest, ValuesSetInAnotherProcessAreRead) {

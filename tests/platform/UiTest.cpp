@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "SceneHarness.h"
 #include "input/Input.h"
 #include "render/View.h"
 #include "widgets/Button.h"
 #include "widgets/Canvas.h"
+#include "widgets/GridLayout.h"
 #include "widgets/Image.h"
 #include "widgets/LayoutRect.h"
+#include "widgets/ScrollRect.h"
 #include "widgets/Slider.h"
 #include "widgets/TransparencyGroup.h"
 #include "widgets/UiInput.h"
@@ -129,4 +134,99 @@ TEST(Ui, SliderFollowsTheFinger) {
     EXPECT_NEAR(seen, 0.25f, 0.01f);
     ui.Touch(TouchPhase::Moved, {600, 480});  // past the end clamps
     EXPECT_FLOAT_EQ(s->value, 1.0f);
+}
+
+namespace {
+
+// A 400 x 400 viewport at the canvas centre (screen 270, 480) over content of the given height and pivot.
+struct ScrollView {
+    Ui ui;
+    SceneObject* list;
+    SceneObject* content;
+    ScrollRect* scroll;
+    ScrollView(double height, double pivotY, double y) {
+        list = ui.h.Add("List", ui.canvas);
+        list->Add<LayoutRect>()->size = {400, 400};
+        scroll = list->Add<ScrollRect>();
+        content = ui.h.Add("Content", list);
+        auto* rect = content->Add<LayoutRect>();
+        rect->size = {0, height};
+        rect->pivot = {0.5, pivotY};
+        content->localPosition.y = y;
+        scroll->content = content;
+    }
+};
+
+}  // namespace
+
+TEST(Ui, ScrollViewKeepsItsContentInside) {
+    const struct {
+        double height, pivotY, y, expected;
+    } cases[] = {
+        {110, 1, -60, 200},    // shorter: its top goes to the viewport's top
+        {300, 0, -200, -100},  // the same with the pivot at the bottom
+        {600, 0, -200, -200},  // taller and covering the viewport: stays
+        {600, 1, 100, 200},    // a gap above: up to the top
+        {600, 1, 900, 400},    // a gap below: down to the bottom
+    };
+    for (const auto& c : cases) {
+        ScrollView v(c.height, c.pivotY, c.y);
+        v.scroll->Clamp();
+        EXPECT_DOUBLE_EQ(v.content->localPosition.y, c.expected) << c.height << " " << c.pivotY << " " << c.y;
+    }
+}
+
+TEST(Ui, ScrollViewFollowsADragAndHidesWhatItDoesNotShowFromTouches) {
+    ScrollView v(600, 1, 200);
+    auto* outside = v.ui.Widget("Outside", {0, -550}, {100, 100}, v.content);  // list y -350, below the viewport
+    int clicks = 0;
+    outside->Add<Button>()->onClick.AddListener([&] { ++clicks; });
+    v.ui.Tap(View::ScreenPointOf(*outside, kW, kH));
+    EXPECT_EQ(clicks, 0);
+
+    // Half scale: 50 screen pixels up are 100 canvas units.
+    v.ui.Touch(TouchPhase::Began, {270, 480});
+    v.ui.Touch(TouchPhase::Moved, {270, 530});
+    EXPECT_DOUBLE_EQ(v.content->localPosition.y, 300);
+    v.ui.Touch(TouchPhase::Moved, {270, 900});
+    EXPECT_DOUBLE_EQ(v.content->localPosition.y, 400);  // the content's bottom reached the viewport's
+    v.ui.Touch(TouchPhase::Ended, {270, 900});
+    v.ui.Touch(TouchPhase::Moved, {270, 480});
+    EXPECT_DOUBLE_EQ(v.content->localPosition.y, 400);  // no touch, no drag
+    // Scrolled up by 200, the button is in view and takes its tap.
+    v.ui.Tap(View::ScreenPointOf(*outside, kW, kH));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(Ui, GridLayoutPlacesActiveChildrenRowByRowCentredOnItsObject) {
+    struct Case {
+        int children;
+        int columns;
+        std::vector<Vec2> expected;
+    };
+    const Case cases[] = {
+        {1, 2, {{0, 0}}},
+        {3, 2, {{-110, 160}, {110, 160}, {-110, -160}}},
+        {4, 2, {{-110, 160}, {110, 160}, {-110, -160}, {110, -160}}},
+        {3, 5, {{-220, 0}, {0, 0}, {220, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.children) + " in " + std::to_string(c.columns) + " columns");
+        Ui ui;
+        SceneObject* grid = ui.h.Add("Grid", ui.canvas);
+        auto* layout = grid->Add<GridLayout>();
+        layout->cellSize = {200, 300};
+        layout->spacing = {20, 20};
+        layout->columns = c.columns;
+        // A switched-off child takes no cell.
+        ui.h.Add("Hidden", grid)->SetActive(false);
+        std::vector<SceneObject*> cells;
+        for (int i = 0; i < c.children; ++i)
+            cells.push_back(ui.h.Add("Cell " + std::to_string(i), grid));
+        ui.h.Frame();
+        for (int i = 0; i < c.children; ++i) {
+            EXPECT_DOUBLE_EQ(cells[i]->localPosition.x, c.expected[i].x) << i;
+            EXPECT_DOUBLE_EQ(cells[i]->localPosition.y, c.expected[i].y) << i;
+        }
+    }
 }

@@ -23,7 +23,7 @@ TEST(LeaderboardPage, RendersInAHeadlessBrowser) {
     const std::vector<std::pair<int, std::string>> players{{1820, "Speedy Gonzo"},
                                                            {1395, "Zo\xC3\xAB"},
                                                            {1210, "<b>Road & Hog</b>"},
-                                                           {987, "Paperboy"},
+                                                           {987, "Nadia"},
                                                            {640, "Tuk|Tuk"},
                                                            {512, "\xE5\xB1\xB1\xE7\x94\xB0"},
                                                            {301, "a-very-long-name-for-a-small-screen"}};

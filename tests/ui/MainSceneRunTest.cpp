@@ -8,15 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "GameRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-// The game binary, headless and scripted, from a fresh data folder: the printed state objects in order.
+// The game binary, headless and scripted, from the data folder of a player who took today's daily gift: the printed
+// state objects in order.
 std::vector<nlohmann::json> RunScripted(const std::string& script) {
     const fs::path dir = fs::temp_directory_path() / ("quobble-mainscene-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
+    qb::test::TakeDailyGift(dir / "data");
     std::ofstream(dir / "script.jsonl") << script;
     const std::string command = std::string(QUOBBLE_BINARY) + " --headless --resources " + QUOBBLE_RESOURCES_DIR +
                                 " --data-dir " + (dir / "data").string() +

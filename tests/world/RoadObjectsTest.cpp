@@ -233,3 +233,20 @@ TEST(RoadObjects, ATrapInAnotherLaneOrHitWhileBoostingDoesNotCrash) {
         }
     }
 }
+
+// However many steps the boosted contact lasts, the trap is knocked away once, from where it was hit, for one coin.
+TEST(RoadObjects, ABoostedContactKnocksATrapAwayOnce) {
+    GameScene w(WorldFixtures());
+    w.AddRoots(Road(1, Thing("Trap", 3)));
+    PlayerController::boost = true;
+    int coins = Wallet::GetCoins();
+    w.Frame();
+    auto* trap = Placed<Trap>(w, 1, "Trap");
+    for (int step = 0; step < 8; ++step) {
+        w.FixedStep();
+        ASSERT_TRUE(trap->push) << "step " << step;
+        EXPECT_EQ(trap->startPos, qb::Vec2(3, 0)) << "step " << step;
+        EXPECT_EQ(Wallet::GetCoins() - coins, 1) << "step " << step;
+    }
+    EXPECT_FALSE(PlayerController::stopPlayer);
+}

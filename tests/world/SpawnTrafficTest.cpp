@@ -250,6 +250,38 @@ TEST(SpawnTraffic, EasyModeWaitsTwoRealSecondsAfterOnePass) {
     EXPECT_FLOAT_EQ(SpawnTraffic::increaseSpeed, 0.05f);
 }
 
+// The wait counts real time, so it may run out while the vehicle is stopped; the wave and its speed-up then wait
+// until the vehicle drives again: at once after a pause, never after a crash.
+TEST(SpawnTraffic, TheTwoSecondWaitHoldsItsWaveWhileTheVehicleIsStopped) {
+    struct Case {
+        const char* what;
+        bool drivesAgain;
+        int waves;
+        float speed;
+    };
+    const Case cases[] = {{"paused, then resumed", true, 1, 10.05f}, {"crashed", false, 0, 0}};
+    for (const Case& c : cases) {
+        Spawner s(4);
+        SpawnTraffic::fullSpawning = true;
+        SpawnTraffic::spawnTrap = false;
+        int before = Waves();
+        SpawnTraffic::Passed();
+        PlayerController::staticSpeed = 0;
+        PlayerController::stopPlayer = true;
+        s.world.Run(3);
+        EXPECT_EQ(Waves(), before) << c.what;
+        EXPECT_EQ(PlayerController::staticSpeed, 0) << c.what;
+        if (c.drivesAgain) {
+            PlayerController::staticSpeed = 10;
+            PlayerController::stopPlayer = false;
+        }
+        s.world.Run(3);
+        EXPECT_EQ(Waves(), before + c.waves) << c.what;
+        EXPECT_FLOAT_EQ(PlayerController::staticSpeed, c.speed) << c.what;
+        EXPECT_FLOAT_EQ(SpawnTraffic::increaseSpeed, c.waves * 0.05f) << c.what;
+    }
+}
+
 // A pass while the vehicle is stopped is not counted: it stops every spawner routine (the pending two-second wait
 // too) and sends the spawner back to easy mode.
 TEST(SpawnTraffic, PassesOfAStoppedRunStopTheRoutinesAndResetTheSecondsPlayed) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "base/JsonText.h"
 #include "base/Log.h"
 #include "scene/Resources.h"
 #include "scene/SceneObject.h"
@@ -108,15 +109,16 @@ bool ApplyTrack(const ClipTrack& track, float t, SceneObject& o) {
     }
     std::array<float, 4> v = ValueAt(track, t);
     switch (track.kind) {
+        // An object whose rect owns its position (an anchored canvas widget) is moved through the rect.
         case ClipProperty::PositionX:
-            o.localPosition.x = v[0];
+            if (!SetOnWidgets(o, "position.x", v[0])) o.localPosition.x = v[0];
             return true;
         case ClipProperty::PositionY:
-            o.localPosition.y = v[0];
+            if (!SetOnWidgets(o, "position.y", v[0])) o.localPosition.y = v[0];
             return true;
         case ClipProperty::Position:
-            o.localPosition.x = v[0];
-            o.localPosition.y = v[1];
+            if (!SetOnWidgets(o, "position.x", v[0])) o.localPosition.x = v[0];
+            if (!SetOnWidgets(o, "position.y", v[1])) o.localPosition.y = v[1];
             return true;
         case ClipProperty::ScaleX:
             o.localScale.x = v[0];
@@ -145,10 +147,10 @@ bool ApplyTrack(const ClipTrack& track, float t, SceneObject& o) {
 
 Arg ReadArg(const nlohmann::json& a, const std::function<void(const std::string&)>& fail) {
     if (a.is_number_integer()) return a.get<int>();
-    if (a.is_number()) return a.get<float>();
+    if (detail::IsFloat(a)) return a.get<float>();
     if (a.is_string()) return a.get<std::string>();
     if (a.is_boolean()) return a.get<bool>() ? 1 : 0;
-    fail("'arg' must be a number, a text or a boolean, found " + a.dump());
+    fail("'arg' must be a number, a text or a boolean, found " + JsonText::Brief(a));
     return {};
 }
 
@@ -164,7 +166,7 @@ std::shared_ptr<Clip> ParseClip(const nlohmann::json& j, const std::string& wher
     std::string label = where + ": clip '" + clip->name + "'";
     auto fail = [&label](const std::string& what) { throw LoadError(label + ": " + what); };
 
-    if (!j.is_object()) throw LoadError(where + ": a clip must be a JSON object, found " + j.dump());
+    if (!j.is_object()) throw LoadError(where + ": a clip must be a JSON object, found " + JsonText::Brief(j));
     for (auto& [k, v] : j.items()) {
         if (k != "name" && k != "length" && k != "loop" && k != "tracks" && k != "events")
             fail("unknown key '" + k + "'");
@@ -202,28 +204,35 @@ std::shared_ptr<Clip> ParseClip(const nlohmann::json& j, const std::string& wher
             for (size_t ki = 0; ki < tj["keys"].size(); ++ki) {
                 const auto& kj = tj["keys"][ki];
                 std::string klabel = tlabel + ": key " + std::to_string(ki);
-                nlohmann::json time, value, ease;
+                // Views into the document, not copies: a copy of a deeply nested value would recurse as deep.
+                static const nlohmann::json kNoEase;
+                const nlohmann::json* at = nullptr;
+                const nlohmann::json* valueAt = nullptr;
+                const nlohmann::json* easeAt = &kNoEase;
                 if (kj.is_array() && (kj.size() == 2 || kj.size() == 3)) {
-                    time = kj[0];
-                    value = kj[1];
-                    if (kj.size() == 3) ease = kj[2];
+                    at = &kj[0];
+                    valueAt = &kj[1];
+                    if (kj.size() == 3) easeAt = &kj[2];
                 } else if (kj.is_object() && kj.contains("time") && kj.contains("value")) {
                     for (auto& [k, v] : kj.items())
                         if (k != "time" && k != "value" && k != "ease") fail(klabel + ": unknown key '" + k + "'");
-                    time = kj["time"];
-                    value = kj["value"];
-                    if (kj.contains("ease")) ease = kj["ease"];
+                    at = &kj["time"];
+                    valueAt = &kj["value"];
+                    if (kj.contains("ease")) easeAt = &kj["ease"];
                 } else {
-                    fail(klabel + ": expected [time, value(, ease)], found " + kj.dump());
+                    fail(klabel + ": expected [time, value(, ease)], found " + JsonText::Brief(kj));
                 }
+                const nlohmann::json& time = *at;
+                const nlohmann::json& value = *valueAt;
+                const nlohmann::json& ease = *easeAt;
                 ClipKey key;
-                if (!time.is_number() || time.get<float>() < 0) fail(klabel + ": time must be a number from 0");
+                if (!detail::IsFloat(time) || time.get<float>() < 0) fail(klabel + ": time must be a number from 0");
                 key.time = time.get<float>();
                 if (!track.keys.empty() && key.time < track.keys.back().time)
                     fail(klabel + ": keys must be in time order");
 
                 auto expected = [&](const char* what) {
-                    fail(klabel + ": expected " + what + ", found " + value.dump());
+                    fail(klabel + ": expected " + what + ", found " + JsonText::Brief(value));
                 };
                 if (track.kind == ClipProperty::Active) {
                     if (!value.is_boolean()) expected("true or false");
@@ -238,12 +247,13 @@ std::shared_ptr<Clip> ParseClip(const nlohmann::json& j, const std::string& wher
                     FieldCodec<Color>::Read(value, c, ctx, klabel);
                     key.value = {c.r, c.g, c.b, c.a};
                 } else if (Components(track.kind) == 2) {
-                    if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
+                    if (!value.is_array() || value.size() != 2 || !detail::IsFloat(value[0]) ||
+                        !detail::IsFloat(value[1]))
                         expected("[x, y]");
                     key.value[0] = value[0].get<float>();
                     key.value[1] = value[1].get<float>();
                 } else {
-                    if (!value.is_number()) expected("a number");
+                    if (!detail::IsFloat(value)) expected("a number");
                     key.value[0] = value.get<float>();
                 }
 
@@ -258,7 +268,7 @@ std::shared_ptr<Clip> ParseClip(const nlohmann::json& j, const std::string& wher
                     });
                     if (e == std::end(eases))
                         fail(klabel + ": ease must be \"linear\", \"in\", \"out\", \"inout\" or \"step\", found " +
-                             ease.dump());
+                             JsonText::Brief(ease));
                     key.ease = e->second;
                 }
                 if (IsStep(track.kind)) key.ease = Ease::Step;
@@ -278,7 +288,7 @@ std::shared_ptr<Clip> ParseClip(const nlohmann::json& j, const std::string& wher
             if (!ej.is_object()) efail("must be {\"time\", \"message\"}");
             for (auto& [k, v] : ej.items())
                 if (k != "time" && k != "message" && k != "arg") efail("unknown key '" + k + "'");
-            if (!ej.contains("time") || !ej["time"].is_number() || ej["time"].get<float>() < 0)
+            if (!ej.contains("time") || !detail::IsFloat(ej["time"]) || ej["time"].get<float>() < 0)
                 efail("needs a \"time\" from 0");
             if (!ej.contains("message") || !ej["message"].is_string() || ej["message"].get<std::string>().empty())
                 efail("needs a \"message\"");
@@ -295,7 +305,7 @@ std::shared_ptr<Clip> ParseClip(const nlohmann::json& j, const std::string& wher
 
     clip->length = lastTime;
     if (j.contains("length")) {
-        if (!j["length"].is_number() || j["length"].get<float>() < 0) fail("'length' must be a number from 0");
+        if (!detail::IsFloat(j["length"]) || j["length"].get<float>() < 0) fail("'length' must be a number from 0");
         clip->length = j["length"].get<float>();
         for (auto& e : clip->events)
             if (e.time > clip->length + kTimeEpsilon)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <limits>
 
 namespace qb {
 
@@ -47,6 +49,21 @@ constexpr Vec2 Lerp(Vec2 a, Vec2 b, float t) {
 }
 constexpr float Lerp(float a, float b, float t) {
     return a + (b - a) * Clamp01(t);
+}
+
+// A double that converts to float inside float's range (outside it the conversion is undefined).
+inline bool FitsFloat(double v) {
+    return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max();
+}
+
+// Sums that stop at the ends of int instead of wrapping, so a balance or a counter never turns negative by overflow.
+constexpr int SaturatingAdd(int a, int b) {
+    return static_cast<int>(
+        std::clamp(static_cast<long long>(a) + b, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
+}
+constexpr int SaturatingSub(int a, int b) {
+    return static_cast<int>(
+        std::clamp(static_cast<long long>(a) - b, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
 }
 
 }  // namespace qb

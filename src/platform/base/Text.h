@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <concepts>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,30 @@ JoinedText Concat(const Parts&... parts) {
         }
     };
     (add(parts), ...);
+    return out;
+}
+
+// The text with its control characters written as escapes (\n, \t, \u001b): names and keys echoed from a file
+// can then never split a message into two lines.
+inline std::string OneLine(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7F) {
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", u);
+            out += escape;
+        }
+    }
     return out;
 }
 

@@ -93,6 +93,17 @@ void CurlHttpBackend::Poll() {
 
     int running = 0;
     curl_multi_perform(multi, &running);
+    Finish();
+    while (settling_ && !transfers_.empty()) {
+        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        curl_multi_perform(multi, &running);
+        Finish();
+    }
+}
+
+// Hands the ended transfers their outcome.
+void CurlHttpBackend::Finish() {
+    auto* multi = static_cast<CURLM*>(multi_);
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
         if (message->msg != CURLMSG_DONE) continue;

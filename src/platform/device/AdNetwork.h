@@ -8,7 +8,7 @@ namespace qb {
 
 // The advertising network as the game sees it, shaped like a mobile ads SDK: initialise once, then banners,
 // interstitials and the single rewarded-video object, each raising its events on the main thread. The bundled
-// local network (a later addition) shows test adverts as overlays; without one every call is a quiet no-op.
+// local network shows test adverts as overlays; without one every call is a quiet no-op.
 struct AdRequest {};  // no targeting, no extras
 
 class BannerView {

@@ -9,7 +9,11 @@ std::unique_ptr<AnalyticsService>& Current() {
 }
 }  // namespace
 
-AnalyticsResult Analytics::CustomEvent(const std::string& name, const std::map<std::string, std::string>& fields) {
+void Analytics::Initialize() {
+    if (Current()) Current()->Initialize();
+}
+
+AnalyticsResult Analytics::CustomEvent(const std::string& name, const AnalyticsFields& fields) {
     return Current() ? Current()->CustomEvent(name, fields) : AnalyticsResult::NotInitialized;
 }
 

@@ -97,6 +97,20 @@ void SilentAudio::ClearRecord() {
     changes_.clear();
 }
 
+nlohmann::json SilentAudio::Summary() const {
+    nlohmann::json songs = nlohmann::json::array();
+    for (const MusicChange& c : changes_)
+        if (c.what == "play") songs.push_back(std::string(c.clip));
+    nlohmann::json sounds = nlohmann::json::array();
+    const std::size_t first = played_.size() > kDumpedSounds ? played_.size() - kDumpedSounds : 0;
+    for (std::size_t i = first; i < played_.size(); ++i)
+        sounds.push_back(
+            {{"clip", std::string(played_[i].path)}, {"volume", played_[i].volume}, {"time", played_[i].time}});
+    return {{"music", {{"clip", music_->clip()}, {"volume", music_->volume()}, {"playing", music_->isPlaying()}}},
+            {"songs", std::move(songs)},
+            {"sounds", std::move(sounds)}};
+}
+
 void SilentAudio::Record(std::string_view what) {
     Keep(changes_, MusicChange{what, Name(music_->clip()), now_});
 }

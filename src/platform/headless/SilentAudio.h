@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,10 @@ public:
     const std::vector<MusicChange>& musicChanges() const { return changes_; }
     double now() const { return now_; }
     void ClearRecord();
+    // What a state dump shows of the record: the music player now ("music": clip, volume, playing), every clip the
+    // music started, in order ("songs"), and the latest one-shots with their volumes ("sounds", at most kDumpedSounds).
+    nlohmann::json Summary() const;
+    static constexpr std::size_t kDumpedSounds = 20;
 
     // The record keeps the most recent entries only, so long runs stay small.
     static constexpr std::size_t kKeptEntries = 4096;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "device/Haptics.h"
+
 namespace qb {
 
 namespace {
@@ -27,6 +29,8 @@ struct InputState {
     std::string text;
     int width = 0;
     int height = 0;
+    ScreenInsets safeArea;
+    ScreenInsets overlays;
     int vibrations = 0;
 };
 
@@ -91,6 +95,7 @@ int Input::screenHeight() {
 
 void Input::Vibrate() {
     ++State().vibrations;
+    Haptics::Vibrate();
 }
 
 int Input::vibrationCount() {
@@ -185,6 +190,30 @@ void Input::AddText(std::string_view utf8) {
 void Input::SetScreenSize(int width, int height) {
     State().width = std::max(0, width);
     State().height = std::max(0, height);
+}
+
+namespace {
+ScreenInsets NonNegative(ScreenInsets in) {
+    return {std::max(0.0f, in.left), std::max(0.0f, in.top), std::max(0.0f, in.right), std::max(0.0f, in.bottom)};
+}
+}  // namespace
+
+ScreenInsets Input::safeAreaInsets() {
+    const ScreenInsets& d = State().safeArea;
+    const ScreenInsets& o = State().overlays;
+    return {d.left + o.left, d.top + o.top, d.right + o.right, d.bottom + o.bottom};
+}
+
+ScreenInsets Input::deviceInsets() {
+    return State().safeArea;
+}
+
+void Input::SetSafeAreaInsets(ScreenInsets insets) {
+    State().safeArea = NonNegative(insets);
+}
+
+void Input::SetOverlayInsets(ScreenInsets insets) {
+    State().overlays = NonNegative(insets);
 }
 
 void Input::Reset() {

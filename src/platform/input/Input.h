@@ -17,6 +17,12 @@ struct Touch {
     Vec2 deltaPosition;  // movement since the previous frame
 };
 
+// The parts of the screen's edges, in pixels, that a notch, rounded corners or system bars cover, or an overlay of
+// the platform's own such as an ad banner; controls keep out of them. All zero on a desktop without a banner.
+struct ScreenInsets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // The desktop keys the game reads. Escape doubles as the phone's back key.
 enum class Key { Up, Down, Left, Right, W, A, S, D, Space, Escape, Backspace, Return, Count };
 
@@ -34,6 +40,10 @@ public:
     static const std::string& inputString();  // text typed this frame (UTF-8)
     static int screenWidth();
     static int screenHeight();
+    // What the device covers plus what the platform's overlays cover.
+    static ScreenInsets safeAreaInsets();
+    static ScreenInsets deviceInsets();
+    // One buzz of the device (Haptics); counted, so tests can see it.
     static void Vibrate();
     static int vibrationCount();
 
@@ -47,6 +57,9 @@ public:
     static void ReleaseKey(Key key);
     static void AddText(std::string_view utf8);
     static void SetScreenSize(int width, int height);
+    static void SetSafeAreaInsets(ScreenInsets insets);
+    // The strips an overlay of the platform covers (the ad network's bottom banner), kept apart from the device's.
+    static void SetOverlayInsets(ScreenInsets insets);
 
     // Test hook: forgets all state, the vibration count included.
     static void Reset();

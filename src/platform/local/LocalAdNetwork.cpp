@@ -1,80 +1,138 @@
 #include "local/LocalAdNetwork.h"
 
 #include "base/Log.h"
+#include "local/LocalAdOverlay.h"
+#include "net/Network.h"
 
 namespace qb {
 
 class LocalAdNetwork::Banner : public BannerView {
 public:
-    explicit Banner(bool fills) : fills_(fills) {}
+    Banner(std::shared_ptr<LocalAdOverlay> overlay, std::string unit, bool fills)
+        : overlay_(std::move(overlay)), unit_(std::move(unit)), fills_(fills) {}
+    ~Banner() override { overlay_->HideBanner(this); }
     void LoadAd(const AdRequest&) override { loadPending_ = fills_; }
-    void Show() override { shown_ = true; }
-    void Hide() override { shown_ = false; }
-    void Destroy() override { shown_ = false; }
+    void Show() override {
+        if (loaded_) overlay_->ShowBanner(this, unit_);
+    }
+    void Hide() override { overlay_->HideBanner(this); }
+    void Destroy() override {
+        loaded_ = false;
+        overlay_->HideBanner(this);
+    }
     // The loaded event comes a frame after the request, as from a real network.
     void Update() {
         if (!loadPending_) return;
         loadPending_ = false;
+        loaded_ = true;
         if (onAdLoaded) onAdLoaded();
     }
 
 private:
+    std::shared_ptr<LocalAdOverlay> overlay_;
+    std::string unit_;
     bool fills_;
     bool loadPending_ = false;
-    bool shown_ = false;
+    bool loaded_ = false;
 };
 
 class LocalAdNetwork::Interstitial : public InterstitialAd {
 public:
-    explicit Interstitial(bool fills) : fills_(fills) {}
+    Interstitial(std::shared_ptr<LocalAdOverlay> overlay, std::string unit, bool fills)
+        : overlay_(std::move(overlay)), unit_(std::move(unit)), fills_(fills) {}
+    ~Interstitial() override { overlay_->Forget(this); }
     void LoadAd(const AdRequest&) override { loaded_ = fills_; }
     bool IsLoaded() const override { return loaded_; }
     void Show() override {
         if (!loaded_) return;
+        if (!overlay_->ShowInterstitial(this, unit_,
+                                        [](bool) { Log::Info("Local ad network: test interstitial closed"); }))
+            return;
         loaded_ = false;
         Log::Info("Local ad network: test interstitial shown");
     }
 
 private:
+    std::shared_ptr<LocalAdOverlay> overlay_;
+    std::string unit_;
     bool fills_;
     bool loaded_ = false;
 };
 
 class LocalAdNetwork::Video : public RewardedVideo {
 public:
-    explicit Video(const std::string& mode) : mode_(mode) {}
-    void LoadAd(const AdRequest&, const std::string&) override { loaded_ = mode_ != "nofill"; }
-    bool IsLoaded() const override { return loaded_; }
-    void Show() override {
-        if (!loaded_ || playing_) return;
-        loaded_ = false;
-        playing_ = true;
-        left_ = kVideoSeconds;
-        Log::Info("Local ad network: test rewarded video playing");
+    Video(LocalAdNetwork& network) : network_(network) {}
+    ~Video() override { network_.overlay_->Forget(this); }
+    void LoadAd(const AdRequest&, const std::string& adUnitId) override {
+        loaded_ = network_.fills();
+        unit_ = adUnitId;
     }
-    void Update(double dt) {
-        if (!playing_) return;
-        // "skip" closes the video halfway, before it earns anything.
-        left_ -= dt;
-        if (mode_ == "skip" && left_ <= kVideoSeconds / 2) {
-            playing_ = false;
-            Log::Info("Local ad network: test rewarded video closed early");
+    // The next video may load while one plays; it can be shown once that one has closed.
+    bool IsLoaded() const override { return loaded_ && !playing_; }
+    void Show() override {
+        if (!IsLoaded()) {
+            Log::Info("Local ad network: no rewarded video loaded, nothing shown");
             return;
         }
-        if (left_ > 0) return;
-        playing_ = false;
-        if (onAdRewarded) onAdRewarded("coins", 1);
+        if (!network_.overlay_->ShowVideo(this, "Local ad network: rewarded video", unit_, kVideoSeconds,
+                                          network_.CloseAfter(), [this](bool finished) { Closed(finished); })) {
+            Log::Info("Local ad network: another advert is on the screen, no rewarded video shown");
+            return;
+        }
+        loaded_ = false;
+        playing_ = true;
+        Log::Info("Local ad network: test rewarded video playing");
     }
     bool playing() const { return playing_; }
 
 private:
-    std::string mode_;
+    void Closed(bool finished) {
+        playing_ = false;
+        if (!finished) {
+            Log::Info("Local ad network: test rewarded video closed early");
+            return;
+        }
+        Log::Info("Local ad network: test rewarded video finished");
+        if (onAdRewarded) onAdRewarded("coins", 1);
+    }
+
+    LocalAdNetwork& network_;
+    std::string unit_;
     bool loaded_ = false;
     bool playing_ = false;
-    double left_ = 0;
 };
 
-LocalAdNetwork::LocalAdNetwork(std::string mode) : mode_(std::move(mode)), video_(std::make_unique<Video>(mode_)) {}
+// The engine's own service: always has a video while the network fills and the device is online.
+class LocalAdNetwork::EngineService : public EngineAds {
+public:
+    EngineService(std::shared_ptr<LocalAdOverlay> overlay, bool fills, double closeAfter)
+        : overlay_(std::move(overlay)), fills_(fills), closeAfter_(closeAfter) {}
+    ~EngineService() override { overlay_->Forget(this); }
+    bool IsReady() const override {
+        return fills_ && Network::GetReachability() != Reachability::NotReachable && !*overlay_->fullScreen();
+    }
+    bool Show(std::function<void(AdShowResult)> onEnd) override {
+        if (!IsReady()) return false;
+        const bool shown = overlay_->ShowVideo(
+            this, "Engine ads: rewarded video", "placement rewardedVideo", kVideoSeconds, closeAfter_,
+            [onEnd](bool finished) {
+                Log::Info(finished ? "Engine ads: test video finished" : "Engine ads: test video closed early");
+                if (onEnd) onEnd(finished ? AdShowResult::Finished : AdShowResult::Skipped);
+            });
+        if (shown) Log::Info("Engine ads: test video playing");
+        return shown;
+    }
+
+private:
+    std::shared_ptr<LocalAdOverlay> overlay_;
+    bool fills_;
+    double closeAfter_;
+};
+
+LocalAdNetwork::LocalAdNetwork(std::string mode)
+    : mode_(std::move(mode)), overlay_(std::make_shared<LocalAdOverlay>()), video_(std::make_unique<Video>(*this)) {}
+
+LocalAdNetwork::~LocalAdNetwork() = default;
 
 void LocalAdNetwork::Initialize(const std::string& appId) {
     Log::Info("Local ad network: initialised for " + appId);
@@ -84,20 +142,22 @@ void LocalAdNetwork::Initialize(std::function<void(bool ready)> onComplete) {
     if (onComplete) onComplete(true);
 }
 
-std::shared_ptr<BannerView> LocalAdNetwork::CreateBanner(const std::string&) {
-    auto banner = std::make_shared<Banner>(fills());
+std::shared_ptr<BannerView> LocalAdNetwork::CreateBanner(const std::string& adUnitId) {
+    auto banner = std::make_shared<Banner>(overlay_, adUnitId, fills());
     banners_.push_back(banner);
     return banner;
 }
 
-std::shared_ptr<InterstitialAd> LocalAdNetwork::CreateInterstitial(const std::string&) {
-    return std::make_shared<Interstitial>(fills());
+std::shared_ptr<InterstitialAd> LocalAdNetwork::CreateInterstitial(const std::string& adUnitId) {
+    return std::make_shared<Interstitial>(overlay_, adUnitId, fills());
 }
-
-LocalAdNetwork::~LocalAdNetwork() = default;
 
 RewardedVideo& LocalAdNetwork::rewardedVideo() {
     return *video_;
+}
+
+std::unique_ptr<EngineAds> LocalAdNetwork::CreateEngineService() {
+    return std::make_unique<EngineService>(overlay_, fills(), CloseAfter());
 }
 
 bool LocalAdNetwork::videoPlaying() const {
@@ -108,7 +168,7 @@ void LocalAdNetwork::Update(double dt) {
     std::erase_if(banners_, [](const std::weak_ptr<Banner>& b) { return b.expired(); });
     for (size_t i = 0; i < banners_.size(); ++i)
         if (auto b = banners_[i].lock()) b->Update();
-    video_->Update(dt);
+    overlay_->Update(dt);
 }
 
 }  // namespace qb

@@ -2,30 +2,22 @@
 
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
+#include <iterator>
 
 #include "base/Log.h"
+#include "local/NotificationsFile.h"
+#include "storage/BrokenFile.h"
 
 namespace qb {
 
 // Rewritten whole through a temporary file so a crash never leaves half a file.
 void LocalNotifications::Save() const {
-    nlohmann::json j = {{"channels", nlohmann::json::array()}, {"pending", nlohmann::json::array()}};
-    for (auto& c : channels_)
-        j["channels"].push_back(
-            {{"id", c.id}, {"name", c.name}, {"description", c.description}, {"importance", c.importance}});
-    for (auto& n : pending_)
-        j["pending"].push_back({{"title", n.title},
-                                {"text", n.text},
-                                {"smallIcon", n.smallIcon},
-                                {"largeIcon", n.largeIcon},
-                                {"fireTime", n.fireTime.ToString()},
-                                {"channel", n.channel}});
+    if (file_.empty()) return;
     auto tmp = file_;
     tmp += ".tmp";
     {
         std::ofstream out(tmp, std::ios::trunc);
-        out << j.dump(2) << '\n';
+        out << NotificationsFile::Write({channels_, pending_});
         if (!out) {
             Log::Warning("cannot write " + tmp.string());
             return;
@@ -37,24 +29,30 @@ void LocalNotifications::Save() const {
 }
 
 LocalNotifications::LocalNotifications(const std::filesystem::path& dataDir) : file_(dataDir / "notifications.json") {
-    std::ifstream in(file_);
-    if (!in) return;
-    auto j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        Log::Warning(file_.string() + " is not a notifications file; starting with none");
+    std::string text;
+    {
+        std::ifstream in(file_, std::ios::binary);
+        if (!in) return;
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    NotificationsFile::Contents contents;
+    std::string problem;
+    if (NotificationsFile::Parse(text, contents, problem)) {
+        channels_ = std::move(contents.channels);
+        pending_ = std::move(contents.pending);
         return;
     }
-    for (auto& c : j.value("channels", nlohmann::json::array()))
-        if (c.is_object())
-            channels_.push_back(
-                {c.value("id", ""), c.value("name", ""), c.value("description", ""), c.value("importance", 3)});
-    for (auto& n : j.value("pending", nlohmann::json::array())) {
-        if (!n.is_object()) continue;
-        auto when = DateTime::Parse(n.value("fireTime", ""));
-        if (!when) continue;
-        pending_.push_back({n.value("title", ""), n.value("text", ""), n.value("smallIcon", ""),
-                            n.value("largeIcon", ""), *when, n.value("channel", "")});
+    // Like the store: the file is kept for a look, aside, and the game starts with no notifications.
+    std::error_code ec;
+    const std::filesystem::path moved = BrokenFile::MoveAside(file_, ec);
+    if (ec) {
+        Log::Warning(file_.string() + " is not a notifications file (" + problem +
+                     ") and cannot be moved aside: " + ec.message() + "; notifications are kept in memory only");
+        file_.clear();
+        return;
     }
+    Log::Warning(file_.string() + " is not a notifications file (" + problem + "); moved it to " + moved.string() +
+                 " and started with none");
 }
 
 void LocalNotifications::RegisterChannel(const NotificationChannel& channel) {

@@ -7,9 +7,9 @@
 
 namespace qb {
 
-// Channels and pending notifications kept in notifications.json in the data folder:
-// {"channels": [{...}], "pending": [{"title", "text", "smallIcon", "largeIcon", "fireTime", "channel"}]},
-// rewritten whole on every change.
+// Channels and pending notifications kept in notifications.json in the data folder (NotificationsFile), rewritten
+// whole on every change. A file that is not a notifications file is moved aside with a warning, as
+// notifications.json.broken-<yyyyMMdd-HHmmss>, and the service starts with none.
 class LocalNotifications : public NotificationService {
 public:
     explicit LocalNotifications(const std::filesystem::path& dataDir);

@@ -21,6 +21,9 @@ public:
     enum class Shape { Box, Circle };
 
     static void Describe(Schema<Collider>& s);
+    Collider() = default;
+    // Physics holds colliders by address, so a copy would share this one's registration.
+    Collider(const Collider&) = delete;
     ~Collider() override;
 
     // The shape, in the object's local units. The physics step keeps what it derives from them (the local box,

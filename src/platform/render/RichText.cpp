@@ -82,8 +82,16 @@ std::vector<TextRun> ParseRichText(std::string_view text, Color baseColor, bool 
             runs.push_back(std::move(run));
         }
     };
+    static constexpr std::string_view kNoParse = "<noparse>", kNoParseEnd = "</noparse>";
     std::size_t i = 0;
     while (i < text.size()) {
+        if (text.substr(i).starts_with(kNoParse)) {
+            const std::size_t from = i + kNoParse.size();
+            const std::size_t end = std::min(text.find(kNoParseEnd, from), text.size());
+            current += text.substr(from, end - from);
+            i = std::min(end + kNoParseEnd.size(), text.size());
+            continue;
+        }
         if (text[i] == '<') {
             const std::size_t close = text.find('>', i + 1);
             if (close != std::string_view::npos) {
@@ -118,6 +126,19 @@ std::vector<TextRun> ParseRichText(std::string_view text, Color baseColor, bool 
     }
     flush();
     return runs;
+}
+
+// Every "<" literal, so nothing in the text can open or close a tag.
+std::string PlainText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '<')
+            out += "<noparse><</noparse>";
+        else
+            out += c;
+    }
+    return out;
 }
 
 }  // namespace qb

@@ -1,6 +1,8 @@
 #include "render/SceneRenderer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "base/Affine.h"
@@ -12,6 +14,7 @@
 #include "widgets/Button.h"
 #include "widgets/Canvas.h"
 #include "widgets/Image.h"
+#include "widgets/ScrollRect.h"
 #include "widgets/TextLabel.h"
 #include "widgets/TransparencyGroup.h"
 #include "widgets/Widget.h"
@@ -22,7 +25,27 @@ namespace {
 
 struct Context {
     Video& video;
+    std::optional<PixelRect> clip;  // the viewport of the scroll views being drawn, when any
 };
+
+// The output pixels a scroll view's viewport covers, within the clip already in force; nothing when none.
+std::optional<PixelRect> ViewportClip(const Context& ctx, const SceneObject& o, const Affine& m) {
+    const WidgetRect r = RectOf(o, {0, 0});
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const double sx : {-0.5, 0.5})
+        for (const double sy : {-0.5, 0.5}) {
+            const Vec2 p = m.Apply({r.centre.x + sx * r.size.x, r.centre.y + sy * r.size.y});
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+    if (ctx.clip) {
+        x0 = std::max(x0, double(ctx.clip->x)), y0 = std::max(y0, double(ctx.clip->y));
+        x1 = std::min(x1, double(ctx.clip->x + ctx.clip->w)), y1 = std::min(y1, double(ctx.clip->y + ctx.clip->h));
+    }
+    const PixelRect clip{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
+                         static_cast<int>(std::lround(x1 - x0)), static_cast<int>(std::lround(y1 - y0))};
+    if (clip.w <= 0 || clip.h <= 0) return std::nullopt;
+    return clip;
+}
 
 Color Tinted(Color c, float alpha, bool pressed) {
     float k = pressed ? 0.8f : 1.0f;
@@ -63,8 +86,14 @@ void DrawLabel(Context& ctx, TextLabel& t, const Affine& m, float alpha) {
     Vec2 s = m.Scale();
     Color c = t.color;
     c.a *= alpha;
-    ctx.video.DrawText(t.text, m.Apply(r.centre), {r.size.x * s.x, r.size.y * s.y}, t.fontSize * s.y, c, t.Alignment(),
-                       t.wrap, t.bold);
+    const std::string& text = t.DrawnText();
+    const Vec2 box{r.size.x * s.x, r.size.y * s.y};
+    float px = t.fontSize * s.y;
+    if (t.bestFit && !t.wrap) {
+        const double width = ctx.video.MeasureText(text, px, 0, t.bold).x;
+        if (width > box.x) px = std::floor(px * box.x / width);
+    }
+    ctx.video.DrawText(text, m.Apply(r.centre), box, px, c, t.Alignment(), t.wrap, t.bold);
 }
 
 void DrawParticles(Context& ctx, ParticleEffect& p, const Affine& toPixels, float alpha) {
@@ -83,6 +112,7 @@ struct Kinds {
     const TypeInfo* particles = &ParticleEffect::StaticType();
     const TypeInfo* group = &TransparencyGroup::StaticType();
     const TypeInfo* button = &Button::StaticType();
+    const TypeInfo* scroll = &ScrollRect::StaticType();
 };
 
 void DrawTree(Context& ctx, const Kinds& k, SceneObject& o, const Affine& parent, const Affine& rootToPixels,
@@ -90,12 +120,14 @@ void DrawTree(Context& ctx, const Kinds& k, SceneObject& o, const Affine& parent
     if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
     Affine m = parent * Affine::Placement(o.localPosition, o.localRotation, o.localScale);
     bool pressed = false;
+    bool scrolls = false;
     for (auto& c : o.components()) {
         Component* comp = c.get();
         if (!comp->enabled()) continue;
         const TypeInfo* t = &comp->Type();
         if (t == k.group) alpha *= static_cast<TransparencyGroup*>(comp)->alpha;
         if (t == k.button) pressed = static_cast<Button*>(comp)->pressed;
+        if (t == k.scroll) scrolls = true;
     }
     if (alpha <= 0) return;
     for (auto& c : o.components()) {
@@ -109,8 +141,20 @@ void DrawTree(Context& ctx, const Kinds& k, SceneObject& o, const Affine& parent
         else if (t == k.particles)
             DrawParticles(ctx, *static_cast<ParticleEffect*>(comp), rootToPixels, alpha);
     }
-    for (auto& ch : o.children())
-        DrawTree(ctx, k, *ch, m, rootToPixels, alpha);
+    if (!scrolls) {
+        for (auto& ch : o.children())
+            DrawTree(ctx, k, *ch, m, rootToPixels, alpha);
+        return;
+    }
+    const std::optional<PixelRect> outer = ctx.clip;
+    ctx.clip = ViewportClip(ctx, o, m);
+    if (ctx.clip) {
+        ctx.video.SetClip(&*ctx.clip);
+        for (auto& ch : o.children())
+            DrawTree(ctx, k, *ch, m, rootToPixels, alpha);
+    }
+    ctx.clip = outer;
+    ctx.video.SetClip(outer ? &*outer : nullptr);
 }
 
 // Tells the video every image of a subtree, shown or not, at the size it is placed at, as DrawTree would draw it.
@@ -154,7 +198,7 @@ struct Prepared {
 }  // namespace
 
 void SceneRenderer::Draw(Scene& scene, Video& video) {
-    Context ctx{video};
+    Context ctx{video, std::nullopt};
     static const Kinds kinds;
     static Roots roots;
     static Prepared prepared;

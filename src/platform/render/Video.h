@@ -12,6 +12,11 @@
 
 namespace qb {
 
+// A rectangle of output pixels: the top left corner and the size.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
 // What the scene renderer draws with: sprites, rectangles and rich text into an output of Width() x Height()
 // pixels, y down. A backend rasterises SVG sprites at the size they are drawn and keeps its own cache of them.
 // Without a backend set, drawing goes nowhere.
@@ -38,6 +43,8 @@ public:
                           TextAlign align, bool wrap, bool bold) = 0;
     // The size of the laid-out text; wrapWidth <= 0 means no wrapping.
     virtual Vec2 MeasureText(const std::string& richText, float fontSizePx, float wrapWidth, bool bold) = 0;
+    // Limits the drawing that follows to a rectangle of the output (a scroll view's viewport); null lifts it.
+    virtual void SetClip(const PixelRect* /*rect*/) {}
     virtual void Present() = 0;
 
     // The output's pixels, row by row from the top, each 0xRRGGBBAA; empty when they cannot be read.

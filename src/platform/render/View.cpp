@@ -15,20 +15,17 @@ const Camera* View::FindCamera(const Scene& scene) {
 }
 
 Affine View::WorldToPixels(const Scene& scene, int width, int height) {
-    float size = 960;
-    Vec3 centre;
-    if (const Camera* cam = FindCamera(scene)) {
-        size = cam->size > 0 ? cam->size : 960;
-        centre = cam->object()->localPosition;
-    }
-    float k = height / (2 * size);
+    static const Camera kDefault;
+    const Camera* cam = FindCamera(scene);
+    const Vec3 centre = cam ? cam->object()->localPosition : Vec3{};
+    const float k = (cam ? cam : &kDefault)->ScaleFor(width, height);
     return {k, 0, 0, -k, width * 0.5f - centre.x * k, height * 0.5f + centre.y * k};
 }
 
 Affine View::CanvasToPixels(const SceneObject& canvasRoot, int width, int height) {
-    Vec2 ref{1080, 1920};
-    if (auto* c = canvasRoot.Get<Canvas>()) ref = c->referenceSize;
-    float k = std::min(width / ref.x, height / ref.y);
+    static const Canvas kDefault;
+    const Canvas* c = canvasRoot.Get<Canvas>();
+    const float k = (c ? c : &kDefault)->ScaleFor(width, height);
     return {k, 0, 0, -k, width * 0.5f, height * 0.5f};
 }
 

@@ -62,6 +62,12 @@ public:
 
     void StartRoutine(Routine r, std::string name = {});
 
+protected:
+    Component() = default;
+    // A copy (see Instantiate of a live object) belongs to no object yet and has run none of its hooks.
+    Component(const Component& other) : enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+
 private:
     friend class SceneObject;
     friend class Scene;

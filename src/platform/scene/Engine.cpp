@@ -46,6 +46,10 @@ void Engine::Frame(double realDt) {
         std::string next;
         next.swap(pendingScene_);
         LoadScene(next);
+        // The new scene has not run a frame yet, so nothing in it has taken its opening pose: drawing it now would
+        // flash the scene file's raw state (the menu with an empty wallet). Its first picture comes with its first
+        // frame.
+        return;
     }
     if (render && scene_) render(*scene_);
 }

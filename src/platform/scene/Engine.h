@@ -26,7 +26,7 @@ public:
     void RequestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
-    // Runs one frame of dt real seconds: input, bookkeeping, Step, a requested scene change, drawing.
+    // Runs one frame of dt real seconds: input, bookkeeping, Step, then a requested scene change or the drawing.
     void Frame(double realDt);
     // The simulation of one frame: the fixed steps due (with their contacts) under a catch-up cap, then updates,
     // routines, end of frame and destruction. Tests drive scenes built in code through it.

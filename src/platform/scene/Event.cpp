@@ -44,7 +44,7 @@ void FieldCodec<Event>::Read(const nlohmann::json& j, Event& v, LoadContext& ctx
             const auto& a = c["arg"];
             if (a.is_number_integer())
                 call.arg = a.get<int>();
-            else if (a.is_number())
+            else if (detail::IsFloat(a))
                 call.arg = a.get<float>();
             else if (a.is_string())
                 call.arg = a.get<std::string>();
@@ -53,7 +53,9 @@ void FieldCodec<Event>::Read(const nlohmann::json& j, Event& v, LoadContext& ctx
             else
                 detail::TypeFail(ctx, where + ".arg", "a number or text", a);
         }
-        nlohmann::json target = c.contains("target") ? c["target"] : nlohmann::json(".");
+        if (c.contains("target") && !c["target"].is_string())
+            detail::TypeFail(ctx, where + ".target", "an object path", c["target"]);
+        const std::string target = c.contains("target") ? c["target"].get<std::string>() : ".";
         SceneObject* owner = ctx.owner;
         Event::PersistentCall* slot = &call;
         ctx.Defer([slot, target, owner, &ctx, where] {

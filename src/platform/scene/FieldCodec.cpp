@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/JsonText.h"
 #include "scene/Component.h"
 #include "scene/Resources.h"
 #include "scene/SceneObject.h"
@@ -25,7 +26,7 @@ SceneObject* LoadContext::Resolve(std::string_view path, SceneObject* from) cons
 namespace detail {
 
 void TypeFail(LoadContext& ctx, const std::string& field, const char* expected, const nlohmann::json& j) {
-    ctx.Fail("field '" + field + "': expected " + expected + ", found " + j.dump());
+    ctx.Fail("field '" + field + "': expected " + expected + ", found " + JsonText::Brief(j));
 }
 
 SceneObject* ReadObjectPath(const nlohmann::json& j, LoadContext& ctx, const std::string& field) {
@@ -65,7 +66,7 @@ void FieldCodec<Color>::Read(const nlohmann::json& j, Color& v, LoadContext& ctx
     }
     bool ok = j.is_array() && (j.size() == 3 || j.size() == 4);
     for (size_t i = 0; ok && i < j.size(); ++i)
-        ok = j[i].is_number();
+        ok = detail::IsFloat(j[i]);
     if (!ok) detail::TypeFail(ctx, f, "a colour [r, g, b(, a)]", j);
     v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
 }

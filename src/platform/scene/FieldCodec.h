@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Math.h"
+#include "base/Text.h"
 
 namespace qb {
 
@@ -18,9 +19,10 @@ class Component;
 struct Template;
 using TemplateRef = std::shared_ptr<const Template>;
 
-// A scene or template file that cannot be built: names the file and the offending name.
+// A scene or template file that cannot be built: names the file and the offending name, on one line whatever
+// control characters the names hold.
 struct LoadError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit LoadError(const std::string& what) : std::runtime_error(OneLine(what)) {}
 };
 
 // What a field reader needs while a scene or template file is built: where it is, and a way to resolve
@@ -48,6 +50,10 @@ template <class T, class Enable = void>
 struct FieldCodec;
 
 namespace detail {
+// A number that a float field can hold.
+inline bool IsFloat(const nlohmann::json& j) {
+    return j.is_number() && FitsFloat(j.get<double>());
+}
 [[noreturn]] void TypeFail(LoadContext& ctx, const std::string& field, const char* expected, const nlohmann::json& j);
 SceneObject* ReadObjectPath(const nlohmann::json& j, LoadContext& ctx, const std::string& field);
 TemplateRef ReadTemplate(const nlohmann::json& j, LoadContext& ctx, const std::string& field);
@@ -73,7 +79,7 @@ struct FieldCodec<int> {
 template <>
 struct FieldCodec<float> {
     static void Read(const nlohmann::json& j, float& v, LoadContext& ctx, const std::string& f) {
-        if (!j.is_number()) detail::TypeFail(ctx, f, "a number", j);
+        if (!detail::IsFloat(j)) detail::TypeFail(ctx, f, "a number", j);
         v = j.get<float>();
     }
 };
@@ -89,7 +95,7 @@ struct FieldCodec<std::string> {
 template <>
 struct FieldCodec<Vec2> {
     static void Read(const nlohmann::json& j, Vec2& v, LoadContext& ctx, const std::string& f) {
-        if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
+        if (!j.is_array() || j.size() != 2 || !detail::IsFloat(j[0]) || !detail::IsFloat(j[1]))
             detail::TypeFail(ctx, f, "[x, y]", j);
         v = {j[0].get<float>(), j[1].get<float>()};
     }
@@ -100,7 +106,7 @@ struct FieldCodec<Vec3> {
     static void Read(const nlohmann::json& j, Vec3& v, LoadContext& ctx, const std::string& f) {
         bool ok = j.is_array() && (j.size() == 2 || j.size() == 3);
         for (size_t i = 0; ok && i < j.size(); ++i)
-            ok = j[i].is_number();
+            ok = detail::IsFloat(j[i]);
         if (!ok) detail::TypeFail(ctx, f, "[x, y] or [x, y, z]", j);
         v = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f};
     }
@@ -120,8 +126,14 @@ struct FieldCodec<SceneObject*> {
             v = nullptr;
             return;
         }
+        // Resolved once the whole document is built, from the object that owns the field ("./" paths).
         SceneObject** slot = &v;
-        ctx.Defer([slot, j, &ctx, f] { *slot = detail::ReadObjectPath(j, ctx, f); });
+        SceneObject* owner = ctx.owner;
+        ctx.Defer([slot, j, &ctx, f, owner] {
+            LoadContext local = ctx;
+            local.owner = owner;
+            *slot = detail::ReadObjectPath(j, local, f);
+        });
     }
 };
 

@@ -48,6 +48,8 @@ struct TypeInfo {
     std::string name;
     unsigned hooks = kAllHooks;
     std::function<std::unique_ptr<Component>()> create;
+    // A copy of a live component; empty for types that cannot be copied.
+    std::function<std::unique_ptr<Component>(const Component&)> copy;
     std::vector<FieldInfo> fields;
     std::vector<MessageInfo> messages;
     // The class itself: an instance of a subclass that did not register is told apart and called virtually.
@@ -155,6 +157,8 @@ struct Registrar {
         info.name = name;
         info.create = [] { return std::make_unique<T>(); };
         info.cppType = &typeid(T);
+        if constexpr (std::is_copy_constructible_v<T>)
+            info.copy = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
         // &T::Update names Component's own member unless T (or a base between) declares it.
         using Frame = void (Component::*)();
         using Contact = void (Component::*)(Collider&);

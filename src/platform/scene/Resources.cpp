@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 
+#include "base/JsonText.h"
 #include "scene/Scene.h"
 #include "scene/SceneLoader.h"
 
@@ -19,9 +21,20 @@ std::map<std::string, TemplateRef, std::less<>>& Cache() {
     static std::map<std::string, TemplateRef, std::less<>> cache;
     return cache;
 }
-std::filesystem::path& CachePath() {
+std::filesystem::path& UserCacheOverride() {
     static std::filesystem::path p;
     return p;
+}
+
+// The user's cache directory: $XDG_CACHE_HOME when it is absolute (the XDG rule: a relative one is ignored), else
+// $HOME/.cache; empty when neither names an absolute folder.
+std::filesystem::path UserCacheDirectory() {
+    if (!UserCacheOverride().empty()) return UserCacheOverride();
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && std::filesystem::path(xdg).is_absolute()) return xdg;
+    const char* home = std::getenv("HOME");
+    if (home && std::filesystem::path(home).is_absolute()) return std::filesystem::path(home) / ".cache";
+    return {};
 }
 }  // namespace
 
@@ -42,17 +55,19 @@ std::filesystem::path Resources::File(std::string_view path) {
 
 std::optional<nlohmann::json> Resources::LoadJson(std::string_view path, std::string* error) {
     auto file = File(path);
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         if (error) *error = file.string() + ": cannot read the file";
         return std::nullopt;
     }
-    try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        if (error) *error = file.string() + ": not valid JSON (byte " + std::to_string(e.byte) + ")";
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    nlohmann::json json;
+    std::string problem;
+    if (!JsonText::Parse(text, json, problem)) {
+        if (error) *error = file.string() + ": not valid JSON, " + problem;
         return std::nullopt;
     }
+    return json;
 }
 
 TemplateRef Resources::LoadTemplate(std::string_view path) {
@@ -69,9 +84,9 @@ TemplateRef Resources::LoadTemplate(std::string_view path) {
     t->name = file.stem().string();
     t->file = file.string();
     t->tree = std::move(*json);
-    cache.emplace(std::string(path), t);  // before building, so a template may refer to itself
+    cache.emplace(std::string(path), t);  // before building, so a template may name itself in a field
     try {
-        t->prototype = SceneLoader::BuildTree(t->tree, t->file);
+        t->prototype = SceneLoader::BuildPrototype(*t);
     } catch (...) {
         cache.erase(std::string(path));
         throw;
@@ -100,20 +115,17 @@ void Resources::ClearCache() {
 }
 
 std::filesystem::path Resources::CacheFolder() {
-    auto& p = CachePath();
-    if (p.empty()) {
-        const char* xdg = std::getenv("XDG_CACHE_HOME");
-        const char* home = std::getenv("HOME");
-        std::filesystem::path base = xdg && *xdg ? xdg : (home ? std::filesystem::path(home) / ".cache" : "/tmp");
-        p = base / "quobble";
-    }
+    const std::filesystem::path base = UserCacheDirectory();
+    if (base.empty()) return {};
+    // Always a folder of our own below the user's directory, whatever that directory is set to.
+    std::filesystem::path p = base / "quobble";
     std::error_code ec;
     std::filesystem::create_directories(p, ec);
     return p;
 }
 
-void Resources::SetCacheFolder(std::filesystem::path folder) {
-    CachePath() = std::move(folder);
+void Resources::SetUserCacheDirectory(std::filesystem::path folder) {
+    UserCacheOverride() = std::move(folder);
 }
 
 }  // namespace qb

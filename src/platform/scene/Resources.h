@@ -29,9 +29,11 @@ public:
     // Forgets loaded templates (tests that swap the resources folder).
     static void ClearCache();
 
-    // The game's own temporary cache folder under the user's cache directory (created on demand).
+    // The game's own temporary cache folder, "quobble" under the user's cache directory (created on demand); empty
+    // when the environment names no absolute cache or home directory.
     static std::filesystem::path CacheFolder();
-    static void SetCacheFolder(std::filesystem::path folder);
+    // Stands in for the user's cache directory (tests); empty goes back to the environment's.
+    static void SetUserCacheDirectory(std::filesystem::path folder);
 };
 
 }  // namespace qb

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <coroutine>
 #include <cstddef>
 #include <functional>
 #include <string>
+
+#include "scene/Coroutine.h"
 
 namespace qb {
 
@@ -22,9 +23,9 @@ class Routine {
 public:
     struct promise_type {
         RoutineWait wait;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
         // Frames come from a pool of our own: routines start all through a run, and a run must not allocate
@@ -32,7 +33,7 @@ public:
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size) noexcept;
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

@@ -53,6 +53,17 @@ SceneObject* Scene::AddRoot(std::unique_ptr<SceneObject> o) {
     return raw;
 }
 
+void Scene::SetRootIndex(SceneObject* root, int index) {
+    auto it = std::find_if(roots_.begin(), roots_.end(), [root](const auto& r) { return r.get() == root; });
+    if (it == roots_.end()) return;
+    const auto from = static_cast<int>(it - roots_.begin());
+    index = std::clamp(index, 0, static_cast<int>(roots_.size()) - 1);
+    if (from == index) return;
+    auto self = std::move(*it);
+    roots_.erase(it);
+    roots_.insert(roots_.begin() + index, std::move(self));
+}
+
 void Scene::PlaceRoots(std::vector<std::unique_ptr<SceneObject>> built) {
     // Placing roots into the scene only after every reference resolved keeps Awake from seeing half a scene.
     Scene* previous = active_;

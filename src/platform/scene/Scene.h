@@ -33,6 +33,8 @@ public:
     // Adds a root object and activates it.
     SceneObject* AddRoot(std::unique_ptr<SceneObject> o);
 
+    // Moves a root to that place among the roots (clamped); later canvas roots draw over earlier ones.
+    void SetRootIndex(SceneObject* root, int index);
     // Moves built roots into the scene, then activates them in order.
     void PlaceRoots(std::vector<std::unique_ptr<SceneObject>> built);
 

@@ -119,7 +119,10 @@ int SceneObject::SiblingIndex() const {
 }
 
 void SceneObject::SetSiblingIndex(int index) {
-    if (!parent_) return;
+    if (!parent_) {
+        if (scene_) scene_->SetRootIndex(this, index);
+        return;
+    }
     auto& v = parent_->children_;
     int from = SiblingIndex();
     index = std::clamp(index, 0, static_cast<int>(v.size()) - 1);
@@ -230,7 +233,35 @@ void SceneObject::SetScene(Scene* s) {
 }
 
 SceneObject* Instantiate(const Template& t, SceneObject* parent) {
-    auto built = SceneLoader::BuildTree(t.tree, t.file);
+    auto built = SceneLoader::BuildTemplate(t);
+    if (parent) return parent->AdoptChild(std::move(built));
+    if (Scene* s = Scene::Active()) return s->AddRoot(std::move(built));
+    return built.release();  // no scene: the caller owns it
+}
+
+namespace {
+std::unique_ptr<SceneObject> CopyTree(const SceneObject& o) {
+    auto copy = std::make_unique<SceneObject>(o.name);
+    copy->tag = o.tag;
+    copy->localPosition = o.localPosition;
+    copy->localScale = o.localScale;
+    copy->localRotation = o.localRotation;
+    copy->SetActive(o.activeSelf());
+    for (const auto& c : o.components()) {
+        const TypeInfo& type = c->Type();
+        if (type.copy)
+            copy->AddComponent(type.copy(*c));
+        else
+            Log::Warning("Instantiate: the " + type.name + " of '" + o.Path() + "' cannot be copied");
+    }
+    for (const auto& child : o.children())
+        if (!child->IsDestroyed()) copy->AdoptChild(CopyTree(*child));
+    return copy;
+}
+}  // namespace
+
+SceneObject* Instantiate(const SceneObject& original, SceneObject* parent) {
+    auto built = CopyTree(original);
     if (parent) return parent->AdoptChild(std::move(built));
     if (Scene* s = Scene::Active()) return s->AddRoot(std::move(built));
     return built.release();  // no scene: the caller owns it

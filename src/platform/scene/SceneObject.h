@@ -120,6 +120,10 @@ SceneObject* Instantiate(const Template& t, SceneObject* parent);
 inline SceneObject* Instantiate(const std::shared_ptr<const Template>& t, SceneObject* parent) {
     return t ? Instantiate(*t, parent) : nullptr;
 }
+// Creates a copy of a live object tree as a child of parent (null: a scene root): names, tags, placement, active
+// flags and every component as it is now. Object references held by the copied components keep naming the
+// original's targets; a component type that cannot be copied is left out with a warning.
+SceneObject* Instantiate(const SceneObject& original, SceneObject* parent);
 // Destroys the object and its children at the end of the frame; from now on it takes no part in updates,
 // contacts or searches.
 void Destroy(SceneObject* o);

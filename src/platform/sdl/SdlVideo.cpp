@@ -88,6 +88,24 @@ void SdlVideo::ApplyViewport() {
     SDL_RenderSetClipRect(renderer_, &clip);
 }
 
+void SdlVideo::SetClip(const PixelRect* rect) {
+    clipped_ = rect != nullptr;
+    if (!rect) {
+        if (fullOutput_)
+            SDL_RenderSetClipRect(renderer_, nullptr);
+        else
+            ApplyViewport();
+        return;
+    }
+    // Never wider than the output, whose own clip keeps drawing off the letterbox bars.
+    const SDL_Rect wanted{rect->x, rect->y, std::max(0, rect->w), std::max(0, rect->h)};
+    const SDL_Rect output{0, 0, output_.w, output_.h};
+    SDL_Rect clip{0, 0, 0, 0};
+    SDL_IntersectRect(&wanted, &output, &clip);
+    SDL_RenderSetClipRect(renderer_, &clip);
+    clip_ = {clip.x, clip.y, clip.w, clip.h};
+}
+
 void SdlVideo::Clear(Color color) {
     sprites_->SetOutputSize(output_.w, output_.h);
     sprites_->BeginFrame();
@@ -189,9 +207,15 @@ void SdlVideo::Tile(const SpriteCache::Pick& pick, const SDL_FRect& dst) {
     // exactly as the scaled raster does: as its tile repeated, or, opaque, as a blended fill of its colour
     // modulated the way the blitter modulates it (which gives the same bytes).
     const int x0 = static_cast<int>(dst.x), y0 = static_cast<int>(dst.y);
-    const int left = std::max(x0, 0), top = std::max(y0, 0);
-    const int right = std::min(x0 + static_cast<int>(dst.w), output_.w);
-    const int bottom = std::min(y0 + static_cast<int>(dst.h), output_.h);
+    int left = std::max(x0, 0), top = std::max(y0, 0);
+    int right = std::min(x0 + static_cast<int>(dst.w), output_.w);
+    int bottom = std::min(y0 + static_cast<int>(dst.h), output_.h);
+    if (clipped_) {
+        left = std::max(left, clip_.x);
+        top = std::max(top, clip_.y);
+        right = std::min(right, clip_.x + clip_.w);
+        bottom = std::min(bottom, clip_.y + clip_.h);
+    }
     if (right <= left || bottom <= top) return;
     if (pick.fill) {
         const std::uint32_t mod = *pick.mod;

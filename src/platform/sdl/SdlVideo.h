@@ -61,6 +61,7 @@ public:
     void DrawText(const std::string& richText, Vec2 boxCentre, Vec2 boxSize, float fontSizePx, Color color,
                   TextAlign align, bool wrap, bool bold = false) override;
     Vec2 MeasureText(const std::string& richText, float fontSizePx, float wrapWidth = 0, bool bold = false) override;
+    void SetClip(const PixelRect* rect) override;
     // False when DejaVu Sans could not be found (the error is logged once); text then draws nothing.
     bool hasFonts();
 
@@ -72,6 +73,8 @@ public:
     // For benchmarks that compare with drawing through SDL directly.
     SDL_Renderer* sdl() const { return renderer_; }
 
+    // An SVG declaring a larger side is refused with a warning, before it reaches the rasteriser.
+    static constexpr int kMaxSvgDeclaredSide = SpriteCache::kMaxDeclaredSide;
     static constexpr std::size_t kMaxTextLayouts = SdlText::kMaxTextLayouts;
     static constexpr std::size_t kMaxFonts = SdlText::kMaxFonts;
 
@@ -87,6 +90,9 @@ private:
         int x = 0, y = 0, w = 0, h = 0;
     } output_;
     bool fullOutput_ = true;
+    // The scroll view clip in force, in output pixels: fills that bypass the renderer keep to it too.
+    bool clipped_ = false;
+    Rect clip_;
     std::filesystem::path root_;
     bool software_ = false;
 

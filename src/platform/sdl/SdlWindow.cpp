@@ -2,25 +2,31 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
 namespace qb {
 
-Letterbox Letterbox::Fit(int windowWidth, int windowHeight, int aspectWidth, int aspectHeight) {
+Letterbox Letterbox::Fit(int windowWidth, int windowHeight) {
     Letterbox box;
-    if (windowWidth <= 0 || windowHeight <= 0 || aspectWidth <= 0 || aspectHeight <= 0) return box;
-    const double aspect = static_cast<double>(aspectWidth) / aspectHeight;
-    if (windowWidth >= windowHeight * aspect) {
-        box.height = windowHeight;
-        box.width = static_cast<int>(std::lround(windowHeight * aspect));
-    } else {
-        box.width = windowWidth;
-        box.height = static_cast<int>(std::lround(windowWidth / aspect));
-    }
+    if (windowWidth <= 0 || windowHeight <= 0) return box;
+    box.width = windowWidth;
+    box.height = windowHeight;
+    if (windowWidth > windowHeight * kWidest)
+        box.width = static_cast<int>(std::lround(windowHeight * kWidest));
+    else if (windowWidth < windowHeight * kNarrowest)
+        box.height = static_cast<int>(std::lround(windowWidth / kNarrowest));
     box.x = (windowWidth - box.width) / 2;
     box.y = (windowHeight - box.height) / 2;
     return box;
+}
+
+WindowSize WindowSize::Fit(int width, int height, int usableWidth, int usableHeight) {
+    if (width <= 0 || height <= 0 || usableWidth <= 0 || usableHeight <= 0) return {width, height};
+    if (width <= usableWidth && height <= usableHeight) return {width, height};
+    const double k = std::min(static_cast<double>(usableWidth) / width, static_cast<double>(usableHeight) / height);
+    return {std::max(1, static_cast<int>(width * k)), std::max(1, static_cast<int>(height * k))};
 }
 
 Vec2 Letterbox::WindowToCanvas(Vec2 windowPixel) const {
@@ -71,13 +77,28 @@ bool SdlWindow::Open(int width, int height) {
         videoInit_ = false;
         return false;
     }
-    window_ = SDL_CreateWindow("Quobble", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    // A window larger than the display would put part of the screen, Play included, out of reach.
+    SDL_Rect usable{};
+    WindowSize size{width, height};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = WindowSize::Fit(width, height, usable.w, usable.h);
+    window_ = SDL_CreateWindow("Quobble", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         error_ = std::string("cannot open a window (") + SDL_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoInit_ = false;
         return false;
+    }
+    // The usable area leaves out the desktop's panels but not the window's own title bar and frame: when the window
+    // manager reports them, what they take comes off too.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (usable.w > 0 && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+        (top + bottom > 0 || left + right > 0)) {
+        const WindowSize framed = WindowSize::Fit(width, height, usable.w - left - right, usable.h - top - bottom);
+        if (framed.width < size.width || framed.height < size.height) {
+            SDL_SetWindowSize(window_, framed.width, framed.height);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
     }
     Refresh();
     return true;

@@ -10,24 +10,30 @@ union SDL_Event;
 
 namespace qb {
 
-// Where the portrait canvas sits in a window: the largest rectangle of the reference aspect that fits, centred, with
-// bars on the other sides. Window and canvas pixels are y down; screen pixels (what Input reports) are canvas pixels
-// with y up from the bottom edge.
+// Where the canvas sits in a window. The canvas lays out every portrait aspect from 3:4 (a tablet) to 9:21 (a tall
+// phone), so a window of such an aspect is all canvas; a wider or taller one gets the largest canvas of the nearest
+// of those aspects, centred, with bars on the other sides. Window and canvas pixels are y down; screen pixels (what
+// Input reports) are canvas pixels with y up from the bottom edge.
 struct Letterbox {
     int x = 0, y = 0, width = 0, height = 0;  // the canvas in window pixels
 
-    static constexpr int kReferenceWidth = 1080;
-    static constexpr int kReferenceHeight = 1920;
-    static Letterbox Fit(int windowWidth, int windowHeight, int aspectWidth = kReferenceWidth,
-                         int aspectHeight = kReferenceHeight);
+    static constexpr double kWidest = 3.0 / 4.0;  // width over height
+    static constexpr double kNarrowest = 9.0 / 21.0;
+    static Letterbox Fit(int windowWidth, int windowHeight);
 
     Vec2 WindowToCanvas(Vec2 windowPixel) const;
     Vec2 CanvasToWindow(Vec2 canvasPixel) const;
     Vec2 WindowToScreen(Vec2 windowPixel) const;
     bool Contains(Vec2 windowPixel) const;
-    // Canvas pixels per reference unit.
-    float scale() const { return static_cast<float>(height) / kReferenceHeight; }
     bool operator==(const Letterbox&) const = default;
+};
+
+// The size a window asked for opens at: as asked when it fits the display's usable area, else the largest size of
+// the same aspect that does.
+struct WindowSize {
+    int width = 0, height = 0;
+    static WindowSize Fit(int width, int height, int usableWidth, int usableHeight);
+    bool operator==(const WindowSize&) const = default;
 };
 
 // The desktop window. Owns SDL's video subsystem for its lifetime.
@@ -38,8 +44,8 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // Opens a resizable window titled "Quobble" of that size. False when there is no display (or SDL fails);
-    // error() then says why.
+    // Opens a resizable window titled "Quobble" of that size, or smaller at the same aspect when the display's usable
+    // area is smaller. False when there is no display (or SDL fails); error() then says why.
     bool Open(int width, int height);
     const std::string& error() const { return error_; }
 

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "base/Log.h"
+#include "render/SvgSize.h"
 #include "sdl/SdlColor.h"
 
 namespace qb {
@@ -145,6 +147,14 @@ void SpriteCache::LoadFile(Sprite& sprite, const std::string& path) {
         const std::string_view text(reinterpret_cast<const char*>(svg->data()), svg->size());
         // SDL_image leaks a little on input that is no SVG at all, so that is turned away here.
         if (text.find("<svg") == std::string_view::npos) return missing("not an SVG document");
+        // The image library cannot rasterise huge documents, which reading the natural size below would do.
+        const Vec2 declared = SvgSize::Declared(text);
+        if (!(declared.x <= kMaxDeclaredSide && declared.y <= kMaxDeclaredSide)) {
+            char size[64];
+            std::snprintf(size, sizeof size, "%g x %g", declared.x, declared.y);
+            return missing(std::string("it declares ") + size + " px, more than " + std::to_string(kMaxDeclaredSide) +
+                           " px a side");
+        }
         if (!DeclaredSize(text, sprite.width, sprite.height)) {
             SDL_RWops* rw = SDL_RWFromConstMem(svg->data(), static_cast<int>(svg->size()));
             SDL_Surface* natural = rw ? IMG_LoadSVG_RW(rw) : nullptr;

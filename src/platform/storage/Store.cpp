@@ -3,16 +3,23 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 #include <system_error>
 #include <vector>
 
 #include "base/Log.h"
+#include "base/Math.h"
+#include "base/Number.h"
+#include "base/Text.h"
+#include "storage/BrokenFile.h"
 #include "storage/SqliteMemory.h"
-#include "time/DateTime.h"
 
 namespace qb {
 
@@ -45,6 +52,9 @@ struct Connection {
 struct StoreState {
     std::unique_ptr<Connection> connection;
     std::filesystem::path noPath;
+    std::set<std::string, std::less<>> warned;  // keys whose odd row was reported already
+    Store::SetObserver observer = nullptr;
+    std::function<void()> changed;
 };
 
 StoreState& State() {
@@ -166,32 +176,6 @@ OpenResult OpenFile(const std::filesystem::path& path) {
     return Finish(std::move(db), path);
 }
 
-std::filesystem::path BrokenName(const std::filesystem::path& path) {
-    const DateTime now = DateTime::LocalNow();
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, ".broken-%04d%02d%02d-%02d%02d%02d", now.Year(), now.Month(), now.Day(),
-                  now.Hour(), now.Minute(), now.Second());
-    std::filesystem::path target = path.string() + stamp;
-    for (int n = 2; std::filesystem::exists(target); ++n)
-        target = path.string() + stamp + "-" + std::to_string(n);
-    return target;
-}
-
-// Renames the file and its journal companions; returns the new name, or empty with `error` set.
-std::filesystem::path MoveAside(const std::filesystem::path& path, std::error_code& error) {
-    const std::filesystem::path target = BrokenName(path);
-    std::filesystem::rename(path, target, error);
-    if (error) return {};
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        const std::filesystem::path companion = path.string() + suffix;
-        std::error_code ignored;
-        if (std::filesystem::exists(companion, ignored)) {
-            std::filesystem::rename(companion, target.string() + suffix, ignored);
-        }
-    }
-    return target;
-}
-
 Connection& Current() {
     StoreState& state = State();
     if (!state.connection) {
@@ -206,42 +190,150 @@ Connection& Current() {
     return *state.connection;
 }
 
-// Runs the set statement for one key with the value already bound as ?3.
-void RunSet(Connection& connection, std::string_view key, const char* type) {
+// Runs the set statement for one key with the value already bound as ?3; `value` is only for the observer.
+void RunSet(Connection& connection, std::string_view key, const char* type, const nlohmann::json& value) {
+    const Store::SetObserver observer = State().observer;
+    if (observer) observer(key, value, false);
     sqlite3_stmt* set = connection.set.get();
     sqlite3_bind_text(set, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_text(set, 2, type, -1, SQLITE_STATIC);
-    if (sqlite3_step(set) != SQLITE_DONE) {
-        Log::Error("Cannot store \"" + std::string(key) + "\": " + sqlite3_errmsg(connection.db.get()));
-    }
+    const bool done = sqlite3_step(set) == SQLITE_DONE;
+    if (!done) Log::Error("Cannot store \"" + std::string(key) + "\": " + sqlite3_errmsg(connection.db.get()));
     sqlite3_reset(set);
     sqlite3_clear_bindings(set);
+    if (done && observer) observer(key, value, true);
+    if (done && State().changed) State().changed();
 }
 
-// Runs the get statement; `read` sees the value column only when the stored type is `type`.
-template <typename T, typename Read>
-T RunGet(std::string_view key, std::string_view type, Read read) {
+// A row's value column as another tool may have left it: any SQLite value, whatever the type column says.
+struct Cell {
+    int kind = SQLITE_NULL;
+    sqlite3_int64 integer = 0;
+    double real = 0;
+    std::string text;
+};
+
+Cell ReadCell(sqlite3_stmt* row, int column) {
+    Cell cell;
+    cell.kind = sqlite3_column_type(row, column);
+    if (cell.kind == SQLITE_INTEGER) cell.integer = sqlite3_column_int64(row, column);
+    if (cell.kind == SQLITE_FLOAT) cell.real = sqlite3_column_double(row, column);
+    if (cell.kind == SQLITE_TEXT) cell.text = Text(row, column);
+    return cell;
+}
+
+std::string Describe(const Cell& cell) {
+    switch (cell.kind) {
+        case SQLITE_INTEGER:
+            return std::to_string(cell.integer);
+        case SQLITE_FLOAT: {
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "%.17g", cell.real);
+            return std::string("the float ") + buffer;
+        }
+        case SQLITE_TEXT:
+            return "the text \"" + OneLine(cell.text.size() > 40 ? cell.text.substr(0, 40) + "..." : cell.text) + "\"";
+        case SQLITE_BLOB:
+            return "binary data";
+        default:
+            return "no value";
+    }
+}
+
+// A number written out in full, as the text of a row may hold it ("42", "-7", "0.25"; no blanks, no hex).
+template <typename N>
+std::optional<N> ParseWhole(std::string_view text) {
+    N value{};
+    std::from_chars_result read;
+    if constexpr (std::is_floating_point_v<N>)
+        read = ParseDouble(text.data(), text.data() + text.size(), value);
+    else
+        read = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (read.ec != std::errc() || read.ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// The whole number a cell holds, if it holds one: an integer, an integral float, or the text of either.
+std::optional<long double> WholeNumber(const Cell& cell) {
+    if (cell.kind == SQLITE_INTEGER) return cell.integer;
+    std::optional<double> number;
+    if (cell.kind == SQLITE_FLOAT) number = cell.real;
+    if (cell.kind == SQLITE_TEXT) {
+        if (const auto integer = ParseWhole<long long>(cell.text)) return *integer;
+        number = ParseWhole<double>(cell.text);
+    }
+    if (!number || !std::isfinite(*number) || std::trunc(*number) != *number) return std::nullopt;
+    return *number;
+}
+
+// Reads of a cell as each type. A clean conversion (an int row read as a float, the text "42" or the float 42.0
+// read as an int) gives the value; anything else reads as missing, with `problem` saying why. A whole number beyond
+// int's range reads clamped, also with a problem, so a balance stored by another tool never turns negative.
+std::optional<int> AsInt(const Cell& cell, std::string& problem) {
+    const std::optional<long double> whole = WholeNumber(cell);
+    if (!whole) {
+        problem = "holds " + Describe(cell) + ", not an integer; it reads as 0 until it is set again";
+        return std::nullopt;
+    }
+    if (*whole < INT_MIN || *whole > INT_MAX) {
+        const int clamped = *whole < 0 ? INT_MIN : INT_MAX;
+        problem = "holds " + Describe(cell) + ", beyond an integer's range; it reads as " + std::to_string(clamped);
+        return clamped;
+    }
+    return static_cast<int>(*whole);
+}
+
+std::optional<float> AsFloat(const Cell& cell, std::string& problem) {
+    std::optional<double> number;
+    if (cell.kind == SQLITE_FLOAT) number = cell.real;
+    if (cell.kind == SQLITE_INTEGER) number = static_cast<double>(cell.integer);
+    if (cell.kind == SQLITE_TEXT) number = ParseWhole<double>(cell.text);
+    if (number && FitsFloat(*number)) return static_cast<float>(*number);
+    problem = "holds " + Describe(cell) + ", not a float; it reads as 0 until it is set again";
+    return std::nullopt;
+}
+
+std::optional<std::string> AsString(const Cell& cell, std::string& problem) {
+    switch (cell.kind) {
+        case SQLITE_TEXT:
+            return cell.text;
+        case SQLITE_INTEGER:
+            return std::to_string(cell.integer);
+        case SQLITE_FLOAT:
+            // Floats are stored widened from float, so the float's shortest form is the one that was set.
+            return FitsFloat(cell.real) ? ShortestText(static_cast<float>(cell.real)) : ShortestText(cell.real);
+        default:
+            problem = "holds " + Describe(cell) + ", not a text; it reads as empty until it is set again";
+            return std::nullopt;
+    }
+}
+
+// Runs the get statement and reads the value column with `as`. A row of another type than asked for is read as a
+// clean conversion of its value when there is one; what cannot be read is reported once per key, and the row is
+// left as it is until the game sets the key again.
+template <typename T, typename As>
+T RunGet(std::string_view key, As as) {
     Connection& connection = Current();
     sqlite3_stmt* get = connection.get.get();
     sqlite3_bind_text(get, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     T value{};
+    std::string problem;
     const int rc = sqlite3_step(get);
     if (rc == SQLITE_ROW) {
-        if (Text(get, 0) == type) value = read(get);
+        if (auto read = as(ReadCell(get, 1), problem)) value = std::move(*read);
     } else if (rc != SQLITE_DONE) {
-        Log::Error("Cannot read \"" + std::string(key) + "\": " + sqlite3_errmsg(connection.db.get()));
+        Log::Error("Cannot read \"" + OneLine(key) + "\": " + sqlite3_errmsg(connection.db.get()));
     }
     sqlite3_reset(get);
     sqlite3_clear_bindings(get);
+    if (!problem.empty() && State().warned.emplace(key).second)
+        Log::Warning("The stored \"" + OneLine(key) + "\" " + problem);
     return value;
 }
 
 // The shortest decimal that reads back as the same float, so 0.1f dumps as 0.1 rather than 0.10000000149011612.
 double ShortestFloat(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    *result.ptr = '\0';
-    return std::strtod(buffer, nullptr);
+    return std::strtod(ShortestText(value).c_str(), nullptr);
 }
 
 }  // namespace
@@ -258,7 +350,7 @@ bool Store::Open(const std::filesystem::path& dataDir) {
     const std::filesystem::path path = dataDir / kFileName;
     OpenResult result = OpenFile(path);
     if (result.problem == OpenProblem::NotAStore) {
-        const std::filesystem::path moved = MoveAside(path, error);
+        const std::filesystem::path moved = BrokenFile::MoveAside(path, error, {"-wal", "-shm", "-journal"});
         if (error) {
             Log::Error("The store " + path.string() + " is unreadable (" + result.message +
                        ") and cannot be moved aside: " + error.message() +
@@ -285,6 +377,7 @@ void Store::OpenInMemory() {
 
 void Store::Close() {
     State().connection.reset();
+    State().warned.clear();
 }
 
 const std::filesystem::path& Store::FilePath() {
@@ -295,40 +388,47 @@ const std::filesystem::path& Store::FilePath() {
 void Store::SetInt(std::string_view key, int value) {
     Connection& connection = Current();
     sqlite3_bind_int(connection.set.get(), 3, value);
-    RunSet(connection, key, "int");
+    RunSet(connection, key, "int", State().observer ? nlohmann::json(value) : nlohmann::json());
 }
 
 int Store::GetInt(std::string_view key) {
-    return RunGet<int>(key, "int", [](sqlite3_stmt* row) { return sqlite3_column_int(row, 1); });
+    return RunGet<int>(key, AsInt);
 }
 
 void Store::SetFloat(std::string_view key, float value) {
     Connection& connection = Current();
     sqlite3_bind_double(connection.set.get(), 3, value);
-    RunSet(connection, key, "float");
+    RunSet(connection, key, "float", State().observer ? nlohmann::json(ShortestFloat(value)) : nlohmann::json());
 }
 
 float Store::GetFloat(std::string_view key) {
-    return RunGet<float>(key, "float",
-                         [](sqlite3_stmt* row) { return static_cast<float>(sqlite3_column_double(row, 1)); });
+    return RunGet<float>(key, AsFloat);
 }
 
 void Store::SetString(std::string_view key, std::string_view value) {
     Connection& connection = Current();
     sqlite3_bind_text(connection.set.get(), 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    RunSet(connection, key, "text");
+    RunSet(connection, key, "text", State().observer ? nlohmann::json(value) : nlohmann::json());
 }
 
 std::string Store::GetString(std::string_view key) {
-    return RunGet<std::string>(key, "text", [](sqlite3_stmt* row) { return Text(row, 1); });
+    return RunGet<std::string>(key, AsString);
 }
 
 void Store::DeleteAll() {
     Connection& connection = Current();
-    if (sqlite3_step(connection.deleteAll.get()) != SQLITE_DONE) {
-        Log::Error(std::string("Cannot delete the stored values: ") + sqlite3_errmsg(connection.db.get()));
-    }
+    const bool deleted = sqlite3_step(connection.deleteAll.get()) == SQLITE_DONE;
+    if (!deleted) Log::Error(std::string("Cannot delete the stored values: ") + sqlite3_errmsg(connection.db.get()));
     sqlite3_reset(connection.deleteAll.get());
+    if (deleted && State().changed) State().changed();
+}
+
+void Store::SetChangeListener(std::function<void()> listener) {
+    State().changed = std::move(listener);
+}
+
+void Store::ObserveSets(SetObserver observer) {
+    State().observer = observer;
 }
 
 nlohmann::json Store::Dump() {
@@ -342,7 +442,7 @@ nlohmann::json Store::Dump() {
     while (sqlite3_step(all.get()) == SQLITE_ROW) {
         const std::string key = Text(all.get(), 0), type = Text(all.get(), 1);
         if (type == "int") {
-            entries[key] = sqlite3_column_int(all.get(), 2);
+            entries[key] = sqlite3_column_int64(all.get(), 2);
         } else if (type == "float") {
             entries[key] = ShortestFloat(static_cast<float>(sqlite3_column_double(all.get(), 2)));
         } else {

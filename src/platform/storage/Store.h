@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,13 @@
 namespace qb {
 
 // The player's persistent key-value store: typed int, float and text values under case-sensitive keys, kept in the
-// SQLite file prefs.sqlite3 in the data folder. A missing key, or one read as another type than it holds, reads as
-// 0, 0.0f or "". Every set is committed before it returns, so a crash right after it loses nothing.
+// SQLite file prefs.sqlite3 in the data folder. A missing key reads as 0, 0.0f or "". Every set is committed before
+// it returns, so a crash right after it loses nothing.
+//
+// A row another tool left in another type is read as a clean conversion of its value (the text "42" or the float
+// 42.0 as the int 42, an int as a float or a text); one that has none reads as missing, with a warning once per
+// key, and stays as it is until the key is set. An integer beyond int's range (the column keeps 64 bits) reads
+// clamped to INT_MIN or INT_MAX, never wrapped.
 //
 // Until Open is called (and after Close) the values live in an in-memory store, which is what unit tests use.
 class Store {
@@ -35,8 +41,17 @@ public:
     static std::string GetString(std::string_view key);
     static void DeleteAll();
 
+    // Called after every change the store took (a set or DeleteAll), once it is committed; the browser's backend
+    // writes the file back to its persistent storage from here. nullptr removes it.
+    static void SetChangeListener(std::function<void()> listener);
+
     // Every entry as one JSON object, key -> value (a number for int and float, a string for text), keys sorted.
     static nlohmann::json Dump();
+
+    // Test hook for the crash tests: called for every set just before it is run (committed false) and again once
+    // it is committed (true), with the value as Dump gives it. Null stops it.
+    using SetObserver = void (*)(std::string_view key, const nlohmann::json& value, bool committed);
+    static void ObserveSets(SetObserver observer);
 };
 
 }  // namespace qb

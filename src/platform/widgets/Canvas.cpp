@@ -1,12 +1,64 @@
 #include "widgets/Canvas.h"
 
+#include <algorithm>
+
+#include "input/Input.h"
+#include "scene/Scene.h"
+#include "scene/SceneObject.h"
+
 namespace qb {
 
 void Canvas::Describe(Schema<Canvas>& s) {
     s.Field("referenceSize", &Canvas::referenceSize);
 }
 void Camera::Describe(Schema<Camera>& s) {
-    s.Field("size", &Camera::size).Field("background", &Camera::background);
+    s.Field("size", &Camera::size).Field("aspect", &Camera::aspect).Field("background", &Camera::background);
+}
+
+float Canvas::ScaleFor(int width, int height) const {
+    if (referenceSize.x <= 0 || referenceSize.y <= 0) return 1;
+    return std::min(width / referenceSize.x, height / referenceSize.y);
+}
+
+float Camera::ScaleFor(int width, int height) const {
+    const float half = size > 0 ? size : 960;
+    const float wide = aspect > 0 ? aspect : 1080.0f / 1920.0f;
+    return std::min(width / (2 * half * wide), height / (2 * half));
+}
+
+namespace {
+
+// Every rect of the subtree, inactive ones too, so a screen that shows later is already in place.
+void Fit(SceneObject& o, const LayoutArea& area, const LayoutArea& screen) {
+    LayoutArea inner = area;
+    if (auto* rect = o.Get<LayoutRect>()) inner = rect->Fit(area, screen);
+    for (size_t i = 0; i < o.children().size(); ++i)
+        Fit(*o.children()[i], inner, screen);
+}
+
+}  // namespace
+
+void Canvas::LayOut(Scene& scene, int width, int height) {
+    for (auto& root : scene.roots())
+        if (auto* canvas = root->Get<Canvas>()) canvas->LayOut(width, height);
+}
+
+void Canvas::LayOut(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    const float k = ScaleFor(width, height);
+    const Vec2 area{width / k, height / k};
+    const ScreenInsets in = Input::safeAreaInsets();
+    const LayoutArea screen{area - referenceSize, {0, 0}};
+    const LayoutArea safe{
+        {area.x - (in.left + in.right) / k - referenceSize.x, area.y - (in.top + in.bottom) / k - referenceSize.y},
+        {(in.left - in.right) / (2 * k), (in.bottom - in.top) / (2 * k)}};
+    if (laidOut_ && safe == safe_ && screen == screen_) return;
+    laidOut_ = true;
+    safe_ = safe;
+    screen_ = screen;
+    // The root itself stays at the origin: canvas space is its parent space.
+    for (size_t i = 0; i < object()->children().size(); ++i)
+        Fit(*object()->children()[i], safe_, screen_);
 }
 
 QB_REGISTER(Canvas);

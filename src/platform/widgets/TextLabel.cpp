@@ -1,5 +1,6 @@
 #include "widgets/TextLabel.h"
 
+#include "render/RichText.h"
 #include "widgets/Widget.h"
 
 namespace qb {
@@ -11,7 +12,18 @@ void TextLabel::Describe(Schema<TextLabel>& s) {
         .Field("align", &TextLabel::align)
         .Field("bold", &TextLabel::bold)
         .Field("wrap", &TextLabel::wrap)
-        .Field("size", &TextLabel::size);
+        .Field("size", &TextLabel::size)
+        .Field("richText", &TextLabel::richText)
+        .Field("bestFit", &TextLabel::bestFit);
+}
+
+const std::string& TextLabel::DrawnText() const {
+    if (richText) return text;
+    if (plainSource_ != text || plain_.empty()) {
+        plainSource_ = text;
+        plain_ = PlainText(text);
+    }
+    return plain_;
 }
 
 bool TextLabel::SetAnimated(std::string_view property, float value) {

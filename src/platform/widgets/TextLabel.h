@@ -22,8 +22,15 @@ public:
     bool bold = false;
     bool wrap = false;
     Vec2 size{400, 80};
+    bool richText = true;  // off: tags in the text are shown as they are (names that players typed)
+    bool bestFit = false;  // a line too wide for the box is drawn smaller to fit (never larger)
 
     TextAlign Alignment() const;
+    // The text as the renderer lays it out.
+    const std::string& DrawnText() const;
+
+private:
+    mutable std::string plainSource_, plain_;  // the last plain text and its escaped form, kept between frames
 };
 
 }  // namespace qb

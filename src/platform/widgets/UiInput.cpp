@@ -9,6 +9,7 @@
 #include "widgets/Image.h"
 #include "widgets/InputField.h"
 #include "widgets/LayoutRect.h"
+#include "widgets/ScrollRect.h"
 #include "widgets/Slider.h"
 #include "widgets/Widget.h"
 
@@ -18,7 +19,19 @@ namespace {
 
 Button* pressedButton = nullptr;
 Slider* draggedSlider = nullptr;
+ScrollRect* draggedScroll = nullptr;
+Vec2 lastScrollPoint;  // canvas units
 bool overControl = false;
+
+bool IsControl(const SceneObject& o) {
+    return o.Get<Button>() || o.Get<Slider>() || o.Get<InputField>() || o.Get<ScrollRect>();
+}
+
+bool Inside(const SceneObject& o, Vec2 fallback, Vec2 canvasPoint) {
+    WidgetRect r = RectOf(o, fallback);
+    Vec2 p = o.WorldToLocal(canvasPoint) - r.centre;
+    return p.x > -r.size.x / 2 && p.x < r.size.x / 2 && p.y > -r.size.y / 2 && p.y < r.size.y / 2;
+}
 
 // A touch target: an image that takes raycasts, or a control's own rectangle.
 bool IsTarget(const SceneObject& o, Vec2* fallback) {
@@ -26,7 +39,7 @@ bool IsTarget(const SceneObject& o, Vec2* fallback) {
         *fallback = img->size;
         return true;
     }
-    if (o.Get<LayoutRect>() && (o.Get<Button>() || o.Get<Slider>() || o.Get<InputField>())) {
+    if (o.Get<LayoutRect>() && IsControl(o)) {
         *fallback = {0, 0};
         return true;
     }
@@ -36,11 +49,9 @@ bool IsTarget(const SceneObject& o, Vec2* fallback) {
 void Collect(SceneObject& o, Vec2 canvasPoint, SceneObject*& top) {
     if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
     Vec2 fallback;
-    if (IsTarget(o, &fallback) && GroupStateOf(o).blocksRaycasts) {
-        WidgetRect r = RectOf(o, fallback);
-        Vec2 p = o.WorldToLocal(canvasPoint) - r.centre;
-        if (p.x > -r.size.x / 2 && p.x < r.size.x / 2 && p.y > -r.size.y / 2 && p.y < r.size.y / 2) top = &o;
-    }
+    if (IsTarget(o, &fallback) && GroupStateOf(o).blocksRaycasts && Inside(o, fallback, canvasPoint)) top = &o;
+    // What a scroll view does not show takes no touches.
+    if (auto* scroll = o.Get<ScrollRect>(); scroll && scroll->enabled() && !Inside(o, {0, 0}, canvasPoint)) return;
     for (auto& c : o.children())
         Collect(*c, canvasPoint, top);
 }
@@ -50,7 +61,7 @@ T* ControlAt(SceneObject* o) {
     for (; o; o = o->parent()) {
         if (auto* c = o->Get<T>(); c && c->IsActiveAndEnabled() && c->interactable && GroupStateOf(*o).interactable)
             return c;
-        if (o->Get<Button>() || o->Get<Slider>() || o->Get<InputField>()) return nullptr;  // another control's
+        if (IsControl(*o)) return nullptr;  // another control's
     }
     return nullptr;
 }
@@ -88,6 +99,7 @@ void UiInput::Process(Scene& scene, int width, int height) {
         pressedButton = nullptr;
     }
     if (draggedSlider && draggedSlider->object()->IsDestroyed()) draggedSlider = nullptr;
+    if (draggedScroll && draggedScroll->object()->IsDestroyed()) draggedScroll = nullptr;
     if (Input::touchCount() == 0) {
         overControl = false;
         return;
@@ -114,6 +126,10 @@ void UiInput::Process(Scene& scene, int width, int height) {
                 draggedSlider = s;
                 DragSlider(*s, canvasPoint);
             }
+            if (auto* s = ControlAt<ScrollRect>(top)) {
+                draggedScroll = s;
+                lastScrollPoint = canvasPoint;
+            }
             auto* field = ControlAt<InputField>(top);
             for (auto& r : scene.roots())
                 if (r->Get<Canvas>()) EndOtherEdits(*r, field);
@@ -123,6 +139,11 @@ void UiInput::Process(Scene& scene, int width, int height) {
         case TouchPhase::Moved:
         case TouchPhase::Stationary:
             if (draggedSlider) DragSlider(*draggedSlider, canvasPoint);
+            if (draggedScroll) {
+                const SceneObject& view = *draggedScroll->object();
+                draggedScroll->Drag(view.WorldToLocal(canvasPoint).y - view.WorldToLocal(lastScrollPoint).y);
+                lastScrollPoint = canvasPoint;
+            }
             if (pressedButton) pressedButton->pressed = ControlAt<Button>(top) == pressedButton;
             break;
         case TouchPhase::Ended:
@@ -130,6 +151,7 @@ void UiInput::Process(Scene& scene, int width, int height) {
             Button* b = pressedButton;
             pressedButton = nullptr;
             draggedSlider = nullptr;
+            draggedScroll = nullptr;
             if (b) {
                 b->pressed = false;
                 if (t.phase == TouchPhase::Ended && ControlAt<Button>(top) == b) b->Click();
@@ -146,6 +168,7 @@ bool UiInput::touchOverControl() {
 void UiInput::Reset() {
     pressedButton = nullptr;
     draggedSlider = nullptr;
+    draggedScroll = nullptr;
     overControl = false;
 }
 

@@ -7,7 +7,7 @@
 namespace qb {
 
 WidgetRect RectOf(const SceneObject& o, Vec2 fallback) {
-    if (auto* r = o.Get<LayoutRect>()) return {r->LocalCentre(), r->size};
+    if (auto* r = o.Get<LayoutRect>()) return {r->LocalCentre(), r->currentSize()};
     return {{0, 0}, fallback};
 }
 

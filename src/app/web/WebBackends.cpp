@@ -1,0 +1,59 @@
+#include "app/web/WebBackends.h"
+
+#include "audio/Audio.h"
+#include "device/AdNetwork.h"
+#include "device/Analytics.h"
+#include "device/Notifications.h"
+#include "headless/ScriptedInput.h"
+#include "input/Input.h"
+#include "local/LocalAdNetwork.h"
+#include "local/LocalAnalytics.h"
+#include "net/Http.h"
+#include "scene/Resources.h"
+#include "web/WebAudio.h"
+#include "web/WebHttpBackend.h"
+#include "web/WebInput.h"
+#include "web/WebNotifications.h"
+#include "web/WebStorage.h"
+#include "web/WebVideo.h"
+
+namespace quobble {
+
+WebBackends::WebBackends() = default;
+
+WebBackends::~WebBackends() {
+    qb::WebStorage::Stop();
+    input_.reset();
+    qb::Video::Set(nullptr);
+    qb::Audio::SetBackend(nullptr);
+}
+
+void WebBackends::Open(const Options& o, bool scripted) {
+    auto video = std::make_unique<qb::WebVideo>(qb::Resources::Root());
+    video->Preload();
+    video_ = video.get();
+    qb::Video::Set(std::move(video));
+    qb::Audio::SetBackend(std::make_unique<qb::WebAudio>());
+
+    if (scripted) {
+        auto scriptedInput = std::make_unique<qb::ScriptedInput>();
+        scripted_ = scriptedInput.get();
+        input_ = std::move(scriptedInput);
+    } else {
+        input_ = std::make_unique<qb::WebInput>(*video_);
+    }
+
+    qb::Http::SetBackend(std::make_unique<qb::WebHttpBackend>());
+    qb::AdNetwork::Set(std::make_unique<qb::LocalAdNetwork>(o.ads));
+    qb::Analytics::Set(std::make_unique<qb::LocalAnalytics>(qb::WebStorage::kDataDir));
+    qb::Notifications::Set(std::make_unique<qb::WebNotifications>());
+    qb::WebStorage::Start();
+}
+
+void WebBackends::BeginFrame() {
+    const qb::WebLetterbox& box = video_->FitPage();
+    qb::Input::SetScreenSize(box.width, box.height);
+    input_->Advance();
+}
+
+}  // namespace quobble

@@ -1,0 +1,13 @@
+// The page hooks of WebRunner (linked with --js-library).
+mergeInto(LibraryManager.library, {
+    qb_page_started: function() {
+        if (Module.qbStarted) Module.qbStarted();
+    },
+
+    qb_page_exit: function(code) {
+        console.log('quobble: exit ' + code);
+        if (Module.qbExit) Module.qbExit(code);
+    },
+
+    qb_page_driven: function() { return Module.qbDriver ? 1 : 0; },
+});

@@ -1,0 +1,93 @@
+// Loads the game: downloads the module and its packed resources with one progress bar, hands them to the module,
+// and turns the page's address into the game's command line:
+//   index.html?seed=1&now=2026-12-23%2012:00:00&dump-state      --seed 1 --now "..." --dump-state
+//   &script=<JSON lines>                                        the script's text itself (--script)
+//   &driver=1                                                   a test takes the screenshots (the run waits)
+'use strict';
+
+(function() {
+const loading = document.getElementById('loading');
+const bar = document.getElementById('bar');
+const status = document.getElementById('status');
+
+const args = [];
+let script;
+let driver = false;
+for (const [key, value] of new URLSearchParams(location.search)) {
+    if (key === 'script') {
+        script = value;
+        args.push('--script', '/tmp/script.jsonl');
+    } else if (key === 'driver') {
+        driver = value !== '0';
+    } else {
+        args.push('--' + key);
+        if (value !== '') args.push(value);
+    }
+}
+
+const fail = (message) => {
+    loading.classList.remove('gone');
+    loading.classList.add('failed');
+    status.textContent = message;
+};
+
+// Every file's bytes, with the sizes from the replies' headers for the bar.
+const files = ['quobble.js', 'quobble.wasm', 'quobble.data'];
+const loaded = new Map(), total = new Map();
+const progress = () => {
+    let have = 0, want = 0;
+    for (const f of files) {
+        have += loaded.get(f) || 0;
+        want += total.get(f) || 0;
+    }
+    if (want > 0) {
+        bar.style.width = Math.min(100, (100 * have) / want).toFixed(1) + '%';
+        status.textContent = 'Loading ' + (have / 1048576).toFixed(1) + ' / ' + (want / 1048576).toFixed(1) + ' MB';
+    }
+};
+const download = async (file) => {
+    const reply = await fetch(file);
+    if (!reply.ok) throw new Error(file + ': ' + reply.status + ' ' + reply.statusText);
+    total.set(file, Number(reply.headers.get('Content-Length')) || 0);
+    const reader = reply.body.getReader();
+    const chunks = [];
+    let size = 0;
+    for (;;) {
+        const {done, value} = await reader.read();
+        if (done) break;
+        chunks.push(value);
+        size += value.length;
+        loaded.set(file, size);
+        progress();
+    }
+    const bytes = new Uint8Array(size);
+    let at = 0;
+    for (const c of chunks) {
+        bytes.set(c, at);
+        at += c.length;
+    }
+    return bytes.buffer;
+};
+
+Promise.all(files.map(download)).then(([code, wasm, data]) => {
+    status.textContent = 'Starting…';
+    window.Module = {
+        arguments: args,
+        qbScript: script,
+        qbDriver: driver,
+        wasmBinary: wasm,
+        getPreloadedPackage: (name) => (name.endsWith('quobble.data') ? data : null),
+        print: (text) => console.log(text),
+        printErr: (text) => console.warn(text),
+        qbStarted: () => loading.classList.add('gone'),
+        qbExit: (code) => {
+            document.documentElement.dataset.exit = String(code);
+            if (code !== 0) fail('The game stopped (exit ' + code + '); the console says why.');
+        },
+        onAbort: (what) => fail('The game stopped: ' + what),
+    };
+    const tag = document.createElement('script');
+    tag.src = URL.createObjectURL(new Blob([code], {type: 'text/javascript'}));
+    document.body.appendChild(tag);
+}, (error) => fail('Cannot load the game: ' + error.message));
+})();

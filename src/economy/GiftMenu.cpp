@@ -1,0 +1,119 @@
+#include "GiftMenu.h"
+
+#include "anim/Clips.h"
+#include "core/Initialization.h"
+#include "economy/Rewards.h"
+#include "economy/Tools.h"
+#include "scene/SceneObject.h"
+#include "services/AdMob.h"
+#include "services/BuiltinAds.h"
+#include "storage/Store.h"
+#include "widgets/TextLabel.h"
+
+namespace quobble {
+
+namespace {
+const Gifts* Config() {
+    return Initialization::data ? &Initialization::data->gifts : nullptr;
+}
+void Show(qb::SceneObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+}  // namespace
+
+void GiftMenu::Describe(qb::Schema<GiftMenu>& s) {
+    s.Field("getReward", &GiftMenu::getReward)
+        .Field("adReward", &GiftMenu::adReward)
+        .Field("doubleReward", &GiftMenu::doubleReward)
+        .Field("giftTimerUI", &GiftMenu::giftTimerUI)
+        .Field("frameAnim", &GiftMenu::frameAnim);
+    s.Message("Open", &GiftMenu::Open)
+        .Message("Reward", &GiftMenu::Reward)
+        .Message("AdReward", &GiftMenu::AdReward)
+        .Message("SetDoubleAdReward", &GiftMenu::SetDoubleAdReward);
+}
+
+void GiftMenu::Awake() {
+    instance = this;
+}
+
+void GiftMenu::Start() {
+    giftTimer = qb::Store::GetFloat("GiftTimer");
+    if (AdRewardOffered()) Show(adReward, true);
+    Tools::StartTimer();
+}
+
+bool GiftMenu::AdRewardOffered() {
+    const Data* data = Initialization::data.get();
+    return data && data->gifts.showAdReward && data->active.builtinAds;
+}
+
+void GiftMenu::SetGiftAvailable(bool state) {
+    const Gifts* gifts = Config();
+    Show(getReward, state);
+    // The early video is offered on the same two switches as at the panel's start.
+    if (AdRewardOffered()) Show(adReward, !state);
+    if (gifts && gifts->showDoubleReward) Show(doubleReward, state);
+    if (giftTimerUI) giftTimerUI->SetEnabled(!state);
+    // An open panel follows the gift: a countdown that runs out under the player's eyes unlocks the frame.
+    if (frameAnim && frameAnim->IsPlaying()) ShowFrame(state);
+}
+
+void GiftMenu::Open() {
+    ShowFrame(!(giftTimerUI && giftTimerUI->enabled()));
+}
+
+void GiftMenu::ShowFrame(bool available) {
+    if (frameAnim) frameAnim->Play(available ? "GiftAvailable" : "GiftLocked");
+}
+
+void GiftMenu::Reward() {
+    const Gifts* gifts = Config();
+    Rewards::ShowReward(gifts ? gifts->rewardAmount : 0);
+    ResetTimer();
+    UpdateAchievements();
+}
+
+void GiftMenu::ResetTimer() {
+    object()->StopAllRoutines();
+    SetGiftAvailable(false);
+    const Gifts* gifts = Config();
+    giftTimer = static_cast<float>((gifts ? gifts->durationInMinutes : 0) * 60);
+    Tools::StartTimer();
+}
+
+void GiftMenu::UpdateAchievements() {
+    Tools::AchievementIncrease("Gift Time!");
+    Tools::AchievementIncrease("Because You Are Special!");
+    Tools::AchievementIncrease("Every Day Like My Birthday!");
+}
+
+void GiftMenu::AdReward() {
+    RequestVideo(1);
+}
+
+void GiftMenu::SetDoubleAdReward() {
+    RequestVideo(2);
+}
+
+void GiftMenu::RequestVideo(int amount) {
+    if (AdMob::RequestRewardedVideo()) object()->StartRoutine(CheckAdState(amount), "CheckAdState");
+    UpdateAchievements();
+}
+
+qb::Routine GiftMenu::CheckAdState(int amount) {
+    co_await qb::WaitSeconds(1);
+    if (!BuiltinAds::adIsFinished && !AdMob::adIsFinished) {
+        object()->StartRoutine(CheckAdState(amount), "CheckAdState");
+        co_return;
+    }
+    const Gifts* gifts = Config();
+    Rewards::ShowReward(amount * (gifts ? gifts->rewardAmount : 0));
+    ResetTimer();
+    BuiltinAds::adIsFinished = false;
+    AdMob::adIsFinished = false;
+}
+
+QB_REGISTER(GiftMenu);
+
+}  // namespace quobble

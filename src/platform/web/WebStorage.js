@@ -1,0 +1,31 @@
+// The page side of WebStorage (linked with --js-library). Destructuring is avoided: emscripten 3.1.6's optimiser
+// mangles it.
+mergeInto(LibraryManager.library, {
+    qb_storage_persist: function() {
+        const s = Module.qbStorage || (Module.qbStorage = {syncing: false, again: false, changes: 0, saved: 0});
+        ++s.changes;
+        document.documentElement.dataset.store = 'saving';
+        const run = () => {
+            s.syncing = true;
+            const upTo = s.changes;
+            FS.syncfs(false, (error) => {
+                s.syncing = false;
+                if (error)
+                    console.error('quobble: cannot save the store: ' + error);
+                else
+                    s.saved = upTo;
+                if (s.again) {
+                    s.again = false;
+                    run();
+                } else if (s.saved === s.changes) {
+                    document.documentElement.dataset.store = 'saved';
+                    console.log('quobble: store saved');
+                }
+            });
+        };
+        if (s.syncing)
+            s.again = true;
+        else
+            run();
+    },
+});

@@ -1,0 +1,243 @@
+// The page side of WebVideo (linked with --js-library). Destructuring is avoided: emscripten 3.1.6's optimiser mangles
+// it.
+mergeInto(LibraryManager.library, {
+    qb_video_init: function(root) {
+        const canvas = document.getElementById('canvas');
+        const v = Module.qbVideo = {
+            canvas: canvas,
+            ctx: canvas.getContext('2d', {alpha: false}),
+            root: UTF8ToString(root),
+            decoded: new Map(),  // path -> {image, width, height, svg} or null when it cannot be decoded
+            pending: 0,
+            sprites: [],
+            rasters: new Map(),
+            frame: 1,
+            ox: 0,
+            oy: 0,
+            width: 0,
+            height: 0,
+            clipped: false,
+        };
+        v.decode = function(path) {
+            if (v.decoded.has(path)) return;
+            const file = path.startsWith('/') ? path : v.root + '/' + path;
+            let bytes;
+            try {
+                bytes = FS.readFile(file);
+            } catch (e) {
+                v.decoded.set(path, null);
+                return;
+            }
+            const svg = /\.svg$/i.test(path);
+            const url = URL.createObjectURL(new Blob([bytes], {type: svg ? 'image/svg+xml' : 'image/png'}));
+            const image = new Image();
+            v.decoded.set(path, undefined);
+            ++v.pending;
+            image.src = url;
+            image.decode()
+                .then(
+                    () => {
+                        v.decoded.set(
+                            path, {image: image, width: image.naturalWidth, height: image.naturalHeight, svg: svg});
+                    },
+                    () => {
+                        v.decoded.set(path, null);
+                    })
+                .finally(() => {
+                    --v.pending;
+                    URL.revokeObjectURL(url);
+                });
+        };
+        v.preload = function(folder) {
+            const walk = (dir, relative) => {
+                let names = [];
+                try {
+                    names = FS.readdir(dir);
+                } catch (e) {
+                    return;
+                }
+                for (const name of names) {
+                    if (name === '.' || name === '..') continue;
+                    const path = dir + '/' + name, rel = relative + '/' + name;
+                    if (FS.isDir(FS.stat(path).mode))
+                        walk(path, rel);
+                    else if (/\.(svg|png)$/i.test(name))
+                        v.decode(rel);
+                }
+            };
+            walk(v.root + '/' + folder, folder);
+        };
+        v.surface = function(width, height) {
+            const c = document.createElement('canvas');
+            c.width = width;
+            c.height = height;
+            return c;
+        };
+        // A kept raster by key, made by draw(ctx) at that size when missing; the least recently used half goes when
+        // there are too many.
+        v.raster = function(key, width, height, draw) {
+            let r = v.rasters.get(key);
+            if (!r) {
+                if (v.rasters.size >= 256) {
+                    const ages = Array.from(v.rasters.values(), (x) => x.used).sort((a, b) => a - b);
+                    const cutoff = ages[ages.length >> 1];
+                    v.rasters.forEach((x, k) => {
+                        if (x.used <= cutoff) v.rasters.delete(k);
+                    });
+                }
+                // Drawn once into a fixed bitmap where the browser can: a canvas may keep an SVG drawn on it as vectors
+                // and render them again whenever it is drawn.
+                const offscreen = typeof OffscreenCanvas !== 'undefined';
+                const surface = offscreen ? new OffscreenCanvas(width, height) : v.surface(width, height);
+                draw(surface.getContext('2d'), width, height);
+                r = {surface: offscreen ? surface.transferToImageBitmap() : surface, used: 0};
+                v.rasters.set(key, r);
+            }
+            r.used = v.frame;
+            return r.surface;
+        };
+    },
+
+    qb_video_preload: function() { Module.qbVideo.preload('Sprites'); },
+
+    qb_video_pending: function() { return Module.qbVideo.pending; },
+
+    qb_video_fit: function(out) {
+        const v = Module.qbVideo;
+        const ratio = window.devicePixelRatio || 1;
+        const width = Math.max(1, Math.round(v.canvas.clientWidth * ratio));
+        const height = Math.max(1, Math.round(v.canvas.clientHeight * ratio));
+        if (v.canvas.width !== width || v.canvas.height !== height) {
+            v.canvas.width = width;
+            v.canvas.height = height;
+            v.clipped = false;
+        }
+        HEAP32[out >> 2] = width;
+        HEAP32[(out >> 2) + 1] = height;
+    },
+
+    qb_video_clear: function(x, y, width, height, r, g, b) {
+        const v = Module.qbVideo, ctx = v.ctx;
+        if (v.clipped) ctx.restore();
+        v.ox = x;
+        v.oy = y;
+        v.width = width;
+        v.height = height;
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.globalAlpha = 1;
+        ctx.globalCompositeOperation = 'source-over';
+        ctx.imageSmoothingEnabled = true;
+        ctx.imageSmoothingQuality = 'medium';
+        if (width !== v.canvas.width || height !== v.canvas.height) {
+            ctx.fillStyle = '#000';
+            ctx.fillRect(0, 0, v.canvas.width, v.canvas.height);
+        }
+        ctx.fillStyle = 'rgb(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ')';
+        ctx.fillRect(x, y, width, height);
+        ctx.save();
+        ctx.beginPath();
+        ctx.rect(x, y, width, height);
+        ctx.clip();
+        v.clipped = true;
+    },
+
+    qb_video_present: function() {
+        const v = Module.qbVideo;
+        if (v.clipped) v.ctx.restore();
+        v.clipped = false;
+        ++v.frame;
+    },
+
+    // 1 ready, 0 still decoding, -1 missing; width and height go to out.
+    qb_video_sprite: function(id, path, out) {
+        const v = Module.qbVideo;
+        const p = UTF8ToString(path);
+        if (!v.decoded.has(p)) v.decode(p);
+        const d = v.decoded.get(p);
+        if (d === undefined) return 0;
+        if (d === null) return -1;
+        v.sprites[id] = d;
+        HEAP32[out >> 2] = d.width;
+        HEAP32[(out >> 2) + 1] = d.height;
+        return 1;
+    },
+
+    qb_video_draw_sprite: function(id, cx, cy, w, h, degrees, r, g, b, a) {
+        const v = Module.qbVideo, ctx = v.ctx, s = v.sprites[id];
+        if (!s) return;
+        const aw = Math.abs(w), ah = Math.abs(h);
+        let source = s.image, key = id;
+        if (s.svg) {
+            // Rasters come in 8-pixel steps. While a sprite's size keeps changing (a panel that grows) it is rasterised
+            // in steps of an eighth of an octave instead, and drawn a little smaller, so that an animation does not
+            // make a new raster every frame; three frames after it rests it gets its own size again.
+            const fine = (px) => Math.min(Math.ceil(Math.min(Math.max(Math.ceil(px), 1), 4096) / 8) * 8, 4096);
+            const coarse = (px) => fine(Math.pow(2, Math.ceil(Math.log2(Math.max(px, 1)) * 8) / 8));
+            let bw = fine(aw), bh = fine(ah);
+            if (s.size !== bw * 8192 + bh) {
+                s.size = bw * 8192 + bh;
+                s.resized = v.frame;
+            }
+            if (v.frame - s.resized < 3) {
+                bw = coarse(aw);
+                bh = coarse(ah);
+            }
+            key = id + ':' + bw + 'x' + bh;
+            source = v.raster(key, bw, bh, (c, cw, ch) => c.drawImage(s.image, 0, 0, cw, ch));
+        }
+        if (r < 1 || g < 1 || b < 1) {
+            const colour = 'rgb(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ')';
+            const plain = source;
+            source = v.raster(key + '*' + colour, plain.width, plain.height, (c, cw, ch) => {
+                c.drawImage(plain, 0, 0);
+                c.globalCompositeOperation = 'multiply';
+                c.fillStyle = colour;
+                c.fillRect(0, 0, cw, ch);
+                c.globalCompositeOperation = 'destination-in';
+                c.drawImage(plain, 0, 0);
+            });
+        }
+        ctx.setTransform(1, 0, 0, 1, v.ox + cx, v.oy + cy);
+        if (degrees !== 0) ctx.rotate(-degrees * Math.PI / 180);
+        if (w < 0 || h < 0) ctx.scale(w < 0 ? -1 : 1, h < 0 ? -1 : 1);
+        ctx.globalAlpha = a;
+        ctx.drawImage(source, -aw / 2, -ah / 2, aw, ah);
+    },
+
+    qb_video_draw_rect: function(cx, cy, w, h, degrees, r, g, b, a) {
+        const v = Module.qbVideo, ctx = v.ctx;
+        const aw = Math.abs(w), ah = Math.abs(h);
+        ctx.setTransform(1, 0, 0, 1, v.ox + cx, v.oy + cy);
+        if (degrees !== 0) ctx.rotate(-degrees * Math.PI / 180);
+        ctx.globalAlpha = 1;
+        ctx.fillStyle =
+            'rgba(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ',' + a + ')';
+        ctx.fillRect(-aw / 2, -ah / 2, aw, ah);
+    },
+
+    qb_video_read: function(width, height, out) {
+        const v = Module.qbVideo;
+        const data = v.ctx.getImageData(v.ox, v.oy, width, height).data;
+        for (let i = 0, n = width * height; i < n; ++i) {
+            const p = i * 4;
+            HEAPU32[(out >> 2) + i] = ((data[p] << 24) | (data[p + 1] << 16) | (data[p + 2] << 8) | data[p + 3]) >>> 0;
+        }
+    },
+
+    qb_video_save_png: function(file) {
+        const v = Module.qbVideo;
+        try {
+            const crop = v.surface(v.width, v.height);
+            crop.getContext('2d').drawImage(v.canvas, v.ox, v.oy, v.width, v.height, 0, 0, v.width, v.height);
+            const url = crop.toDataURL('image/png');
+            const text = atob(url.substring(url.indexOf(',') + 1));
+            const bytes = new Uint8Array(text.length);
+            for (let i = 0; i < text.length; ++i)
+                bytes[i] = text.charCodeAt(i);
+            FS.writeFile(UTF8ToString(file), bytes);
+            return 1;
+        } catch (e) {
+            return 0;
+        }
+    },
+});

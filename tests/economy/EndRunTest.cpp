@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "GameRun.h"
+#include "storage/Store.h"
+
+using qb::test::CountLines;
+using qb::test::DumpsEvery;
+using qb::test::Outcome;
+using qb::test::RunGame;
+using qb::test::Session;
+using qb::test::Step;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kFrom = 5;
+constexpr double kStep = 0.25;
+constexpr int kCoinsToGetBonus = 5;
+
+// The shipped game with the designers' bonus switched to "always, from 5 coins", so the run below is offered it
+// whatever the draw: the shipped content linked in, the record copied with that change.
+struct TempFolder {
+    fs::path path;
+    ~TempFolder() { fs::remove_all(path); }
+};
+fs::path BonusResources() {
+    static const TempFolder dir = [] {
+        const fs::path d = fs::temp_directory_path() / ("quobble-bonus-resources-" + std::to_string(getpid()));
+        fs::remove_all(d);
+        fs::create_directories(d / "Data");
+        const fs::path shipped = QUOBBLE_RESOURCES_DIR;
+        for (const auto& e : fs::directory_iterator(shipped))
+            if (e.path().filename() != "Data") fs::create_directory_symlink(e.path(), d / e.path().filename());
+        fs::create_symlink(shipped / "Data/Data.schema.json", d / "Data/Data.schema.json");
+        std::ifstream in(shipped / "Data/Data.json");
+        nlohmann::json record = nlohmann::json::parse(in);
+        record["bonus"]["bonusChance"] = 1;
+        record["bonus"]["coinsToGetBonus"] = kCoinsToGetBonus;
+        std::ofstream(d / "Data/Data.json") << record.dump(2);
+        return TempFolder{d};
+    }();
+    return dir.path;
+}
+
+// Play, then lane changes that pick up six coins before the vehicle crashes; the continue offer then runs out.
+std::vector<std::string> SteeredRun() {
+    std::vector<std::string> s = {Step(4, R"("do": "click", "target": "Play")")};
+    for (auto [t, dir] :
+         std::vector<std::pair<double, const char*>>{{8, "down"}, {20, "up"}, {22.5, "down"}, {23.5, "up"}, {26, "up"}})
+        s.push_back(Step(t, std::string(R"("do": "swipe", "dir": ")") + dir + "\""));
+    return s;
+}
+
+Session Steered(const std::string& name, double seconds, const std::vector<std::string>& steps,
+                const std::string& options) {
+    Session s{name, SteeredRun(), seconds, 1, options, {}, BonusResources()};
+    s.script.insert(s.script.end(), steps.begin(), steps.end());
+    for (auto& d : DumpsEvery(kFrom, seconds, kStep))
+        s.script.push_back(d);
+    return s;
+}
+
+double TimeOf(size_t dump) {
+    return kFrom + kStep * static_cast<double>(dump);
+}
+const nlohmann::json& At(const Outcome& run, double t) {
+    return run.dumps.at(static_cast<size_t>((t - kFrom) / kStep + 0.5));
+}
+bool Offered(const nlohmann::json& dump) {
+    return dump["openPanels"] == nlohmann::json::array({"Bonus Panel"});
+}
+
+// When the end screen of the steered run opened the offer, and the state then.
+struct Offer {
+    double at = 0;
+    nlohmann::json state;
+};
+const Offer& FindOffer() {
+    static const Offer offer = [] {
+        const Outcome run = RunGame(Steered("bonus-find", 70, {}, ""));
+        EXPECT_EQ(run.status, 0);
+        for (size_t i = 0; i < run.dumps.size(); ++i)
+            if (Offered(run.dumps[i])) return Offer{TimeOf(i), run.dumps[i]};
+        ADD_FAILURE() << "the steered run never reached the bonus offer";
+        return Offer{};
+    }();
+    return offer;
+}
+
+// Every key the store file holds once the game has quit.
+nlohmann::json StoreAfter(const fs::path& data) {
+    qb::Store::Open(data);
+    nlohmann::json keys = qb::Store::Dump();
+    qb::Store::Close();
+    qb::Store::OpenInMemory();
+    return keys;
+}
+
+std::string Tap(double t, const std::string& target) {
+    return Step(t, R"("do": "click", "target": ")" + target + "\"");
+}
+// A tap on the advert's own close control, for a network that shows one.
+std::string CloseAd(double t) {
+    return Step(t, R"("do": "click", "target": "CloseAd", "optional": true)");
+}
+
+// The whole game: a run that picks up coins and crashes, its end screen offering the bonus, the video watched, the
+// dead menu; the run's score, best and coins on the screen, and in the store after the game has quit.
+TEST(EndRun, AWatchedBonusVideoDoublesTheRunsCoinsAndTheStoreKeepsThem) {
+    const Offer& offer = FindOffer();
+    ASSERT_GT(offer.at, 0);
+    const int earned = offer.state["coins"];
+    const int score = offer.state["score"];
+    ASSERT_GE(earned, kCoinsToGetBonus) << "the steering no longer picks up enough coins";
+    EXPECT_EQ(offer.state["screen"], "end");
+    EXPECT_EQ(offer.state["highscore"], score);
+
+    const fs::path data = fs::temp_directory_path() / ("quobble-bonus-data-" + std::to_string(getpid()));
+    fs::remove_all(data);
+    Session s = Steered("bonus-video", offer.at + 9,
+                        {Tap(offer.at + 1, "CollectBonus"), CloseAd(offer.at + 4.5), CloseAd(offer.at + 5)}, "");
+    s.dataDir = data;
+    const Outcome run = RunGame(s);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_TRUE(Offered(At(run, offer.at + 0.75)));
+    EXPECT_EQ(At(run, offer.at + 0.75)["coins"], earned) << "nothing paid before the video";
+    const auto& last = run.dumps.back();
+    EXPECT_EQ(last["screen"], "end");
+    EXPECT_TRUE(last["openPanels"].empty()) << last["openPanels"];
+    EXPECT_EQ(last["coins"], 2 * earned);
+    EXPECT_EQ(last["score"], score);
+    EXPECT_EQ(last["highscore"], score);
+    EXPECT_EQ(CountLines(run.log, "Video has been completed. Rewarding player."), 1);
+    EXPECT_EQ(CountLines(run.log, "Coins added: " + std::to_string(earned) + " Total: " + std::to_string(2 * earned)),
+              1);
+
+    const nlohmann::json store = StoreAfter(data);
+    fs::remove_all(data);
+    EXPECT_EQ(store["Wallet"], 2 * earned);
+    EXPECT_EQ(store["Highscore"], score);
+    EXPECT_EQ(store["Deaths"], 1);
+    EXPECT_EQ(store["RewardedVideoType"], 1) << "the engine's own video, the next from the network";
+}
+
+// Videos closed before their end pay nothing: the offer stays until the player declines it, and the run's coins are
+// all the wallet keeps.
+TEST(EndRun, WithVideosClosedEarlyNothingIsPaidAndDecliningGoesOn) {
+    const Offer& offer = FindOffer();
+    ASSERT_GT(offer.at, 0);
+    const int earned = offer.state["coins"];
+    const fs::path data = fs::temp_directory_path() / ("quobble-bonus-skip-" + std::to_string(getpid()));
+    fs::remove_all(data);
+    Session s = Steered("bonus-skip", offer.at + 10,
+                        {Tap(offer.at + 1, "CollectBonus"), CloseAd(offer.at + 4.5), Tap(offer.at + 7, "Decline")},
+                        "--ads skip");
+    s.dataDir = data;
+    const Outcome run = RunGame(s);
+    ASSERT_EQ(run.status, 0);
+    const auto& waiting = At(run, offer.at + 6.5);
+    EXPECT_TRUE(Offered(waiting)) << waiting["openPanels"];
+    EXPECT_EQ(waiting["coins"], earned);
+    const auto& last = run.dumps.back();
+    EXPECT_TRUE(last["openPanels"].empty()) << last["openPanels"];
+    EXPECT_EQ(last["coins"], earned);
+    EXPECT_EQ(CountLines(run.log, "Video has been completed."), 0);
+    const nlohmann::json store = StoreAfter(data);
+    fs::remove_all(data);
+    EXPECT_EQ(store["Wallet"], earned);
+    EXPECT_EQ(store["Deaths"], 1);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "anim/Clips.h"
+#include "core/Initialization.h"
+#include "device/AdNetwork.h"
+#include "device/EngineAds.h"
+#include "input/Input.h"
+#include "local/LocalAdNetwork.h"
+#include "local/LocalAdOverlay.h"
+#include "net/Network.h"
+#include "render/View.h"
+#include "scene/Engine.h"
+#include "scene/Resources.h"
+#include "scene/SceneObject.h"
+#include "scene/Shared.h"
+#include "storage/Store.h"
+#include "time/Clock.h"
+#include "widgets/Canvas.h"
+#include "widgets/Image.h"
+#include "widgets/Widget.h"
+
+namespace {
+
+// An object's rectangle on the screen in output pixels: top and bottom, y down.
+struct Span {
+    double top, bottom;
+};
+
+Span OnScreen(const qb::SceneObject& o, int w, int h) {
+    qb::Vec2 fallback{100, 100};
+    if (auto* img = o.Get<qb::Image>()) fallback = img->size;
+    const qb::WidgetRect r = qb::RectOf(o, fallback);
+    const qb::Affine m = qb::View::ToPixels(o, w, h);
+    const double a = m.Apply(o.LocalToWorld(r.centre - r.size * 0.5)).y;
+    const double b = m.Apply(o.LocalToWorld(r.centre + r.size * 0.5)).y;
+    return {std::min(a, b), std::max(a, b)};
+}
+
+// The shipped main scene of a returning player with the local ad network on, online, once its banner shows.
+struct BannerScene {
+    BannerScene(int width, int height) : w(width), h(height) {
+        qb::SharedValues::ResetAll();
+        qb::Store::OpenInMemory();
+        qb::Clock::UseSimulated(*qb::DateTime::Parse("2026-12-23 12:00:00"));
+        qb::Store::SetString("DailyGiftPreviousTime", "2026-12-23 12:00:00");
+        qb::Input::Reset();
+        qb::Input::SetScreenSize(w, h);
+        qb::Network::SetReachability(qb::Reachability::ViaLocalAreaNetwork);
+        qb::Resources::SetRoot(QUOBBLE_RESOURCES_DIR);
+        auto ads = std::make_unique<qb::LocalAdNetwork>("fill");
+        network = ads.get();
+        qb::AdNetwork::Set(std::move(ads));
+        engine.LoadScene("Quobble");
+        Run(1.5);
+    }
+    ~BannerScene() {
+        engine.Adopt(nullptr);
+        qb::AdNetwork::Set(nullptr);
+        qb::SharedValues::ResetAll();
+        qb::Input::Reset();
+    }
+    void Run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            network->Update(1.0 / 60);
+            qb::Canvas::LayOut(*engine.scene(), w, h);
+            engine.Step(1.0 / 60);
+        }
+    }
+    Span Rect(const std::string& path) { return OnScreen(*engine.scene()->Root("Canvas")->Find(path), w, h); }
+
+    int w, h;
+    qb::Engine engine;
+    qb::LocalAdNetwork* network = nullptr;
+};
+
+// The banner takes the bottom strip of every portrait screen, and every control of the menu and of a run sits
+// wholly above it, so none is ever under the advert.
+TEST(AdBannerLayout, EveryControlStaysAboveTheBannerOnEveryScreen) {
+    const int sizes[][2] = {{540, 960}, {1080, 2400}, {1536, 2048}, {1200, 1600}, {1080, 2520}};
+    const char* menu[] = {"ScreenChanger/Menu/Play",       "ScreenChanger/Menu/Achievements",
+                          "ScreenChanger/Menu/Challenges", "ScreenChanger/Menu/Gifts",
+                          "ScreenChanger/Menu/Shop",       "ScreenChanger/Menu/Social/Instagram"};
+    for (const auto& size : sizes) {
+        const std::string name = std::to_string(size[0]) + "x" + std::to_string(size[1]);
+        BannerScene s(size[0], size[1]);
+        ASSERT_TRUE(s.network->overlay().bannerShown()) << name;
+        const Span banner = OnScreen(*s.network->overlay().root()->Find("Ad Banner"), s.w, s.h);
+        EXPECT_NEAR(banner.bottom, s.h, 1) << name;
+        EXPECT_NEAR(banner.bottom - banner.top, qb::Input::safeAreaInsets().bottom, 1) << name;
+        for (const char* path : menu)
+            EXPECT_LE(s.Rect(path).bottom, banner.top + 0.5) << name << " " << path;
+        for (const char* clip : {"LeftInGame", "JumpInGame", "RightInGame"})
+            s.engine.scene()
+                ->Root("Canvas")
+                ->Find(std::string("ScreenChanger/Controls/") +
+                       std::string(clip).substr(0, std::string(clip).find("In")))
+                ->Get<qb::Clips>()
+                ->Play(clip);
+        s.Run(0.5);
+        for (const char* path :
+             {"ScreenChanger/Controls/Left", "ScreenChanger/Controls/Jump", "ScreenChanger/Controls/Right"}) {
+            const Span r = s.Rect(path);
+            EXPECT_LE(r.bottom, banner.top + 0.5) << name << " " << path;
+            EXPECT_GE(r.top, 0) << name << " " << path;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,408 @@
+#include "services/LeaderboardsMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameScene.h"
+#include "LeaderboardProcess.h"
+#include "core/Highscore.h"
+#include "curl/CurlHttpBackend.h"
+#include "device/RunSettings.h"
+#include "headless/FakeHttp.h"
+#include "net/Http.h"
+#include "net/Network.h"
+#include "scene/Template.h"
+#include "ui/MenuState.h"
+#include "ui/NoInternetConnection.h"
+#include "widgets/Image.h"
+#include "widgets/LayoutRect.h"
+#include "widgets/TextLabel.h"
+
+namespace quobble::test {
+namespace {
+
+const char* const kPlaceAchievements[] = {"Best Of The Best!", "One Of The Best!", "Out Of Noob League!"};
+
+Data Record(int scoreAmount) {
+    Data d;
+    d.active.leaderboard = true;
+    d.active.achievements = true;
+    d.settings.showLogs = true;
+    d.leaderboards = {kPrivateCode, kPublicCode, scoreAmount};
+    for (const char* name : kPlaceAchievements)
+        d.achievements.push_back({name, "", "", "", 1, 100, true});
+    return d;
+}
+
+// The panel's parts the client touches, without the scroll view that would move the content after the layout.
+const char* const kBarePanel = R"({"name": "Panel",
+  "components": [{"type": "LeaderboardsMenu", "list": "List", "playerScore": "Own", "loading": "Loading"},
+                 {"type": "MenuState"}],
+  "children": [
+    {"name": "List", "children": [{"name": "Content", "components": [{"type": "LayoutRect"}], "children": [
+      {"name": "Row", "active": false, "children": [{"name": "Place", "components": [{"type": "TextLabel"}]},
+        {"name": "Name", "components": [{"type": "TextLabel"}]}, {"name": "Score", "components": [{"type": "TextLabel"}]}]}]}]},
+    {"name": "Own", "components": [{"type": "Image"}], "children": [{"name": "Place", "components": [{"type": "TextLabel"}]},
+      {"name": "Name", "components": [{"type": "TextLabel"}]}, {"name": "Score", "components": [{"type": "TextLabel"}]}]},
+    {"name": "Loading"}]})";
+
+std::string Label(const qb::SceneObject* row, int child) {
+    return row->Child(child)->Get<qb::TextLabel>()->text;
+}
+
+// A game scene with the leaderboard panel over the game's resources, talking to `url` through `http`. Each frame
+// polls HTTP first, as the engine does.
+class Client {
+public:
+    Client(std::unique_ptr<qb::HttpBackend> http, std::string url, int scoreAmount = 10, bool realPanel = false)
+        : game_({QUOBBLE_RESOURCES_DIR, 1, Record(scoreAmount)}) {
+        qb::Log::SetQuiet(true);
+        qb::Network::SetReachability(qb::Reachability::ViaLocalAreaNetwork);
+        qb::RunSettings::leaderboardUrl = std::move(url);
+        qb::Http::SetBackend(std::move(http));
+        panel = realPanel ? game_.Build(qb::Resources::LoadTemplate("Scenes/Quobble/Leaderboard")->tree)
+                          : game_.Build(nlohmann::json::parse(kBarePanel));
+        menu = panel->Get<LeaderboardsMenu>();
+        Frames(1);
+    }
+    ~Client() {
+        qb::Http::SetBackend(nullptr);
+        qb::RunSettings::leaderboardUrl.clear();
+        qb::Network::SetReachability(qb::Reachability::ViaLocalAreaNetwork);
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            qb::Http::Poll();
+            game_.Frame();
+        }
+    }
+    // Loads the lists and gives every request the frames it needs.
+    void Load() {
+        menu->LoadData();
+        Frames(30);
+    }
+
+    qb::SceneObject* content() const { return menu->list->Child(0); }
+    std::vector<qb::SceneObject*> Rows() const {
+        std::vector<qb::SceneObject*> rows;
+        for (const auto& row : content()->children())
+            if (!row->IsDestroyed() && row->activeSelf()) rows.push_back(row.get());
+        return rows;
+    }
+    bool OwnRowShown() const {
+        for (int i = 0; i < 3; ++i)
+            if (!menu->playerScore->Child(i)->activeSelf()) return false;
+        return true;
+    }
+    static int Logged(const std::string& line) { return GameScene::LogCount(line); }
+    static bool LoggedSome(const std::string& part) {
+        for (const auto& line : qb::Log::Lines())
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    GameScene game_;
+    qb::SceneObject* panel = nullptr;
+    LeaderboardsMenu* menu = nullptr;
+};
+
+std::unique_ptr<qb::HttpBackend> Settling() {
+    auto http = std::make_unique<qb::CurlHttpBackend>();
+    http->SetSettling(true);
+    return http;
+}
+
+class LeaderboardService : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(service_.url().empty()) << service_.Log(); }
+    LeaderboardProcess service_;
+};
+
+// ---- against the real service on loopback ----
+
+TEST_F(LeaderboardService, ANewPlayerGetsOneMoreThanTheLargestListedIdThroughTheAddPath) {
+    const struct {
+        std::vector<int> ids;
+        int expected;
+    } cases[] = {{{3, 9, 4}, 10}, {{}, 1}};
+    for (const auto& c : cases) {
+        LeaderboardProcess service;
+        for (int id : c.ids)
+            ASSERT_EQ(service.Add(id, 100 + id, std::string("P").append(std::to_string(id))), 200);
+        Client client(Settling(), service.url());
+        qb::Store::SetString("Username", "Ann Lee");
+        qb::Store::SetInt("PlayerID", -1);
+        client.Load();
+
+        const std::string id = std::to_string(c.expected);
+        EXPECT_EQ(qb::Store::GetInt("PlayerID"), c.expected);
+        EXPECT_TRUE(service.Served("GET /lb/<private>/add/" + id + "/0/0/Ann%20Lee 200")) << service.Log();
+        EXPECT_EQ(Client::Logged("<b>(Leaderboards)</b> New player id added: " + id), 1);
+        // The fresh id then loads the list and the own entry.
+        EXPECT_EQ(client.Rows().size(), c.ids.size() + 1);
+        EXPECT_TRUE(client.OwnRowShown());
+        EXPECT_EQ(Label(client.menu->playerScore, 1), "Ann Lee");
+        EXPECT_EQ(Label(client.menu->playerScore, 2), "0");
+    }
+}
+
+TEST_F(LeaderboardService, AnIdHeldBelowTheListIsNotTakenOver) {
+    // The list of two shows ids 4 and 3; id 5 belongs to a player below it.
+    ASSERT_EQ(service_.Add(4, 500, "Top"), 200);
+    ASSERT_EQ(service_.Add(3, 400, "Second"), 200);
+    ASSERT_EQ(service_.Add(5, 10, "Old"), 200);
+    Client client(Settling(), service_.url(), 2);
+    qb::Store::SetString("Username", "New");
+    qb::Store::SetInt("PlayerID", -1);
+    client.Load();
+
+    EXPECT_TRUE(service_.Served("GET /lb/<private>/add/5/0/0/New 409")) << service_.Log();
+    EXPECT_EQ(Client::Logged("Leaderboard id 5 belongs to another player; asking for a free one"), 1);
+    EXPECT_EQ(qb::Store::GetInt("PlayerID"), 6);
+    EXPECT_EQ(service_.Get(kPublicCode + "/pipe-get/5").second, "5|10|0|Old|3|2\n");
+    EXPECT_EQ(service_.Get(kPublicCode + "/pipe-get/6").second.substr(0, 10), "6|0|0|New|");
+}
+
+TEST_F(LeaderboardService, AScoreGoesOutEscapedAndTheListShowsNamesAsTheServiceReturnsThem) {
+    ASSERT_EQ(service_.Add(1, 900, "Speedy"), 200);
+    ASSERT_EQ(service_.Add(2, 100, "Tuk"), 200);
+    ASSERT_EQ(service_.Add(3, 0, "Ann%20%3Cb%3ELee%3C%2Fb%3E%7CZo%C3%AB"), 200);
+    Client client(Settling(), service_.url(), 10, true);
+    qb::Store::SetString("Username", "Ann <b>Lee</b>|Zo\xC3\xAB");
+    qb::Store::SetInt("PlayerID", 3);
+    qb::Store::SetInt("Highscore", 300);
+    EXPECT_TRUE(client.menu->loading->activeSelf());
+    EXPECT_FALSE(client.OwnRowShown());
+
+    LeaderboardsMenu::UpdateLeaderboards();
+    client.Frames(2);
+    EXPECT_TRUE(service_.Served("GET /lb/<private>/add/3/300/0/Ann%20%3Cb%3ELee%3C%2Fb%3E%7CZo%C3%AB 200"))
+        << service_.Log();
+    client.Load();
+
+    const std::string shown = "Ann <b>Lee</b>\xC2\xA6Zo\xC3\xAB";  // the service shows "|" as a broken bar
+    const auto rows = client.Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    const std::vector<std::vector<std::string>> expected{
+        {"1.", "Speedy", "900"}, {"2.", shown, "300"}, {"3.", "Tuk", "100"}};
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (int label = 0; label < 3; ++label)
+            EXPECT_EQ(Label(rows[i], label), expected[i][label]) << i << " " << label;
+    EXPECT_TRUE(client.OwnRowShown());
+    EXPECT_EQ(Label(client.menu->playerScore, 0), "2.");
+    EXPECT_EQ(Label(client.menu->playerScore, 1), shown);
+    EXPECT_EQ(Label(client.menu->playerScore, 2), "300");
+    EXPECT_FALSE(client.menu->loading->activeSelf());
+    EXPECT_EQ(Client::Logged("<b>(Leaderboards)</b> Player score loaded. Leaderboards finished"), 1);
+    // The names are drawn as typed, tags and all.
+    EXPECT_FALSE(rows[1]->Child(1)->Get<qb::TextLabel>()->richText);
+
+    // Opened, the panel's scroll view keeps the first row at the top of its viewport, as for a full list.
+    client.menu->OpenMenu();
+    client.Frames(1);
+    const qb::SceneObject* list = client.menu->list;
+    ASSERT_TRUE(list->ActiveInHierarchy());
+    const auto* view = list->Get<qb::LayoutRect>();
+    const double viewTop = (1 - view->pivot.y) * view->size.y;
+    EXPECT_NEAR(list->WorldToLocal(rows[0]->LocalToWorld({0, 0})).y, viewTop - LeaderboardsMenu::kRowHeight / 2, 1e-6);
+}
+
+TEST_F(LeaderboardService, TheContentIsLaidOutForTheRecordCount) {
+    const struct {
+        int records;
+        double height, y, pivotY;
+        size_t rows;
+    } cases[] = {{3, 110, -60, 1, 3}, {12, 250, -200, 0, 10}};  // a list of ten comes back for twelve
+    for (const auto& c : cases) {
+        LeaderboardProcess service;
+        for (int id = 1; id <= c.records; ++id)
+            ASSERT_EQ(service.Add(id, 1000 - id, std::string("P").append(std::to_string(id))), 200);
+        Client client(Settling(), service.url(), 10);
+        qb::Store::SetInt("PlayerID", 1);
+        client.Load();
+        const auto* rect = client.content()->Get<qb::LayoutRect>();
+        EXPECT_EQ(rect->size, (qb::Vec2{0, c.height})) << c.records;
+        EXPECT_EQ(client.content()->localPosition, (qb::Vec3{0, c.y, 0})) << c.records;
+        EXPECT_EQ(rect->pivot, (qb::Vec2{0.5, c.pivotY})) << c.records;
+        EXPECT_EQ(client.Rows().size(), c.rows);
+    }
+}
+
+TEST_F(LeaderboardService, HighPlacesAdvanceThePlaceAchievements) {
+    // Eleven players; the own id is the one at the place looked at.
+    for (int id = 1; id <= 11; ++id)
+        ASSERT_EQ(service_.Add(id, 2000 - 100 * id, std::string("P").append(std::to_string(id))), 200);
+    const struct {
+        int place;
+        int best, one, out;  // "Best Of The Best!", "One Of The Best!", "Out Of Noob League!"
+    } cases[] = {{0, 1, 1, 1}, {4, 0, 1, 1}, {9, 0, 0, 1}, {10, 0, 0, 0}};
+    for (const auto& c : cases) {
+        Client client(Settling(), service_.url());
+        qb::Store::SetInt("PlayerID", c.place + 1);
+        client.Load();
+        EXPECT_EQ(Label(client.menu->playerScore, 0), std::to_string(c.place + 1) + ".");
+        EXPECT_EQ(qb::Store::GetInt(kPlaceAchievements[0]), c.best) << c.place;
+        EXPECT_EQ(qb::Store::GetInt(kPlaceAchievements[1]), c.one) << c.place;
+        EXPECT_EQ(qb::Store::GetInt(kPlaceAchievements[2]), c.out) << c.place;
+        // Every load counts again.
+        client.Load();
+        EXPECT_EQ(qb::Store::GetInt(kPlaceAchievements[2]), 2 * c.out) << c.place;
+    }
+}
+
+// ---- replies the service would not send, through the fake backend ----
+
+class FakeService : public ::testing::Test {
+protected:
+    FakeService() {
+        auto fake = std::make_unique<qb::FakeHttpBackend>();
+        fake_ = fake.get();
+        client_ = std::make_unique<Client>(std::move(fake), "http://lb/");
+        qb::Store::SetString("Username", "Ann");
+    }
+    std::string Top() const { return "http://lb/" + kPublicCode + "/pipe/10"; }
+    std::string Own(int id) const { return "http://lb/" + kPublicCode + "/pipe-get/" + std::to_string(id); }
+    std::string Write(const std::string& command) const { return "http://lb/" + kPrivateCode + "/" + command; }
+
+    qb::FakeHttpBackend* fake_;
+    std::unique_ptr<Client> client_;
+};
+
+TEST_F(FakeService, LinesThatAreNoEntriesAreSkippedWithALogLine) {
+    qb::Store::SetInt("PlayerID", 2);
+    fake_->Answer(Top(), qb::FakeHttpReply::Ok("1|50|0|Ann|1|0\n\n1|2|3\nx|40|0|Bo|2|1\n2|4o|0|Cy|3|1\n3|30|0|Di|4|zz\n"
+                                               " 4 | 20 |0|Ed| 5 | 1 \n"));
+    fake_->Answer(Own(2), qb::FakeHttpReply::Ok("4|20|0|Ed|5|1\n"));
+    client_->Load();
+    ASSERT_EQ(client_->menu->highscoresList.size(), 2u);
+    EXPECT_EQ(client_->menu->highscoresList[1].id, 4);
+    EXPECT_EQ(client_->menu->highscoresList[1].score, 20);
+    EXPECT_EQ(client_->menu->highscoresList[1].place, 1);
+    EXPECT_EQ(client_->Rows().size(), 2u);
+    for (const char* line : {"Warning: Leaderboard line skipped, fewer than six fields: 1|2|3",
+                             "Warning: Leaderboard line skipped, the id is not a number: x|40|0|Bo|2|1",
+                             "Warning: Leaderboard line skipped, the score is not a number: 2|4o|0|Cy|3|1",
+                             "Warning: Leaderboard line skipped, the place is not a number: 3|30|0|Di|4|zz"})
+        EXPECT_EQ(Client::Logged(line), 1) << line;
+    EXPECT_EQ(Label(client_->menu->playerScore, 0), "2.");
+}
+
+TEST_F(FakeService, AnEmptyListKeepsItsRowTemplateForTheNextOne) {
+    qb::Store::SetInt("PlayerID", 1);
+    fake_->Answer(Own(1), qb::FakeHttpReply::Ok("1|50|0|Ann|1|0\n"));
+    fake_->Answer(Top(), qb::FakeHttpReply::Ok("1|50|0|Ann|1|0\n2|40|0|Bo|2|1\n"));
+    client_->Load();
+    ASSERT_EQ(client_->Rows().size(), 2u);
+    fake_->Answer(Top(), qb::FakeHttpReply::Ok(""));
+    client_->Load();
+    EXPECT_TRUE(client_->Rows().empty());
+    ASSERT_EQ(client_->content()->childCount(), 1);  // kept, hidden
+    fake_->Answer(Top(), qb::FakeHttpReply::Ok("2|40|0|Bo|2|0\n"));
+    client_->Load();
+    ASSERT_EQ(client_->Rows().size(), 1u);
+    EXPECT_EQ(Label(client_->Rows()[0], 1), "Bo");
+}
+
+TEST_F(FakeService, AFailedOrEmptyOwnEntryLeavesTheOwnRowHidden) {
+    qb::Store::SetInt("PlayerID", 7);
+    fake_->Answer(Top(), qb::FakeHttpReply::Ok("1|50|0|Ann|1|0\n"));
+    const qb::FakeHttpReply replies[] = {qb::FakeHttpReply::Status(404), qb::FakeHttpReply::Ok(""),
+                                         qb::FakeHttpReply::Ok("7|x"), qb::FakeHttpReply::NetworkError("timed out")};
+    for (const auto& reply : replies) {
+        fake_->Answer(Own(7), reply);
+        client_->Load();
+        EXPECT_FALSE(client_->OwnRowShown()) << reply.status << " " << reply.body;
+        EXPECT_FALSE(client_->menu->playerScore->Get<qb::Image>()->enabled());
+        EXPECT_FALSE(client_->menu->loading->activeSelf());  // the list itself did load
+        EXPECT_EQ(client_->Rows().size(), 1u);
+    }
+    EXPECT_TRUE(Client::LoggedSome("Warning: Own leaderboard entry (id 7) not loaded: an empty reply"));
+    EXPECT_EQ(qb::Store::GetInt(kPlaceAchievements[2]), 0);
+}
+
+TEST_F(FakeService, AFailedListLogsTheErrorAndKeepsLoading) {
+    qb::Store::SetInt("PlayerID", 7);
+    fake_->Answer(Top(), qb::FakeHttpReply::NetworkError("Connection refused"));
+    client_->Load();
+    EXPECT_EQ(Client::Logged("Error downloading: Connection refused"), 1);
+    fake_->Answer(Top(), qb::FakeHttpReply::Status(503, "store unreachable"));
+    client_->Load();
+    EXPECT_EQ(Client::Logged("Error downloading: HTTP error 503"), 1);
+    EXPECT_TRUE(client_->menu->loading->activeSelf());
+    EXPECT_EQ(fake_->RequestedUrls(), (std::vector<std::string>{Top(), Top()}));
+}
+
+TEST_F(FakeService, ARegistrationThatIsNotAcceptedStoresNoId) {
+    qb::Store::SetInt("PlayerID", -1);
+    fake_->Answer(Top(), qb::FakeHttpReply::Ok("3|50|0|Bo|1|0\n"));
+    const struct {
+        qb::FakeHttpReply add, nextId;
+        std::vector<std::string> sent;  // after the top list
+    } cases[] = {
+        // Refused each time: three registrations, then the allocation gives up.
+        {qb::FakeHttpReply::Status(409),
+         qb::FakeHttpReply::Ok("4\n"),
+         {Write("add/4/0/0/Ann"), Write("next-id"), Write("add/4/0/0/Ann"), Write("next-id"), Write("add/4/0/0/Ann")}},
+        {qb::FakeHttpReply::Status(409), qb::FakeHttpReply::Ok("none"), {Write("add/4/0/0/Ann"), Write("next-id")}},
+        {qb::FakeHttpReply::NetworkError("Connection refused"), {}, {Write("add/4/0/0/Ann")}},
+        {qb::FakeHttpReply::Status(503), {}, {Write("add/4/0/0/Ann")}},
+    };
+    for (const auto& c : cases) {
+        fake_->AnswerPrefix(Write("add/"), c.add);
+        fake_->Answer(Write("next-id"), c.nextId);
+        fake_->ClearRequestedUrls();
+        client_->Load();
+        std::vector<std::string> sent{Top()};
+        sent.insert(sent.end(), c.sent.begin(), c.sent.end());
+        EXPECT_EQ(fake_->RequestedUrls(), sent) << c.add.status;
+        EXPECT_EQ(qb::Store::GetInt("PlayerID"), -1) << c.add.status;
+        EXPECT_EQ(Client::Logged("<b>(Leaderboards)</b> New player id added: 4"), 0);
+    }
+}
+
+TEST_F(FakeService, NoScoreGoesOutWithoutAnId) {
+    qb::Store::SetInt("Highscore", 50);
+    for (const int id : {-1, 0}) {
+        qb::Store::SetInt("PlayerID", id);
+        LeaderboardsMenu::UpdateLeaderboards();
+        client_->Frames(2);
+    }
+    EXPECT_TRUE(fake_->RequestedUrls().empty());
+    EXPECT_EQ(Client::Logged("Warning: Best score not sent to the leaderboard: no player id yet"), 2);
+    qb::Store::SetInt("PlayerID", 5);
+    LeaderboardsMenu::UpdateLeaderboards();
+    EXPECT_EQ(fake_->RequestedUrls(), (std::vector<std::string>{Write("add/5/50/0/Ann")}));
+}
+
+TEST_F(FakeService, WithoutAnAddressOrANetworkNothingIsSentAndThePanelSaysSo) {
+    auto* notice = client_->game_.Build(nlohmann::json::parse(
+        R"({"name": "No Connection", "components": [{"type": "NoInternetConnection"}, {"type": "MenuState"}]})"));
+    client_->Frames(1);
+    qb::Store::SetInt("PlayerID", 5);
+    auto* panel = client_->panel->Get<MenuState>();
+
+    qb::RunSettings::leaderboardUrl.clear();
+    client_->Load();
+    LeaderboardsMenu::UpdateLeaderboards();
+    client_->menu->OpenMenu();
+    EXPECT_FALSE(panel->isOpen());
+    EXPECT_TRUE(notice->Get<MenuState>()->isOpen());
+
+    qb::RunSettings::leaderboardUrl = "http://lb/";
+    qb::Network::SetReachability(qb::Reachability::NotReachable);
+    client_->Load();
+    client_->menu->OpenMenu();
+    EXPECT_FALSE(panel->isOpen());
+    EXPECT_TRUE(fake_->RequestedUrls().empty());
+
+    qb::Network::SetReachability(qb::Reachability::ViaLocalAreaNetwork);
+    EXPECT_TRUE(client_->panel->SendMessage("OpenLeaderboards"));
+    EXPECT_TRUE(panel->isOpen());
+}
+
+}  // namespace
+}  // namespace quobble::test
