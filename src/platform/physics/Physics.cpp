@@ -1,7 +1,7 @@
 #include "physics/Physics.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <limits>
 
 #include "physics/Collider.h"
@@ -163,6 +163,15 @@ struct Slots {
 
 constexpr double kFar = std::numeric_limits<double>::infinity();
 
+// The bits of a number (std::bit_cast, which the browser build's library lacks).
+template <class To, class From>
+To BitsOf(From value) {
+    static_assert(sizeof(To) == sizeof(From));
+    To bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 // The general case of Place: a slot out of this step, a circle, or an object under a parent, scaled or turned.
 [[gnu::noinline]] std::uint8_t PlaceByWalk(const Slots& s, std::size_t k, const Scene& scene, double& loX, double& hiX,
                                            double& loY, double& hiY) {
@@ -186,15 +195,15 @@ constexpr double kFar = std::numeric_limits<double>::infinity();
 // works out for them too, to the bit.
 inline std::uint8_t Place(const Slots& s, std::size_t k, const Scene& scene, double& loX, double& hiX, double& loY,
                           double& hiY) {
-    constexpr std::uint64_t kOne = std::bit_cast<std::uint64_t>(1.0);
+    constexpr std::uint64_t kOne = 0x3FF0000000000000;  // 1.0
     const SceneObject& o = *s.objects[k];
     const std::uint8_t traits = s.traits[k];
     // Every way out of the plain case leaves a bit set.
     const std::uint64_t other =
         std::uint64_t{o.IsDestroyed()} | (traits & kRound) |
         (reinterpret_cast<std::uintptr_t>(o.scene()) ^ reinterpret_cast<std::uintptr_t>(&scene)) |
-        reinterpret_cast<std::uintptr_t>(o.parent()) | std::bit_cast<std::uint32_t>(o.localRotation) |
-        (std::bit_cast<std::uint64_t>(o.localScale.x) ^ kOne) | (std::bit_cast<std::uint64_t>(o.localScale.y) ^ kOne);
+        reinterpret_cast<std::uintptr_t>(o.parent()) | BitsOf<std::uint32_t>(o.localRotation) |
+        (BitsOf<std::uint64_t>(o.localScale.x) ^ kOne) | (BitsOf<std::uint64_t>(o.localScale.y) ^ kOne);
     if (other) [[unlikely]]
         return PlaceByWalk(s, k, scene, loX, hiX, loY, hiY);
     loX = s.loX[k] + o.localPosition.x;

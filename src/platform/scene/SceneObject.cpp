@@ -163,11 +163,11 @@ void SceneObject::SetActive(bool on) {
 }
 
 Component* SceneObject::AddComponent(std::unique_ptr<Component> c) {
-    c->object_ = this;
-    c->type_ = &c->Type();
-    c->exactType_ = c->type_->cppType && typeid(*c) == *c->type_->cppType;
-    c->hooks_ = c->exactType_ ? c->type_->hooks : kAllHooks;
     Component* raw = c.get();
+    raw->object_ = this;
+    raw->type_ = &raw->Type();
+    raw->exactType_ = raw->type_->cppType && typeid(*raw) == *raw->type_->cppType;
+    raw->hooks_ = raw->exactType_ ? raw->type_->hooks : kAllHooks;
     components_.push_back(std::move(c));
     if (scene_) {
         scene_->Register(raw);
