@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "anim/Clips.h"
 #include "core/Initialization.h"
@@ -41,7 +43,7 @@ Span OnScreen(const qb::SceneObject& o, int w, int h) {
 
 // The shipped main scene of a returning player with the local ad network on, online, once its banner shows.
 struct BannerScene {
-    BannerScene(int width, int height) : w(width), h(height) {
+    BannerScene(int width, int height, const char* ads = "fill") : w(width), h(height) {
         qb::SharedValues::ResetAll();
         qb::Store::OpenInMemory();
         qb::Clock::UseSimulated(*qb::DateTime::Parse("2026-12-23 12:00:00"));
@@ -50,9 +52,9 @@ struct BannerScene {
         qb::Input::SetScreenSize(w, h);
         qb::Network::SetReachability(qb::Reachability::ViaLocalAreaNetwork);
         qb::Resources::SetRoot(QUOBBLE_RESOURCES_DIR);
-        auto ads = std::make_unique<qb::LocalAdNetwork>("fill");
-        network = ads.get();
-        qb::AdNetwork::Set(std::move(ads));
+        auto network_ = std::make_unique<qb::LocalAdNetwork>(ads);
+        network = network_.get();
+        qb::AdNetwork::Set(std::move(network_));
         engine.LoadScene("Quobble");
         Run(1.5);
     }
@@ -107,6 +109,34 @@ TEST(AdBannerLayout, EveryControlStaysAboveTheBannerOnEveryScreen) {
             EXPECT_GE(r.top, 0) << name << " " << path;
         }
     }
+}
+
+// A panel's pieces that follow a rect keep their place in the panel's window when the banner raises the safe area:
+// the window moves up with them, and nothing of the window slides over another piece.
+TEST(AdBannerLayout, PanelPiecesKeepTheirPlaceInTheirWindowWhenTheBannerShows) {
+    const std::pair<const char*, const char*> pieces[] = {
+        {"ScreenChanger/Game/Continue Panel/Window", "Skip"},
+        {"ScreenChanger/End/Bonus Panel/Window", "Decline"},
+        {"Settings Panel/Window", "Music Row/MusicVolume"},
+        {"Leaderboard Panel/Window", "List"},
+    };
+    // The offset of each piece from its window's top, with the panels shown.
+    auto offsets = [&](const char* ads) {
+        BannerScene s(540, 960, ads);
+        for (const auto& [window, piece] : pieces)
+            s.engine.scene()->Root("Canvas")->Find(window)->SetActive(true);
+        s.Run(0.1);
+        std::vector<double> out;
+        for (const auto& [window, piece] : pieces)
+            out.push_back(s.Rect(std::string(window) + "/" + piece).top - s.Rect(window).top);
+        return std::make_pair(out, s.network->overlay().bannerShown());
+    };
+    const auto [withBanner, shown] = offsets("fill");
+    const auto [without, none] = offsets("nofill");
+    ASSERT_TRUE(shown);
+    ASSERT_FALSE(none);
+    for (std::size_t i = 0; i < std::size(pieces); ++i)
+        EXPECT_NEAR(withBanner[i], without[i], 0.5) << pieces[i].first << "/" << pieces[i].second;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "device/AdNetwork.h"
 #include "device/Analytics.h"
 #include "device/Notifications.h"
+#include "device/UrlOpener.h"
+#include "headless/RecordingUrlOpener.h"
 #include "headless/ScriptedInput.h"
 #include "input/Input.h"
 #include "local/LocalAdNetwork.h"
@@ -15,6 +17,7 @@
 #include "web/WebInput.h"
 #include "web/WebNotifications.h"
 #include "web/WebStorage.h"
+#include "web/WebUrlOpener.h"
 #include "web/WebVideo.h"
 
 namespace quobble {
@@ -47,6 +50,11 @@ void WebBackends::Open(const Options& o, bool scripted) {
     qb::AdNetwork::Set(std::make_unique<qb::LocalAdNetwork>(o.ads));
     qb::Analytics::Set(std::make_unique<qb::LocalAnalytics>(qb::WebStorage::kDataDir));
     qb::Notifications::Set(std::make_unique<qb::WebNotifications>());
+    // A scripted session records the addresses, as a headless run does; a player's opens them in a new tab.
+    if (scripted)
+        qb::UrlOpener::Set(std::make_unique<qb::RecordingUrlOpener>());
+    else
+        qb::UrlOpener::Set(std::make_unique<qb::WebUrlOpener>());
     qb::WebStorage::Start();
 }
 
