@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "../tests/ReturningPlayer.h"
 #include "base/Log.h"
 #include "economy/GiftMenu.h"
 #include "scene/Engine.h"
@@ -30,9 +31,8 @@ int main() {
     qb::Log::SetQuiet(true);
     qb::Resources::SetRoot(QUOBBLE_RESOURCES_DIR);
     qb::Store::OpenInMemory();
-    qb::Clock::UseSimulated(*qb::DateTime::Parse("2026-12-23 12:00:00"));
     // A returning player: the menu is up, the gift locked for a while.
-    qb::Store::SetString("DailyGiftPreviousTime", "2026-12-23 12:00:00");
+    quobble::test::StoreReturningPlayer();
     qb::Store::SetFloat("GiftTimer", 1e6f);
     qb::Engine engine;
     engine.LoadScene("Quobble");

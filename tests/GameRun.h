@@ -32,17 +32,33 @@ struct Session {
     std::string options = "--offline";
     fs::path dataDir;  // the player's data folder; empty: a fresh one, removed afterwards
     fs::path resources = QUOBBLE_RESOURCES_DIR;
-    // A player who took today's daily gift just before the session starts, so the menu comes in at once; false:
-    // the data folder is left as it is (a fresh install is offered its first daily gift).
+    // A player who saved a name (and so has seen the tutorial) and took today's daily gift just before the session
+    // starts, so the menu comes in at once; false: the data folder is left as it is (a fresh install asks for a name).
     bool returning = true;
     std::string now = kSessionNow;  // --now
 };
+
+// The name every returning player of a session has saved.
+inline constexpr const char* kSessionPlayer = "Tester";
+
+// A player who has saved a name and so went through the tutorial: the start goes to the daily gift or the menu.
+inline void SaveName(const fs::path& dataDir, const std::string& name = kSessionPlayer) {
+    Store::Open(dataDir);
+    Store::SetString("Username", name);
+    Store::Close();
+}
 
 // Stamps the daily gift as taken at that moment.
 inline void TakeDailyGift(const fs::path& dataDir, const std::string& at = kSessionNow) {
     Store::Open(dataDir);
     Store::SetString("DailyGiftPreviousTime", at);
     Store::Close();
+}
+
+// A player who has saved a name and took today's daily gift at that moment, so the menu comes in at once.
+inline void MakeReturningPlayer(const fs::path& dataDir, const std::string& at = kSessionNow) {
+    SaveName(dataDir);
+    TakeDailyGift(dataDir, at);
 }
 
 struct Outcome {
@@ -63,7 +79,7 @@ inline Outcome RunGame(const Session& s, const std::function<void(const fs::path
     }
     const fs::path data = s.dataDir.empty() ? dir / "data" : s.dataDir;
     fs::create_directories(data);
-    if (s.returning) TakeDailyGift(data, s.now);
+    if (s.returning) MakeReturningPlayer(data, s.now);
     if (prepare) prepare(data);
     std::ostringstream cmd;
     cmd << "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " << QUOBBLE_BINARY << " --headless " << s.options << " --seed "

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/Autopilot.h"
 #include "app/Backends.h"
 #include "app/CommandLine.h"
 #include "app/GameConfig.h"
@@ -106,8 +107,10 @@ public:
         qb::RunSettings::leaderboardUrl = o_.leaderboardUrl;
         qb::RunSettings::ads = o_.ads;
 
-        if (!backends_.Open(o_, dataDir, o_.headless || !script_->empty())) return 2;
+        // The autopilot's taps stand in for the mouse, as a script's do.
+        if (!backends_.Open(o_, dataDir, o_.headless || !script_->empty() || o_.autoplay)) return 2;
         if (observer_.videoReady) observer_.videoReady(backends_.video());
+        if (o_.autoplay) autopilot_ = std::make_unique<Autopilot>(Autopilot::Settings{true, 0, 0, o_.seed.value_or(1)});
 
         qb::Engine engine;
         Wire(engine);
@@ -134,6 +137,7 @@ private:
         engine.pollInput = [this, &engine] {
             backends_.BeginFrame();
             if (backends_.quitRequested()) engine.RequestQuit();
+            if (autopilot_) autopilot_->Feed(engine);
             if (engine.scene()) {
                 // The canvas follows the screen (a resized window) before touches are matched to its controls.
                 qb::Canvas::LayOut(*engine.scene(), qb::Input::screenWidth(), qb::Input::screenHeight());
@@ -217,6 +221,7 @@ private:
     const RunObserver& observer_;
     Backends backends_;
     std::unique_ptr<ScriptRunner> script_;
+    std::unique_ptr<Autopilot> autopilot_;
     bool lastFrame_ = false;
     std::string failedShot_;
 };

@@ -15,7 +15,8 @@ const char* Usage() {
     return "usage: quobble [--headless] [--resources DIR] [--data-dir DIR] [--seed N] [--now \"YYYY-MM-DD HH:MM:SS\"]\n"
            "               [--size WxH] [--run-for SECONDS] [--script FILE] [--screenshot FILE] [--dump-state]\n"
            "               [--dump-store] [--offline] [--leaderboard-url URL] [--ads fill|nofill|skip] [--log FILE]\n"
-           "               [--scene NAME]\n";
+           "               [--scene NAME] [--autoplay]\n"
+           "  --autoplay  demo mode: the autopilot plays, taps through the menus and keeps playing\n";
 }
 
 namespace {
@@ -65,6 +66,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
             o.dumpState = true;
         } else if (a == "--dump-store") {
             o.dumpStore = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--offline") {
             o.offline = true;
         } else if (a == "--help" || a == "-h") {

@@ -24,6 +24,7 @@ struct Options {
     std::string ads = "fill";
     std::string log;
     std::string scene = "Quobble";  // the first scene
+    bool autoplay = false;          // the autopilot plays (the demo mode)
     bool help = false;
 };
 

@@ -48,4 +48,9 @@ std::optional<LeadHighscore> LeadHighscore::Parse(std::string_view line, std::st
     return LeadHighscore{*id, *place, std::string(fields[3]), *score};
 }
 
+// Counted in 64 bits: a reply may put an entry at the last place an int holds.
+std::string LeadHighscore::PlaceText() const {
+    return std::to_string(static_cast<long long>(place) + 1) + ".";
+}
+
 }  // namespace quobble

@@ -17,6 +17,9 @@ struct LeadHighscore {
     // The entry a reply line describes. Numbers are signed decimals with optional white space around them. Nothing,
     // with the reason in `error`, when the line has fewer than six fields or a number field is not a number.
     static std::optional<LeadHighscore> Parse(std::string_view line, std::string& error);
+
+    // The place as the list shows it, counted from 1 and followed by a dot: "1." for the top entry.
+    std::string PlaceText() const;
 };
 
 }  // namespace quobble

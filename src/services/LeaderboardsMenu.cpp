@@ -57,7 +57,7 @@ void SetLabel(qb::SceneObject* row, int child, std::string text) {
 }
 
 void FillRow(qb::SceneObject* row, const LeadHighscore& entry) {
-    SetLabel(row, 0, std::to_string(entry.place + 1) + ".");
+    SetLabel(row, 0, entry.PlaceText());
     SetLabel(row, 1, entry.username);
     SetLabel(row, 2, std::to_string(entry.score));
 }

@@ -1,16 +1,34 @@
 #pragma once
 
 #include "scene/Component.h"
+#include "scene/Shared.h"
+
+namespace qb {
+class SceneObject;
+}
 
 namespace quobble {
 
-// What the back key opens in the main menu. The exit and rating dialogs are not in the scene yet: opening says so in
-// the log and leaves the menu as it is.
+class MenuState;
+
+// What the back key opens in the main menu: once per installation the rating dialog (five stars, the store page
+// for a good rating and an optional coin reward), afterwards the exit dialog.
 class ExitMenu : public qb::Component {
     QB_COMPONENT(ExitMenu)
 public:
+    // The chosen star, 0-based: 4 is all five.
+    static inline qb::Shared<int> stars{nullptr, 4};
+
     static void Describe(qb::Schema<ExitMenu>& s);
     void OpenMenu();
+    // The rating dialog's submit button.
+    void RateGame();
+    // The exit dialog's exit button: the screen fades out and the game quits.
+    void Quit();
+
+    MenuState* rateMenu = nullptr;
+    MenuState* exitMenu = nullptr;
+    qb::SceneObject* mark = nullptr;  // a Mark; its first child's first child is the label of the reward
 };
 
 }  // namespace quobble

@@ -1,38 +1,69 @@
 #include "StartMenu.h"
 
+#include "core/GameLog.h"
 #include "core/Initialization.h"
 #include "economy/DailyGift.h"
 #include "economy/Wallet.h"
 #include "scene/Routine.h"
+#include "scene/Scene.h"
 #include "scene/SceneObject.h"
+#include "scene/Scenes.h"
 #include "services/LeaderboardsMenu.h"
+#include "services/LocalNotifications.h"
+#include "storage/Store.h"
 #include "ui/MainMenu.h"
+#include "ui/MenuState.h"
 #include "ui/ScreenChanger.h"
+#include "widgets/InputField.h"
 
 namespace quobble {
 
 void StartMenu::Describe(qb::Schema<StartMenu>& s) {
-    s.Field("leaderboards", &StartMenu::leaderboards).Field("dailyGift", &StartMenu::dailyGift);
+    s.Field("usernameUI", &StartMenu::usernameUI)
+        .Field("leaderboards", &StartMenu::leaderboards)
+        .Field("dailyGift", &StartMenu::dailyGift);
+    s.Message("SaveUsername", &StartMenu::SaveUsername);
 }
 
+// A panel file refers only to its own objects: the scene's leaderboard and daily gift are looked up.
 void StartMenu::Start() {
+    if (qb::Scene* scene = object()->scene())
+        for (auto& root : scene->roots()) {
+            if (!leaderboards) leaderboards = root->GetInChildren<LeaderboardsMenu>();
+            if (!dailyGift) dailyGift = root->GetInChildren<DailyGift>();
+        }
     object()->StartRoutine(Begin(), "Begin");
 }
 
 // Waits for the end of the first frame, so every screen and the screen changer have taken their opening pose.
 qb::Routine StartMenu::Begin() {
     co_await qb::EndOfFrame();
-    if (restarted) {
+    const Data* data = Initialization::data.get();
+    if (qb::Store::GetString("Username").empty()) {
+        if (auto* panel = object()->Get<MenuState>())
+            panel->OpenMenu();
+        else
+            GameLog::Tagged("Start", "No user-name panel on '" + object()->Path() + "'");
+        // No id until the leaderboard allocates one for the saved name.
+        qb::Store::SetInt("PlayerID", -1);
+    } else if (restarted) {
         ScreenChanger::ToResumeAnim();
         MainMenu::startCoins = Wallet::GetCoins();
     } else {
-        const Data* data = Initialization::data.get();
         if (leaderboards && data && data->active.leaderboard) leaderboards->LoadData();
         if (dailyGift)
             dailyGift->CheckDailyGift();
         else
             ScreenChanger::ToStartAnim();
     }
+    if (data && data->active.reminderNotifications) LocalNotifications::ReminderSet();
+}
+
+void StartMenu::SaveUsername() {
+    qb::Store::SetString("Username", usernameUI ? usernameUI->text : std::string());
+    if (leaderboards) leaderboards->LoadData();
+    qb::Scenes::Load("Tutorial");
+    GameLog::Tagged("Start", "Player Username was set: " + qb::Store::GetString("Username"));
 }
 
 QB_REGISTER(StartMenu);

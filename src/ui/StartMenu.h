@@ -3,13 +3,18 @@
 #include "scene/Component.h"
 #include "scene/Shared.h"
 
+namespace qb {
+class InputField;
+}
+
 namespace quobble {
 
 class DailyGift;
 class LeaderboardsMenu;
 
-// Decides how the scene begins: resume straight into the game after a restart, otherwise load the leaderboard and
-// let the daily gift decide between offering itself and the start transition into the menu.
+// Decides how the main scene begins. A player without a saved name gets this object's panel, the user-name panel,
+// and nothing else; after a restart the run resumes at once; otherwise the leaderboard loads and the daily gift
+// decides between offering itself and the start transition into the menu. Every start schedules the reminder.
 class StartMenu : public qb::Component {
     QB_COMPONENT(StartMenu)
 public:
@@ -19,6 +24,10 @@ public:
     static void Describe(qb::Schema<StartMenu>& s);
     void Start() override;
 
+    // The user-name panel's confirm button: stores the name as typed and sends the new player into the tutorial.
+    void SaveUsername();
+
+    qb::InputField* usernameUI = nullptr;
     LeaderboardsMenu* leaderboards = nullptr;
     DailyGift* dailyGift = nullptr;
 

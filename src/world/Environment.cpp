@@ -25,8 +25,12 @@ qb::Vec2 Environment::TrackEnd(qb::Vec2 start) const {
     return {-start.x, start.y - (large ? 106.0f : 82.0f)};
 }
 
+float Environment::ProgressPerSecond() const {
+    return PlayerController::staticSpeed * lowerSpeed;
+}
+
 void Environment::FixedUpdate() {
-    StepTrack(PlayerController::staticSpeed * lowerSpeed);
+    StepTrack();
 }
 
 void Environment::OnTriggerExit(qb::Collider& other) {

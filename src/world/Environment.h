@@ -24,6 +24,7 @@ public:
 
 protected:
     qb::Vec2 TrackEnd(qb::Vec2 start) const override;
+    float ProgressPerSecond() const override;
 };
 
 }  // namespace quobble

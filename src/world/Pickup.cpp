@@ -21,8 +21,12 @@ qb::Vec2 Pickup::TrackEnd(qb::Vec2 start) const {
     return {-start.x, start.y - 82};
 }
 
+float Pickup::ProgressPerSecond() const {
+    return PlayerController::staticSpeed * kProgressPerSpeed;
+}
+
 void Pickup::FixedUpdate() {
-    if (!StepTrack(PlayerController::staticSpeed * kProgressPerSpeed)) playerEnter = false;
+    if (!StepTrack()) playerEnter = false;
 }
 
 // The first step of a contact counts like every later one.

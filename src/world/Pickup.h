@@ -19,6 +19,7 @@ protected:
     // Taking a pickup leaves so little track that it runs out within the next steps.
     static constexpr float kTakenJourney = 0.99f;
     qb::Vec2 TrackEnd(qb::Vec2 start) const override;
+    float ProgressPerSecond() const override;
     virtual void Take() = 0;
 
 private:

@@ -23,8 +23,12 @@ void PushableRoadObject::Push() {
     push = true;
 }
 
-bool PushableRoadObject::Drive(float runProgress) {
-    if (StepTrack(push ? kPushProgress : runProgress)) return true;
+float PushableRoadObject::ProgressPerSecond() const {
+    return push ? kPushProgress : RunProgress();
+}
+
+bool PushableRoadObject::Drive() {
+    if (StepTrack()) return true;
     if (push) {
         push = false;
         startPos = defStartPos;

@@ -15,9 +15,11 @@ protected:
     void SetDefaultTrack(qb::Vec2 start, qb::Vec2 end) override;
     // Sends the object off from where it is now.
     void Push();
-    // One physics step: a pushed track at the push rate whatever the run does, the default one at runProgress per
-    // second. False once either has run out.
-    bool Drive(float runProgress);
+    // A pushed track runs at the push rate whatever the run does, the default one at RunProgress().
+    float ProgressPerSecond() const override;
+    virtual float RunProgress() const = 0;
+    // One physics step; false once the track, pushed or default, has run out.
+    bool Drive();
     // At the end of a pushed track, once the default track is back.
     virtual void PushEnded() {}
 };

@@ -22,8 +22,8 @@ void RoadObject::SetDefaultTrack(qb::Vec2 start, qb::Vec2 end) {
     endPos = end;
 }
 
-bool RoadObject::StepTrack(float progressPerSecond) {
-    if (Track::Step(*object(), journey, startPos, endPos, progressPerSecond)) return true;
+bool RoadObject::StepTrack() {
+    if (Track::Step(*object(), journey, startPos, endPos, ProgressPerSecond())) return true;
     object()->SetActive(false);
     journey = 0;
     return false;

@@ -15,13 +15,17 @@ public:
     float journey = 0;
     qb::Vec2 startPos, endPos;
 
+    // How much of its track the object covers per second of the physics steps now (journey per second).
+    virtual float ProgressPerSecond() const = 0;
+
 protected:
     // Where the track from the placed position ends.
     virtual qb::Vec2 TrackEnd(qb::Vec2 start) const = 0;
     // Takes the track the object runs when nothing has knocked it off.
     virtual void SetDefaultTrack(qb::Vec2 start, qb::Vec2 end);
-    // One physics step; false once the track has run out, the object then switched off with journey back at 0.
-    bool StepTrack(float progressPerSecond);
+    // One physics step at ProgressPerSecond(); false once the track has run out, the object then switched off with
+    // journey back at 0.
+    bool StepTrack();
 
 private:
     bool trackSet_ = false;

@@ -15,6 +15,8 @@ namespace quobble {
 namespace {
 
 constexpr float kSpeedUp = 0.05f;
+// How long an empty road waits for a wave that had no free lane.
+constexpr double kRefillWait = 1;
 constexpr int kBoostPickup = 0;
 constexpr int kCoinPickup = 1;
 
@@ -151,9 +153,26 @@ qb::Routine SpawnTraffic::Spawn(bool spawn) {
     }
 
     spawnTrap = spawn && qb::Random::Range(0, 2) == 0;
-    if (!spawnTrap) co_return;
-    co_await qb::WaitSeconds(qb::Random::Range(0.0f, 0.2f));
-    if (open.count > 0 && self->LaneFree(open.lane[0])) self->SpawnObject(self->roadObjects[open.lane[0]].traps);
+    if (spawnTrap) {
+        co_await qb::WaitSeconds(qb::Random::Range(0.0f, 0.2f));
+        if (open.count > 0 && self->LaneFree(open.lane[0])) self->SpawnObject(self->roadObjects[open.lane[0]].traps);
+    }
+    // A wave whose every vehicle attempt found its lane taken leaves nothing to pass: no pass would start the next.
+    // (Without vehicle templates there is never anything to place.)
+    if (spawn && !self->VehicleOnRoad() && !traffic->empty()) self->object()->StartRoutine(Refill());
+}
+
+qb::Routine SpawnTraffic::Refill() {
+    co_await qb::WaitSeconds(kRefillWait);
+    if (PlayerController::stopPlayer) co_await qb::WaitUntil([] { return !PlayerController::stopPlayer; });
+    if (fullSpawning && spawnTraffic && !spawnTraffic->VehicleOnRoad()) spawnTraffic->StartWave();
+}
+
+bool SpawnTraffic::VehicleOnRoad() const {
+    for (const RoadObjects& lane : roadObjects)
+        for (qb::SceneObject* o : lane.vehicles)
+            if (o->ActiveInHierarchy()) return true;
+    return false;
 }
 
 void SpawnTraffic::StartWave() {
@@ -193,6 +212,9 @@ void SpawnTraffic::Passed() {
     } else if (!easy && fullSpawning && !self->switchedLanes && passed >= 1) {
         self->StartWave();
         self->switchedLanes = true;
+    } else if (fullSpawning && !self->VehicleOnRoad()) {
+        // The last vehicle on the road has passed (a wave placed only one): the second pass would never come.
+        self->StartWave();
     }
 }
 

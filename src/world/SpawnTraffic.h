@@ -43,6 +43,8 @@ public:
     void SpawnObject(const std::vector<qb::SceneObject*>& objects);
     static void Passed();
     static qb::Routine WaitSeconds();
+    // A wave started a moment later when the road has no vehicle left to pass.
+    static qb::Routine Refill();
 
     std::vector<qb::SceneObject*> roadLanes;
     std::vector<RoadObjects> roadObjects;
@@ -53,6 +55,8 @@ public:
 private:
     // Neither a vehicle nor a trap of that lane is on (pickups do not count).
     bool LaneFree(int lane) const;
+    // A vehicle of some lane is on (so a pass is still to come).
+    bool VehicleOnRoad() const;
     // Starts a wave at once, forgetting the passes counted so far.
     void StartWave();
     static void SpeedUp();

@@ -37,9 +37,14 @@ qb::Vec2 Traffic::TrackEnd(qb::Vec2 start) const {
     return {start.x * -1.45f, start.y - 123};
 }
 
+// Traffic drives towards the player at the run speed less its own, and holds still while the game is paused.
+float Traffic::RunProgress() const {
+    return Pause::pauseGame ? 0 : (PlayerController::staticSpeed - speed) * kProgressPerSpeed;
+}
+
 void Traffic::FixedUpdate() {
     if (Pause::pauseGame) return;
-    if (!Drive((PlayerController::staticSpeed - speed) * kProgressPerSpeed)) SpawnTraffic::Passed();
+    if (!Drive()) SpawnTraffic::Passed();
 }
 
 // A knocked-away vehicle comes back looking as before.

@@ -31,6 +31,7 @@ public:
 
 protected:
     qb::Vec2 TrackEnd(qb::Vec2 start) const override;
+    float RunProgress() const override;
     void PushEnded() override;
 };
 

@@ -24,8 +24,12 @@ qb::Vec2 Trap::TrackEnd(qb::Vec2 start) const {
     return {start.x * -1.01f, start.y - 100.45f};
 }
 
+float Trap::RunProgress() const {
+    return PlayerController::staticSpeed * kProgressPerSpeed;
+}
+
 void Trap::FixedUpdate() {
-    Drive(PlayerController::staticSpeed * kProgressPerSpeed);
+    Drive();
 }
 
 void Trap::OnTriggerEnter(qb::Collider& other) {

@@ -18,6 +18,7 @@ public:
 
 protected:
     qb::Vec2 TrackEnd(qb::Vec2 start) const override;
+    float RunProgress() const override;
 
 private:
     void Touch(const qb::SceneObject& other);

@@ -27,25 +27,37 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// Runs, one after the other on one data folder, of the game playing on its own (the day's gift taken, play, lane
-// changes and restarts for ten simulated minutes): each sets store keys as a real session does (volumes, death counts,
-// best scores, achievement progress, coins).
+// Runs, one after the other on one data folder, of the game playing on its own (a fresh install's name saved and its
+// tutorial stepped through, the day's gift taken and its reward collected, play, lane changes and restarts for ten
+// simulated minutes): each sets store keys as a real session does (volumes, death counts, best scores, achievement
+// progress, coins).
 constexpr int kRuns = 30;
 constexpr unsigned kSeed = 20261223;
 
 std::string Script() {
     std::ostringstream s;
-    for (int t = 1; t < 600; ++t)
+    for (int t = 1; t < 600; ++t) {
+        s << R"({"t":)" << t << R"(.02,"do":"type","target":"Username","text":"Ann","optional":true})"
+          << "\n"
+          << R"({"t":)" << t << R"(.04,"do":"click","target":"SaveUsername","optional":true})"
+          << "\n";
+        // The tutorial's button; later the menu has a "Next" of its own (the garage's), so only at first.
+        if (t < 10)
+            s << R"({"t":)" << t << R"(.9,"do":"click","target":"Next","optional":true})"
+              << "\n";
         s << R"({"t":)" << t << R"(,"do":"click","target":"DailyCollect","optional":true})"
           << "\n"
           << R"({"t":)" << t << R"(.1,"do":"click","target":"Play","optional":true})"
           << "\n"
           << R"({"t":)" << t << R"(.3,"do":"swipe","dir":"up"})"
           << "\n"
+          << R"({"t":)" << t << R"(.5,"do":"click","target":"CollectBoth","optional":true})"
+          << "\n"
           << R"({"t":)" << t << R"(.6,"do":"click","target":"Restart","optional":true})"
           << "\n"
           << R"({"t":)" << t << R"(.8,"do":"swipe","dir":"down"})"
           << "\n";
+    }
     return s.str();
 }
 

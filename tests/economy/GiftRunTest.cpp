@@ -11,6 +11,7 @@
 using qb::test::CountLines;
 using qb::test::Outcome;
 using qb::test::RunGame;
+using qb::test::SaveName;
 using qb::test::Session;
 using qb::test::Step;
 
@@ -63,6 +64,7 @@ TEST(GiftRun, EachMenuVideoPaysExactlyOnceAfterPlayingAndNothingOtherwise) {
                 Step(7.5, R"("do": "click", "target": ")" + std::string(site.collect) + R"(", "optional": true)"));
             s.script.push_back(Step(13, R"("do": "dump")"));
             const Outcome run = RunGame(s, [&](const std::filesystem::path& data) {
+                SaveName(data);
                 qb::Store::Open(data);
                 qb::Store::SetInt("RewardedVideoType", mode.provider);
                 if (site.giftTimer >= 0) qb::Store::SetFloat("GiftTimer", site.giftTimer);
@@ -117,7 +119,7 @@ TEST(GiftRun, TheDailyGiftComesBackAfterRewardTimeoutHoursAcrossLaunches) {
         Session s{"daily-launch", std::move(script), 0, 1, "--offline --dump-store", data};
         s.returning = false;
         s.now = now;
-        return RunGame(s);
+        return RunGame(s, [](const fs::path& dir) { SaveName(dir); });
     };
     const Outcome first = launch(qb::test::kSessionNow, {Step(0.5, R"("do": "dump")"), Click(1, "DailyCollect"),
                                                          Click(1.6, "CollectBoth"), Step(2.5, R"("do": "dump")")});

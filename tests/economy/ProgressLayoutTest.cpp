@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ReturningPlayer.h"
 #include "anim/Clips.h"
 #include "input/Input.h"
 #include "net/Network.h"
@@ -33,9 +34,7 @@ struct MainScene {
     MainScene(int width, int height) : w(width), h(height) {
         qb::SharedValues::ResetAll();
         qb::Store::OpenInMemory();
-        // A returning player who took today's gift, so the menu comes in at once.
-        qb::Clock::UseSimulated(*qb::DateTime::Parse("2026-12-23 12:00:00"));
-        qb::Store::SetString("DailyGiftPreviousTime", "2026-12-23 12:00:00");
+        quobble::test::StoreReturningPlayer();
         qb::Input::Reset();
         qb::Input::SetScreenSize(w, h);
         qb::Network::SetReachability(qb::Reachability::NotReachable);
@@ -107,6 +106,27 @@ TEST(ProgressLayout, TheEndAndChallengePanelsFitEveryScreen) {
         s.Find("ScreenChanger/End/Window/New Best")->localScale = {1, 1, 1};
         for (const char* path : panels)
             EXPECT_TRUE(s.Rect(path).Inside(a.w, a.h)) << Size(a) << " " << path;
+    }
+}
+
+// The menu's own panels and the back key's dialogs, opened: each window whole on the screen, with the lists' viewports
+// inside their windows.
+TEST(ProgressLayout, TheMenusAndDialogsFitEveryScreen) {
+    const char* panels[] = {"Achievements Panel",   "Achievements Panel/Achievement Window",
+                            "Challenges Panel",     "Challenges Panel/Challenge Window",
+                            "Exit Menu/Rate Panel", "Exit Menu/Exit Panel",
+                            "Username Panel"};
+    for (const Aspect& a : kAspects) {
+        MainScene s(a.w, a.h);
+        for (const char* path : panels) {
+            s.Find(path)->SendMessage("OpenMenu");
+            s.Run(0.5);
+            const PixelRect window = s.Rect(std::string(path) + "/Window");
+            EXPECT_TRUE(window.Inside(a.w, a.h)) << Size(a) << " " << path;
+        }
+        for (const char* panel : {"Achievements Panel", "Challenges Panel"})
+            EXPECT_TRUE(s.Rect(std::string(panel) + "/Window").Contains(s.Rect(std::string(panel) + "/Window/List")))
+                << Size(a) << " " << panel;
     }
 }
 

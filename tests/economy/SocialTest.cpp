@@ -80,7 +80,7 @@ TEST(SocialLinks, WithoutTheRewardTheLinksOpenAndNoMarkShowsAndNothingIsPaid) {
     EXPECT_EQ(qb::Store::Dump(), nlohmann::json::object());
 }
 
-TEST(UrlOpener, OnlyWebAddressesAreHandedOn) {
+TEST(UrlOpener, OnlyWebAndStoreAddressesAreHandedOn) {
     struct Case {
         const char* url;
         bool opened;
@@ -91,7 +91,9 @@ TEST(UrlOpener, OnlyWebAddressesAreHandedOn) {
         {"HTTPS://EXAMPLE.ORG/", true},
         {"", false},
         {"https://", false},
-        {"market://details?id=com.quobble", false},
+        {"market://details?id=com.quobble", true},
+        {"market://", false},
+        {"market://details?id=com quobble", false},
         {"javascript:alert(1)", false},
         {"file:///etc/passwd", false},
         {"-https://example.org", false},

@@ -10,6 +10,7 @@
 #include "widgets/Canvas.h"
 #include "widgets/GridLayout.h"
 #include "widgets/Image.h"
+#include "widgets/InputField.h"
 #include "widgets/LayoutRect.h"
 #include "widgets/ScrollRect.h"
 #include "widgets/Slider.h"
@@ -196,6 +197,50 @@ TEST(Ui, ScrollViewFollowsADragAndHidesWhatItDoesNotShowFromTouches) {
     // Scrolled up by 200, the button is in view and takes its tap.
     v.ui.Tap(View::ScreenPointOf(*outside, kW, kH));
     EXPECT_EQ(clicks, 1);
+}
+
+// The list's rows are buttons: a drag that starts on one scrolls the list and does not tap it; a tap still does.
+TEST(Ui, ADragStartedOnAButtonInAScrollViewScrollsItInsteadOfTappingIt) {
+    const struct {
+        double moveBy;  // screen pixels up before the finger lifts
+        double scrolled;
+        int clicks, downs;
+    } cases[] = {{0, 0, 1, 1}, {5, 10, 1, 1}, {50, 100, 0, 1}};
+    for (const auto& c : cases) {
+        ScrollView v(600, 1, 200);
+        auto* row = v.ui.Widget("Row", {0, -100}, {400, 100}, v.content);
+        int clicks = 0, downs = 0;
+        auto* button = row->Add<Button>();
+        button->onClick.AddListener([&] { ++clicks; });
+        button->onDown.AddListener([&] { ++downs; });
+        const Vec2 at = View::ScreenPointOf(*row, kW, kH);
+        v.ui.Touch(TouchPhase::Began, at);
+        v.ui.Touch(TouchPhase::Moved, {at.x, at.y + c.moveBy});
+        v.ui.Touch(TouchPhase::Ended, {at.x, at.y + c.moveBy});
+        EXPECT_DOUBLE_EQ(v.content->localPosition.y, 200 + c.scrolled) << c.moveBy;
+        EXPECT_EQ(clicks, c.clicks) << c.moveBy;
+        EXPECT_EQ(downs, c.downs) << c.moveBy;
+    }
+}
+
+// A name field's limit is in bytes, so a name always fits what the leaderboard takes; it never splits a letter.
+TEST(Ui, AFieldsLimitCutsTypedTextAtALetter) {
+    const struct {
+        const char* typed;
+        int limit;
+        const char* kept;
+    } cases[] = {{"Ann", 0, "Ann"},
+                 {"Annabel", 4, "Anna"},
+                 {"Zo\xc3\xab", 3, "Zo"},
+                 {"Zo\xc3\xab", 4, "Zo\xc3\xab"},
+                 {"\xe5\xb1\xb1\xe7\x94\xb0", 5, "\xe5\xb1\xb1"},
+                 {"ab", 1, "a"}};
+    for (const auto& c : cases) {
+        InputField f;
+        f.characterLimit = c.limit;
+        f.SetText(c.typed);
+        EXPECT_EQ(f.text, c.kept) << c.typed << " " << c.limit;
+    }
 }
 
 TEST(Ui, GridLayoutPlacesActiveChildrenRowByRowCentredOnItsObject) {

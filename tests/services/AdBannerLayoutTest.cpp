@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "ReturningPlayer.h"
 #include "anim/Clips.h"
 #include "core/Initialization.h"
 #include "device/AdNetwork.h"
@@ -46,8 +47,7 @@ struct BannerScene {
     BannerScene(int width, int height, const char* ads = "fill") : w(width), h(height) {
         qb::SharedValues::ResetAll();
         qb::Store::OpenInMemory();
-        qb::Clock::UseSimulated(*qb::DateTime::Parse("2026-12-23 12:00:00"));
-        qb::Store::SetString("DailyGiftPreviousTime", "2026-12-23 12:00:00");
+        quobble::test::StoreReturningPlayer();
         qb::Input::Reset();
         qb::Input::SetScreenSize(w, h);
         qb::Network::SetReachability(qb::Reachability::ViaLocalAreaNetwork);
@@ -84,7 +84,14 @@ TEST(AdBannerLayout, EveryControlStaysAboveTheBannerOnEveryScreen) {
     const int sizes[][2] = {{540, 960}, {1080, 2400}, {1536, 2048}, {1200, 1600}, {1080, 2520}};
     const char* menu[] = {"ScreenChanger/Menu/Play",       "ScreenChanger/Menu/Achievements",
                           "ScreenChanger/Menu/Challenges", "ScreenChanger/Menu/Gifts",
-                          "ScreenChanger/Menu/Shop",       "ScreenChanger/Menu/Social/Instagram"};
+                          "ScreenChanger/Menu/Shop",       "ScreenChanger/Menu/Social/Instagram",
+                          "ScreenChanger/Menu/Share"};
+    // The dialogs' lowest controls, each with the panel that shows it.
+    const char* dialogs[][2] = {{"Username Panel", "Window/SaveUsername"},
+                                {"Exit Menu/Rate Panel", "Window/Later"},
+                                {"Exit Menu/Exit Panel", "Window/Cancel"},
+                                {"Challenges Panel/Challenge Window", "Window/StartChallenge"},
+                                {"Achievements Panel", "Window/List"}};
     for (const auto& size : sizes) {
         const std::string name = std::to_string(size[0]) + "x" + std::to_string(size[1]);
         BannerScene s(size[0], size[1]);
@@ -94,6 +101,14 @@ TEST(AdBannerLayout, EveryControlStaysAboveTheBannerOnEveryScreen) {
         EXPECT_NEAR(banner.bottom - banner.top, qb::Input::safeAreaInsets().bottom, 1) << name;
         for (const char* path : menu)
             EXPECT_LE(s.Rect(path).bottom, banner.top + 0.5) << name << " " << path;
+        for (const auto& [panel, control] : dialogs) {
+            s.engine.scene()->Root("Canvas")->Find(panel)->SendMessage("OpenMenu");
+            s.Run(0.5);
+            const std::string path = std::string(panel) + "/" + control;
+            EXPECT_LE(s.Rect(path).bottom, banner.top + 0.5) << name << " " << path;
+            s.engine.scene()->Root("Canvas")->Find(panel)->SendMessage("CloseMenu");
+            s.Run(0.5);
+        }
         for (const char* clip : {"LeftInGame", "JumpInGame", "RightInGame"})
             s.engine.scene()
                 ->Root("Canvas")

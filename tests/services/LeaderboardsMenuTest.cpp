@@ -291,6 +291,17 @@ TEST_F(FakeService, LinesThatAreNoEntriesAreSkippedWithALogLine) {
     EXPECT_EQ(Label(client_->menu->playerScore, 0), "2.");
 }
 
+// A place at the end of the int range shows one further on, not a wrapped number (that addition overflowed).
+TEST_F(FakeService, TheLastPlaceAnIntHoldsShowsOneFurtherOn) {
+    qb::Store::SetInt("PlayerID", 1);
+    fake_->Answer(Top(), qb::FakeHttpReply::Ok("1|5|0|Ann|9|2147483647\n"));
+    fake_->Answer(Own(1), qb::FakeHttpReply::Ok("1|5|0|Ann|9|2147483647\n"));
+    client_->Load();
+    ASSERT_EQ(client_->Rows().size(), 1u);
+    EXPECT_EQ(Label(client_->Rows()[0], 0), "2147483648.");
+    EXPECT_EQ(Label(client_->menu->playerScore, 0), "2147483648.");
+}
+
 TEST_F(FakeService, AnEmptyListKeepsItsRowTemplateForTheNextOne) {
     qb::Store::SetInt("PlayerID", 1);
     fake_->Answer(Own(1), qb::FakeHttpReply::Ok("1|50|0|Ann|1|0\n"));

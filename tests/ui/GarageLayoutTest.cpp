@@ -40,6 +40,7 @@ TEST(GarageLayout, PanelsPresentationsAndTheBuyButtonFitEveryScreenShape) {
         const std::string size = std::to_string(a.w) + "x" + std::to_string(a.h);
         qb::SharedValues::ResetAll();
         qb::Store::OpenInMemory();
+        qb::Store::SetString("Username", "Tester");  // a named player: the start goes on to the menu
         qb::Input::Reset();
         qb::Input::SetScreenSize(a.w, a.h);
         qb::Network::SetReachability(qb::Reachability::NotReachable);

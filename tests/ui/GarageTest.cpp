@@ -296,7 +296,7 @@ TEST(GarageBackKey, OpensTheExitMenuOnlyWhileNoPanelIsOpen) {
     Garage g(kThreeFree);
     g.scene().Key(qb::Key::Escape);
     EXPECT_EQ(GameScene::LogCount(line), 1);
-    EXPECT_EQ(GameScene::LogCount("Exit menu: no exit dialog in this scene yet"), 1);
+    EXPECT_EQ(GameScene::LogCount("Warning: Exit menu: no exit dialog in this scene"), 1);
 
     g.Find("Shop")->Get<MenuState>()->OpenMenu();
     g.scene().Key(qb::Key::Escape);

@@ -14,13 +14,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The game binary, headless and scripted, from the data folder of a player who took today's daily gift: the printed
-// state objects in order.
+// The game binary, headless and scripted, from the data folder of a named player who took today's daily gift: the
+// printed state objects in order.
 std::vector<nlohmann::json> RunScripted(const std::string& script) {
     const fs::path dir = fs::temp_directory_path() / ("quobble-mainscene-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
-    qb::test::TakeDailyGift(dir / "data");
+    qb::test::MakeReturningPlayer(dir / "data");
     std::ofstream(dir / "script.jsonl") << script;
     const std::string command = std::string(QUOBBLE_BINARY) + " --headless --resources " + QUOBBLE_RESOURCES_DIR +
                                 " --data-dir " + (dir / "data").string() +

@@ -38,6 +38,7 @@ struct MainScene {
     MainScene(int width, int height) : w(width), h(height) {
         qb::SharedValues::ResetAll();
         qb::Store::OpenInMemory();
+        qb::Store::SetString("Username", "Tester");  // a named player: the start goes on to the menu
         qb::Input::Reset();
         qb::Input::SetScreenSize(w, h);
         qb::Network::SetReachability(qb::Reachability::NotReachable);

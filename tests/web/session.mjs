@@ -241,7 +241,7 @@ const webDumps = web.lines.filter((l) => l.startsWith('{'));
 writeFileSync(path.join(options.out, 'web-dumps.jsonl'), webDumps.join('\n') + '\n');
 
 check(web.code === 0, `the browser run ended with exit 0 (${web.code})`);
-check(native.length === 41, `the native run printed 39 dumps, its state and its store (${native.length} lines)`);
+check(native.length === 48, `the native run printed 46 dumps, its state and its store (${native.length} lines)`);
 
 // The state dumps, line for line; the store dumps with the browser's own notifications key set aside.
 const withoutBrowserKeys = (line) => {

@@ -336,3 +336,42 @@ TEST(SpawnTraffic, EmptyTemplateSetsAndFullPoolsPlaceNothing) {
     for (auto* o : s.spawner->roadObjects[1].vehicles)
         EXPECT_TRUE(o->activeSelf());
 }
+
+// In normal mode a wave needs two passes; one that placed a single vehicle (its other lane taken) got only one, and
+// a wave whose lanes were all taken placed nothing: either way the road used to stay empty for good.
+TEST(SpawnTraffic, AnEmptiedRoadGetsItsNextWave) {
+    {
+        Spawner s(3);
+        s.spawner->secondsPlayed = kLimit + 1;
+        s.spawner->switchedLanes = true;
+        SpawnTraffic::fullSpawning = true;
+        s.spawner->object()->StopAllRoutines();
+        for (const auto& lane : s.spawner->roadObjects)
+            for (auto* o : lane.vehicles)
+                o->SetActive(false);
+        SpawnTraffic::passed = 0;
+        qb::Log::Clear();
+        SpawnTraffic::Passed();
+        EXPECT_EQ(SpawnTraffic::passed, 0);
+        s.world.Run(1);
+        EXPECT_EQ(GameScene::LogCount("Normal mode, spawn in all three lanes"), 1);
+        EXPECT_GT(Census(*s.spawner).vehicles, 0);
+    }
+    {
+        Spawner s(4);
+        PlayerController::staticSpeed = 10;
+        SpawnTraffic::fullSpawning = true;
+        s.spawner->object()->StopAllRoutines();
+        for (const auto& lane : s.spawner->roadObjects) {
+            for (auto* o : lane.vehicles)
+                o->SetActive(false);
+            lane.traps.front()->SetActive(true);
+        }
+        s.spawner->object()->StartRoutine(SpawnTraffic::Spawn(true));
+        s.world.Run(0.9);
+        EXPECT_EQ(Census(*s.spawner).vehicles, 0);
+        // The traps run out of road; a moment later the next wave finds a lane.
+        s.world.Run(4);
+        EXPECT_GT(Census(*s.spawner).vehicles, 0);
+    }
+}

@@ -4,7 +4,8 @@
     xvfb-run -a -s "-screen 0 1200x2560x24" tools/windowplay/windowplay.py 1080x2400 OUTDIR [run|gifts]
 
 Needs xdotool and ImageMagick (apt-get install xdotool imagemagick). The game is started with scripts/play (set up and
-built when needed) on a fresh data folder in OUTDIR, so it first offers its daily gift, which is collected (doubled
+built when needed) on a fresh data folder in OUTDIR, so it first asks for a name (typed into the field and saved),
+shows the tutorial (stepped through with its button) and then offers its daily gift, which is collected (doubled
 for a video in "gifts"). Then "run" (the default) plays one pause, resume, crash, continue and end cycle: the player
 never steers, so the run crashes into traffic, takes the continue offer by video, crashes again and ends. "gifts"
 plays the menu's gifts: the timed gift collected, its early video closed halfway with "CloseAd" and then watched to
@@ -115,7 +116,23 @@ def play(out, mode):
             time.sleep(0.3)
         sys.exit(f'{what}: not seen in {timeout} s')
 
-    # A fresh install: the daily gift comes first, and the menu after its reward is collected.
+    # A fresh install: the name first, typed like a player would, then the tutorial's three pictures. The name
+    # panel's window follows the centre of the area above the banner.
+    wait_for('the name panel', -200, -300, 0.5, 0.5, test=green)  # the save button's face, beside its check mark
+    shot('00-name')
+    click('Username', 0, -60, 0.5, 0.5)
+    time.sleep(0.3)
+    subprocess.run(['xdotool', 'type', '--delay', '80', 'Ann'])
+    time.sleep(0.3)
+    shot('00-name-typed')
+    click('SaveUsername', 0, -300, 0.5, 0.5)
+    for step in range(3):
+        wait_for(f'the tutorial, picture {step + 1}', -200, -720, test=green)
+        time.sleep(0.8)
+        shot(f'00-tutorial-{step + 1}')
+        click('Next', 0, -720)
+        time.sleep(1.2)
+    # Then the daily gift, and the menu after its reward is collected.
     wait_for('the daily gift', -250, -300, test=green)  # the button's face, beside its icon
     shot('00-daily-gift')
     if mode == 'gifts':  # doubled for a video

@@ -57,6 +57,7 @@ std::string Unsupported(const Options& o) {
     if (o.width != Options().width || o.height != Options().height) return "--size";
     if (!o.screenshot.empty()) return "--screenshot";
     if (!o.log.empty()) return "--log";
+    if (o.autoplay) return "--autoplay";
     return {};
 }
 

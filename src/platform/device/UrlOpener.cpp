@@ -30,8 +30,10 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-bool UrlOpener::IsWebAddress(std::string_view url) {
-    const std::size_t scheme = StartsWithNoCase(url, "https://") ? 8 : StartsWithNoCase(url, "http://") ? 7 : 0;
+bool UrlOpener::IsOpenable(std::string_view url) {
+    std::size_t scheme = 0;
+    for (std::string_view prefix : {"https://", "http://", "market://"})
+        if (StartsWithNoCase(url, prefix)) scheme = prefix.size();
     if (scheme == 0 || url.size() == scheme) return false;
     // A blank or a control character has no place in an address and could be read as something else by the opener.
     return std::none_of(url.begin(), url.end(), [](char c) {
@@ -41,8 +43,8 @@ bool UrlOpener::IsWebAddress(std::string_view url) {
 }
 
 bool UrlOpener::OpenUrl(std::string_view url) {
-    if (!IsWebAddress(url)) {
-        Log::Warning("Not opening \"" + std::string(url) + "\": only http and https addresses are opened");
+    if (!IsOpenable(url)) {
+        Log::Warning("Not opening \"" + std::string(url) + "\": only http, https and market addresses are opened");
         return false;
     }
     return Current()->Open(std::string(url));

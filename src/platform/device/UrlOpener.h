@@ -13,10 +13,11 @@ public:
     virtual ~UrlOpener() = default;
     virtual bool Open(const std::string& url) = 0;
 
-    // The game's entry point: only an http or https address without blanks or control characters is handed on;
-    // anything else is refused with a log line. False when nothing was opened.
+    // The game's entry point: only a web address (http or https) or an app-store page ("market://details?id=...")
+    // without blanks or control characters is handed on; anything else is refused with a log line. False when
+    // nothing was opened.
     static bool OpenUrl(std::string_view url);
-    static bool IsWebAddress(std::string_view url);
+    static bool IsOpenable(std::string_view url);
     static void Set(std::unique_ptr<UrlOpener> opener);
 };
 

@@ -25,6 +25,7 @@ void Engine::LoadScene(const std::string& name) {
     sceneName_ = name;
     fixedAccumulator_ = 0;
     scene_ = SceneLoader::Load(Resources::File("Scenes/" + name), name);
+    ++sceneCount_;
     Scene::SetActive(scene_.get());
 }
 
@@ -34,6 +35,7 @@ void Engine::Adopt(std::unique_ptr<Scene> scene) {
     sceneName_ = scene ? scene->name() : std::string();
     fixedAccumulator_ = 0;
     scene_ = std::move(scene);
+    ++sceneCount_;
     Scene::SetActive(scene_.get());
 }
 

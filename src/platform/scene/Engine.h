@@ -20,6 +20,8 @@ public:
     // Loads resources/Scenes/<name>.json at once; throws LoadError.
     void LoadScene(const std::string& name);
     Scene* scene() const { return scene_.get(); }
+    // How many scenes have been loaded or adopted: a new scene may come at the address of the one it replaced.
+    long sceneCount() const { return sceneCount_; }
     const std::string& sceneName() const { return sceneName_; }
 
     void RequestLoad(std::string name) { pendingScene_ = std::move(name); }
@@ -50,6 +52,7 @@ private:
 
     std::unique_ptr<Scene> scene_;
     std::string sceneName_;
+    long sceneCount_ = 0;
     std::string pendingScene_;
     double fixedAccumulator_ = 0;
     bool quit_ = false;

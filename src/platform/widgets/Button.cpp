@@ -3,11 +3,16 @@
 namespace qb {
 
 void Button::Describe(Schema<Button>& s) {
-    s.Field("interactable", &Button::interactable).Field("onClick", &Button::onClick).Message("Click", &Button::Click);
+    s.Field("interactable", &Button::interactable).Field("onClick", &Button::onClick).Field("onDown", &Button::onDown);
+    s.Message("Click", &Button::Click);
 }
 
 void Button::Click() {
     if (interactable && IsActiveAndEnabled()) onClick.Invoke();
+}
+
+void Button::Down() {
+    if (interactable && IsActiveAndEnabled()) onDown.Invoke();
 }
 
 QB_REGISTER(Button);

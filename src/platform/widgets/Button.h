@@ -5,8 +5,8 @@
 
 namespace qb {
 
-// A tappable control: a touch that starts and ends on it raises onClick. Its rectangle is the object's
-// LayoutRect or its Image.
+// A tappable control: a touch that starts and ends on it raises onClick, and one going down on it onDown. Its
+// rectangle is the object's LayoutRect or its Image.
 class Button : public Component {
     QB_COMPONENT(Button)
 public:
@@ -14,9 +14,11 @@ public:
 
     bool interactable = true;
     Event onClick;
+    Event onDown;
     bool pressed = false;  // a touch went down on it and has not ended yet; drawn darker
 
     void Click();  // what a completed tap does
+    void Down();   // what a touch going down does
 };
 
 }  // namespace qb

@@ -22,7 +22,13 @@ void InputField::Focus() {
 
 void InputField::SetText(const std::string& t) {
     text = t;
-    if (characterLimit > 0 && static_cast<int>(text.size()) > characterLimit) text.resize(characterLimit);
+    if (characterLimit > 0 && static_cast<int>(text.size()) > characterLimit) {
+        // Cut before the character the limit falls in, never inside its UTF-8 bytes.
+        std::size_t n = characterLimit;
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+            --n;
+        text.resize(n);
+    }
     Refresh();
 }
 

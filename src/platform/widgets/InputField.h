@@ -22,7 +22,7 @@ public:
     void SetText(const std::string& t);  // as if typed, without ending the edit
 
     std::string text;
-    int characterLimit = 0;  // 0: no limit
+    int characterLimit = 0;  // bytes of UTF-8 at most, cut at a character's start; 0: no limit
     bool interactable = true;
     TextLabel* textLabel = nullptr;
     TextLabel* placeholder = nullptr;

@@ -1,5 +1,7 @@
 #include "widgets/UiInput.h"
 
+#include <cmath>
+
 #include "input/Input.h"
 #include "render/View.h"
 #include "scene/Scene.h"
@@ -21,6 +23,9 @@ Button* pressedButton = nullptr;
 Slider* draggedSlider = nullptr;
 ScrollRect* draggedScroll = nullptr;
 Vec2 lastScrollPoint;  // canvas units
+double scrolled = 0;   // canvas units the finger has dragged the scroll view since it went down
+// A drag this long scrolls the view rather than tapping the row it started on.
+constexpr double kScrollNotTap = 24;
 bool overControl = false;
 
 bool IsControl(const SceneObject& o) {
@@ -63,6 +68,16 @@ T* ControlAt(SceneObject* o) {
             return c;
         if (IsControl(*o)) return nullptr;  // another control's
     }
+    return nullptr;
+}
+
+// The scroll view a touch drags: the nearest one around it, also when the touch went down on one of the buttons in its
+// content (the list's rows), which then lose the tap once the finger has moved far enough.
+ScrollRect* ScrollAt(SceneObject* o) {
+    for (; o; o = o->parent())
+        if (auto* s = o->Get<ScrollRect>();
+            s && s->IsActiveAndEnabled() && s->interactable && GroupStateOf(*o).interactable)
+            return s;
     return nullptr;
 }
 
@@ -121,14 +136,16 @@ void UiInput::Process(Scene& scene, int width, int height) {
             if (auto* b = ControlAt<Button>(top)) {
                 pressedButton = b;
                 b->pressed = true;
+                b->Down();
             }
             if (auto* s = ControlAt<Slider>(top)) {
                 draggedSlider = s;
                 DragSlider(*s, canvasPoint);
             }
-            if (auto* s = ControlAt<ScrollRect>(top)) {
+            if (auto* s = draggedSlider ? nullptr : ScrollAt(top)) {
                 draggedScroll = s;
                 lastScrollPoint = canvasPoint;
+                scrolled = 0;
             }
             auto* field = ControlAt<InputField>(top);
             for (auto& r : scene.roots())
@@ -142,7 +159,12 @@ void UiInput::Process(Scene& scene, int width, int height) {
             if (draggedScroll) {
                 const SceneObject& view = *draggedScroll->object();
                 draggedScroll->Drag(view.WorldToLocal(canvasPoint).y - view.WorldToLocal(lastScrollPoint).y);
+                scrolled += std::abs(canvasPoint.y - lastScrollPoint.y);
                 lastScrollPoint = canvasPoint;
+                if (scrolled > kScrollNotTap && pressedButton) {
+                    pressedButton->pressed = false;
+                    pressedButton = nullptr;
+                }
             }
             if (pressedButton) pressedButton->pressed = ControlAt<Button>(top) == pressedButton;
             break;
