@@ -4,8 +4,9 @@
 //   road [logic | render | check]      (no argument: logic, then render)
 //
 // logic and render print, on stdout, `road <variant> frames=F ms_per_frame=M checksum=S` for the engine, the same
-// line for `<variant>-bare`, then `ratio <variant> <engine/bare>`. check draws a few frames headless and compares
-// them pixel by pixel with the bare drawing and with the sprite itself. Notes go to stderr.
+// line for `<variant>-bare`, then `ratio <variant> <engine/bare>`; the two take turns over blocks of frames. check
+// draws a few frames headless and compares them pixel by pixel with the bare drawing and with the sprite itself. Notes
+// go to stderr.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -167,9 +168,9 @@ std::unique_ptr<qb::Engine> BuildEngine() {
         rect->size = {kCarWidth, kCarHeight};
         rect->pivot = {0, 1};  // top left, world y up
         auto* collider = o->Add<qb::Collider>();
-        collider->size = {kCarWidth, kCarHeight};
-        collider->offset = {kCarWidth / 2.0, -kCarHeight / 2.0};
-        collider->isTrigger = true;
+        collider->SetSize({kCarWidth, kCarHeight});
+        collider->SetOffset({kCarWidth / 2.0, -kCarHeight / 2.0});
+        collider->SetIsTrigger(true);
         o->Add<RoadCar>()->journey = Journey::Of(i);
         scene.AddRoot(std::move(o));
     }
@@ -177,36 +178,48 @@ std::unique_ptr<qb::Engine> BuildEngine() {
     return engine;
 }
 
-// drawn: the last frame drawn again and read back, when a renderer is given.
-Run RunEngine(long frames, qb::SdlVideo* renderer, Pixels* drawn) {
-    auto engine = BuildEngine();
-    if (!engine) std::exit(1);
-    if (renderer)
-        engine->render = [renderer](qb::Scene& s) {
-            qb::SceneRenderer::Draw(s, *renderer);
-            renderer->Present();
-        };
-    // Starts the components and loads the sprite, outside the timing.
-    engine->Frame(0);
-    RoadCar::overlaps = RoadCar::moves = 0;
-
-    // The step's own float length, so each frame is exactly one fixed step: 1.0 / 60 in double falls short of it by
-    // a hair, the accumulator drops behind and a frame goes without a step.
-    const double dt = qb::Time::fixedDeltaTime;
-    const auto t0 = std::chrono::steady_clock::now();
-    for (long f = 0; f < frames; ++f)
-        engine->Frame(dt);
-    Run run{frames, MsSince(t0), RoadCar::overlaps};
-
-    if (RoadCar::moves != static_cast<long long>(frames) * kCars)
-        std::fprintf(stderr, "road: the cars moved %lld times in %ld frames, not once a frame\n", RoadCar::moves,
-                     frames);
-    if (renderer && drawn) {
-        qb::SceneRenderer::Draw(*engine->scene(), *renderer);
-        *drawn = renderer->ReadPixels();
+// The engine's side of a run, stepped a block of frames at a time.
+class EngineRun {
+public:
+    explicit EngineRun(qb::SdlVideo* renderer) : renderer_(renderer), engine_(BuildEngine()) {
+        if (!engine_) std::exit(1);
+        if (renderer_)
+            engine_->render = [renderer](qb::Scene& s) {
+                qb::SceneRenderer::Draw(s, *renderer);
+                renderer->Present();
+            };
+        // Starts the components and loads the sprite, outside the timing.
+        engine_->Frame(0);
+        RoadCar::overlaps = RoadCar::moves = 0;
     }
-    return run;
-}
+    // Wall milliseconds of the block.
+    double Step(long frames) {
+        // The step's own float length, so each frame is exactly one fixed step: 1.0 / 60 in double falls short of it
+        // by a hair, the accumulator drops behind and a frame goes without a step.
+        const double dt = qb::Time::fixedDeltaTime;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (long f = 0; f < frames; ++f)
+            engine_->Frame(dt);
+        frames_ += frames;
+        return MsSince(t0);
+    }
+    // drawn: the last frame drawn again and read back, when there is a renderer.
+    long long Finish(Pixels* drawn) {
+        if (RoadCar::moves != static_cast<long long>(frames_) * kCars)
+            std::fprintf(stderr, "road: the cars moved %lld times in %ld frames, not once a frame\n", RoadCar::moves,
+                         frames_);
+        if (renderer_ && drawn) {
+            qb::SceneRenderer::Draw(*engine_->scene(), *renderer_);
+            *drawn = renderer_->ReadPixels();
+        }
+        return RoadCar::overlaps;
+    }
+
+private:
+    qb::SdlVideo* renderer_;
+    std::unique_ptr<qb::Engine> engine_;
+    long frames_ = 0;
+};
 
 void DrawBare(SDL_Renderer* sdl, SDL_Texture* car, const std::vector<Journey>& cars) {
     SDL_SetRenderDrawColor(sdl, kGrass[0], kGrass[1], kGrass[2], 255);
@@ -230,31 +243,61 @@ std::vector<Journey> StartingCars() {
     return cars;
 }
 
-// The same work in a plain loop; sdl null for the logic run. ends: the cars' journeys after the last frame.
-Run RunBare(long frames, SDL_Renderer* sdl, SDL_Texture* car, Pixels* drawn, std::vector<Journey>* ends) {
-    std::vector<Journey> cars = StartingCars();
-    if (sdl) DrawBare(sdl, car, cars);  // the first draw uploads the texture, outside the timing
-    long long checksum = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    for (long f = 0; f < frames; ++f) {
-        int count = 0;
-        for (Journey& c : cars) {
-            c.Advance();
-            count += OverlapsPlayer(c.x, c.y);
-        }
-        checksum += count;
-        if (sdl) {
-            DrawBare(sdl, car, cars);
-            SDL_RenderPresent(sdl);
-        }
+// The same work in a plain loop; sdl null for the logic run.
+class BareRun {
+public:
+    BareRun(SDL_Renderer* sdl, SDL_Texture* car) : sdl_(sdl), car_(car), cars_(StartingCars()) {
+        if (sdl_) DrawBare(sdl_, car_, cars_);  // the first draw uploads the texture, outside the timing
     }
-    Run run{frames, MsSince(t0), checksum};
-    if (sdl && drawn) {
-        DrawBare(sdl, car, cars);
-        *drawn = ReadBack(sdl);
+    double Step(long frames) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (long f = 0; f < frames; ++f) {
+            int count = 0;
+            for (Journey& c : cars_) {
+                c.Advance();
+                count += OverlapsPlayer(c.x, c.y);
+            }
+            checksum_ += count;
+            if (sdl_) {
+                DrawBare(sdl_, car_, cars_);
+                SDL_RenderPresent(sdl_);
+            }
+        }
+        return MsSince(t0);
     }
-    if (ends) *ends = cars;
-    return run;
+    // drawn: the last frame drawn again and read back; ends: the cars' journeys after the last frame.
+    long long Finish(Pixels* drawn, std::vector<Journey>* ends) {
+        if (sdl_ && drawn) {
+            DrawBare(sdl_, car_, cars_);
+            *drawn = ReadBack(sdl_);
+        }
+        if (ends) *ends = cars_;
+        return checksum_;
+    }
+
+private:
+    SDL_Renderer* sdl_;
+    SDL_Texture* car_;
+    std::vector<Journey> cars_;
+    long long checksum_ = 0;
+};
+
+// Engine and bare loop take turns over blocks of frames, so a change in the machine's load falls on both alike.
+constexpr int kBlocks = 10;
+
+struct Runs {
+    Run engine, bare;
+};
+
+Runs Interleaved(EngineRun& engine, BareRun& bare, long frames) {
+    Runs r;
+    r.engine.frames = r.bare.frames = frames;
+    for (int b = 0; b < kBlocks; ++b) {
+        const long block = frames / kBlocks + (b < frames % kBlocks ? 1 : 0);
+        r.engine.ms += engine.Step(block);
+        r.bare.ms += bare.Step(block);
+    }
+    return r;
 }
 
 void Report(std::string_view variant, const Run& engine, const Run& bare) {
@@ -350,9 +393,12 @@ SDL_Texture* LoadBareSprite(SDL_Renderer* sdl) {
 }
 
 int RunLogic() {
-    const Run engine = RunEngine(kLogicFrames, nullptr, nullptr);
-    const Run bare = RunBare(kLogicFrames, nullptr, nullptr, nullptr, nullptr);
-    Report("logic", engine, bare);
+    EngineRun engine(nullptr);
+    BareRun bare(nullptr, nullptr);
+    Runs r = Interleaved(engine, bare, kLogicFrames);
+    r.engine.checksum = engine.Finish(nullptr);
+    r.bare.checksum = bare.Finish(nullptr, nullptr);
+    Report("logic", r.engine, r.bare);
     return 0;
 }
 
@@ -376,9 +422,12 @@ int RunRender() {
 
     Pixels engineFrame, bareFrame;
     std::vector<Journey> ends;
-    const Run engine = RunEngine(kRenderFrames, renderer.get(), &engineFrame);
-    const Run bare = RunBare(kRenderFrames, renderer->sdl(), car, &bareFrame, &ends);
-    Report("render", engine, bare);
+    EngineRun engine(renderer.get());
+    BareRun bare(renderer->sdl(), car);
+    Runs r = Interleaved(engine, bare, kRenderFrames);
+    r.engine.checksum = engine.Finish(&engineFrame);
+    r.bare.checksum = bare.Finish(&bareFrame, &ends);
+    Report("render", r.engine, r.bare);
     CheckFrames(engineFrame, bareFrame, ends);
     SDL_DestroyTexture(car);
     return 0;
@@ -393,8 +442,11 @@ int RunCheck() {
     if (!car) return 1;
     Pixels engineFrame, bareFrame;
     std::vector<Journey> ends;
-    const Run engine = RunEngine(kCheckFrames, renderer.get(), &engineFrame);
-    const Run bare = RunBare(kCheckFrames, renderer->sdl(), car, &bareFrame, &ends);
+    EngineRun engineRun(renderer.get());
+    BareRun bareRun(renderer->sdl(), car);
+    Runs r = Interleaved(engineRun, bareRun, kCheckFrames);
+    const Run engine{r.engine.frames, r.engine.ms, engineRun.Finish(&engineFrame)};
+    const Run bare{r.bare.frames, r.bare.ms, bareRun.Finish(&bareFrame, &ends)};
     SDL_DestroyTexture(car);
     const bool same = CheckFrames(engineFrame, bareFrame, ends);
     std::printf("road check %s frames=%ld checksum=%lld bare=%lld\n", same ? "ok" : "FAILED", kCheckFrames,

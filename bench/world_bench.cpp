@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -45,57 +45,57 @@
 
 using namespace quobble;
 
-// ---- every allocation of the process goes through here ----
+// ---- every allocation of the process goes through here: C++ and C alike (SQLite, SDL, the C library) ----
+// The C library's own entry points are glibc's, which it exports for exactly this.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+}
+
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
 std::atomic<long> allocatedBytes{0};
-// Allocation sizes seen while counting, to tell the sources apart; filled only from the main thread.
+// Allocation sizes seen while counting, to tell the sources apart.
 constexpr int kSizeSlots = 4096;
-long sizeCounts[kSizeSlots + 1];
+std::atomic<long> sizeCounts[kSizeSlots + 1];
 
-void* Allocate(std::size_t n) {
-    if (counting.load(std::memory_order_relaxed)) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-        allocatedBytes.fetch_add(static_cast<long>(n), std::memory_order_relaxed);
-        ++sizeCounts[std::min<std::size_t>(n, kSizeSlots)];
-    }
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
+void Note(std::size_t n) {
+    if (!counting.load(std::memory_order_relaxed)) return;
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    allocatedBytes.fetch_add(static_cast<long>(n), std::memory_order_relaxed);
+    sizeCounts[std::min<std::size_t>(n, kSizeSlots)].fetch_add(1, std::memory_order_relaxed);
 }
 }  // namespace
 
-void* operator new(std::size_t n) {
-    return Allocate(n);
+extern "C" {
+void* malloc(std::size_t n) noexcept {
+    Note(n);
+    return __libc_malloc(n);
 }
-void* operator new[](std::size_t n) {
-    return Allocate(n);
+void* calloc(std::size_t count, std::size_t size) noexcept {
+    Note(count * size);
+    return __libc_calloc(count, size);
 }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(n);
-    } catch (...) {
-        return nullptr;
-    }
+void* realloc(void* p, std::size_t n) noexcept {
+    Note(n);
+    return __libc_realloc(p, n);
 }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(n);
-    } catch (...) {
-        return nullptr;
-    }
+void* memalign(std::size_t alignment, std::size_t n) noexcept {
+    Note(n);
+    return __libc_memalign(alignment, n);
 }
-void operator delete(void* p) noexcept {
-    std::free(p);
+void* aligned_alloc(std::size_t alignment, std::size_t n) noexcept {
+    Note(n);
+    return __libc_memalign(alignment, n);
 }
-void operator delete[](void* p) noexcept {
-    std::free(p);
+int posix_memalign(void** out, std::size_t alignment, std::size_t n) noexcept {
+    Note(n);
+    *out = __libc_memalign(alignment, n);
+    return *out ? 0 : ENOMEM;
 }
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
 }
 
 namespace {
@@ -119,7 +119,7 @@ fs::path BenchResources() {
     fs::create_directories(root / "Scenes");
     for (auto& e : fs::directory_iterator(real))
         if (e.path().filename() != "Scenes") fs::create_directory_symlink(e.path(), root / e.path().filename());
-    fs::create_directory_symlink(real / "Scenes" / "Parts", root / "Scenes" / "Parts");
+    fs::create_directory_symlink(real / "Scenes" / "Quobble", root / "Scenes" / "Quobble");
     std::ofstream(root / "Scenes" / "WorldBench.json") << R"({"objects": [
       {"name": "Main Camera", "position": [0, 330], "components": [{"type": "Camera", "size": 960}]},
       {"template": "Scenes/Quobble/World"},
@@ -223,7 +223,8 @@ int main() {
     qb::Resources::SetRoot(resources);
     qb::Audio::SetResourceRoot(resources);
     qb::Audio::SetBackend(std::make_unique<qb::SilentAudio>());
-    qb::Store::OpenInMemory();
+    // The player's store on a file, as in a run, so its writes during play are counted as they happen there.
+    qb::Store::Open(resources / "data");
     qb::Random::Seed(1);
     auto record = std::make_shared<Data>();
     std::string error;
@@ -262,7 +263,7 @@ int main() {
     long runAllocations = allocations.load(), runBytes = allocatedBytes.load();
     std::map<long, int, std::greater<>> bySize;
     for (int s = 0; s <= kSizeSlots; ++s)
-        if (sizeCounts[s]) bySize.emplace(sizeCounts[s] * 10000L + s, s);
+        if (long n = sizeCounts[s].load()) bySize.emplace(n * 10000L + s, s);
 
     // One strip made on its own tells how much of the minute's allocations the conveyor's strips are.
     allocations = 0;
@@ -273,10 +274,27 @@ int main() {
     qb::Destroy(probe);
     engine.Frame(kFrame);
 
+    // The minute after: what is left once every object, sprite and sound of a run has been met once.
+    allocations = 0;
+    int laterStrips = 0;
+    following = grass->spawnedGrass[0];
+    counting = true;
+    for (int i = 0; i < frames; ++i) {
+        engine.Frame(kFrame);
+        counting = false;
+        Drive();
+        if (grass->spawnedGrass[0] != following) ++laterStrips, following = grass->spawnedGrass[0];
+        counting = true;
+    }
+    counting = false;
+    const long later = allocations.load();
+
     int moving = static_cast<int>(movingSum / frames);
     double baselineLogic = BaselineMoveSeconds(moving, frames);
     std::printf("world allocations seconds=60 count=%ld bytes=%ld grass_strips=%d per_strip=%ld other=%ld\n",
                 runAllocations, runBytes, strips, perStrip, runAllocations - strips * perStrip);
+    std::printf("world allocations-next seconds=60 count=%ld grass_strips=%d other=%ld\n", later, laterStrips,
+                later - laterStrips * perStrip);
     std::printf("world allocation sizes (bytes:count, most frequent first):");
     int shown = 0;
     for (auto& [key, size] : bySize) {
@@ -326,6 +344,7 @@ int main() {
     if (const char* shot = std::getenv("WORLD_BENCH_SHOT")) renderer->SavePng(shot);
 
     engine.Shutdown();
+    qb::Store::Close();
     fs::remove_all(resources);
     return 0;
 }

@@ -51,7 +51,7 @@ void PrintJson(const nlohmann::json& j) {
 // script is done or the window closes.
 class Runner {
 public:
-    explicit Runner(const Options& o) : o_(o) {}
+    Runner(const Options& o, const RunObserver& observer) : o_(o), observer_(observer) {}
 
     int Run() {
         if (!o_.log.empty() && !qb::Log::SetFile(o_.log)) return 2;
@@ -94,6 +94,7 @@ public:
 
         // The autopilot's taps stand in for the mouse, as a script's do.
         if (!backends_.Open(o_, dataDir, o_.headless || !script_->empty() || o_.autoplay)) return 2;
+        if (observer_.videoReady) observer_.videoReady(backends_.video());
         if (o_.autoplay) autopilot_ = std::make_unique<Autopilot>(Autopilot::Settings{true, 0, 0, o_.seed.value_or(1)});
 
         qb::Engine engine;
@@ -139,7 +140,9 @@ private:
         engine.render = [this](qb::Scene& s) {
             auto& shots = script_->pendingShots();
             // Headless frames nobody looks at are not drawn; the last one is, for --screenshot.
-            if (!backends_.hasWindow() && shots.empty() && !(lastFrame_ && !o_.screenshot.empty())) return;
+            if (!backends_.hasWindow() && !observer_.drawEveryFrame && shots.empty() &&
+                !(lastFrame_ && !o_.screenshot.empty()))
+                return;
             qb::SdlVideo& video = backends_.video();
             qb::Canvas::LayOut(s, video.Width(), video.Height());
             qb::SceneRenderer::Draw(s, video);
@@ -166,8 +169,13 @@ private:
                 if (dt <= 0) dt = 1e-4;
             }
             lastFrame_ = elapsed + dt >= limit - 1e-9;
+            const auto started = std::chrono::steady_clock::now();
             engine.Frame(dt);
             elapsed += dt;
+            if (observer_.frameDone)
+                observer_.frameDone(
+                    elapsed,
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
             if (!failedShot_.empty()) return ShotFailed();
             if (script_->TakeDump()) PrintJson(qb::StateDump::Collect());
             if (engine.quitRequested()) break;
@@ -195,6 +203,7 @@ private:
     }
 
     const Options& o_;
+    const RunObserver& observer_;
     Backends backends_;
     std::unique_ptr<ScriptRunner> script_;
     std::unique_ptr<Autopilot> autopilot_;
@@ -204,8 +213,8 @@ private:
 
 }  // namespace
 
-int RunApp(const Options& options) {
-    return Runner(options).Run();
+int RunApp(const Options& options, const RunObserver& observer) {
+    return Runner(options, observer).Run();
 }
 
 }  // namespace quobble

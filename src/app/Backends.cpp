@@ -56,6 +56,7 @@ bool Backends::Open(const Options& o, const std::filesystem::path& dataDir, bool
             return false;
         }
         video = qb::SdlVideo::CreateForWindow(window_->handle(), true);
+        if (video) video->SetInteractive(true);
         audio = qb::SdlAudio::Open();
     }
     if (!video) {

@@ -41,7 +41,7 @@ void Tools::OnApplicationQuit() {
     DeleteCache();
 }
 
-void Tools::AchievementIncrease(const std::string& name, int n) {
+void Tools::AchievementIncrease(std::string_view name, int n) {
     const Data* data = Initialization::data.get();
     if (!data || !data->active.achievements) return;
     const auto& rows = data->achievements;

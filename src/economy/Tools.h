@@ -28,7 +28,7 @@ public:
     void Start() override;
     void OnApplicationQuit() override;
 
-    static void AchievementIncrease(const std::string& name, int n = 1);
+    static void AchievementIncrease(std::string_view name, int n = 1);
     static void ChallengeIncrease(const std::string& name, int n = 1);
     static void ChallengeCompleted(const Challenge& challenge);
     // The timed gift's countdown, on the tracker's object; starting it again replaces the running one.

@@ -89,7 +89,7 @@ TEST(VehicleTemplates, CarryThePartsAndClipsTheControllerUses) {
         EXPECT_EQ(root->tag, "Player") << name;
         const auto* collider = root->Get<qb::Collider>();
         ASSERT_NE(collider, nullptr) << name;
-        EXPECT_TRUE(collider->isTrigger && collider->body) << name;
+        EXPECT_TRUE(collider->isTrigger() && collider->body()) << name;
         EXPECT_TRUE(std::filesystem::exists(kResources / pc->crashed)) << name;
         EXPECT_EQ(pc->playPos, root->Find("Vehicle/Paper Hand")) << name;
         EXPECT_EQ(pc->theWind, root->Find("Winds")) << name;

@@ -150,7 +150,7 @@ TEST_F(AudioTest, SilentMusicAdvancesWithSimulatedTime) {
 
     std::vector<std::string> changes;
     for (const MusicChange& c : silent_->musicChanges())
-        changes.push_back(c.what);
+        changes.emplace_back(c.what);
     EXPECT_EQ(changes, (std::vector<std::string>{"clip", "play", "pause", "resume", "end", "play", "stop"}));
     EXPECT_NEAR(silent_->musicChanges()[4].time, 1.55, 1e-9);
 }

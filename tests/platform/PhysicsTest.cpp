@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,13 @@ Shape Box(Vec2 position = {}, float scale = 1, Vec2 offset = {}) {
     return s;
 }
 
+// A box given as a negative size: the same box.
+Shape Backwards(Vec2 position) {
+    Shape s = Box(position);
+    s.size = {-2, -2};
+    return s;
+}
+
 Shape Circle(Vec2 position, float radius = 1, float scale = 1) {
     Shape s = Box(position, scale);
     s.shape = Collider::Shape::Circle;
@@ -65,12 +73,12 @@ SceneObject* Add(test::SceneHarness& world, const std::string& name, const Shape
     o->localPosition = s.position;
     o->localScale = {s.scale, s.scale, 1};
     auto* c = o->Add<Collider>();
-    c->shape = s.shape;
-    c->size = s.size;
-    c->radius = s.radius;
-    c->offset = s.offset;
-    c->body = body;
-    c->isTrigger = trigger;
+    c->SetShape(s.shape);
+    c->SetSize(s.size);
+    c->SetRadius(s.radius);
+    c->SetOffset(s.offset);
+    c->SetBody(body);
+    c->SetIsTrigger(trigger);
     o->Add<ContactProbe>();
     return o;
 }
@@ -125,6 +133,8 @@ TEST_F(PhysicsTest, ShapesOverlapOnlyStrictly) {
         {"scaled box reaches further", Box({}, 2), Box({2.9f, 0}), true},
         {"offset moves the box", Box({}, 1, {3, 0}), Box({4.5f, 0}), true},
         {"offset leaves the other", Box({}, 1, {3, 0}), Box({0.5f, 0}), false},
+        {"a box sized backwards overlaps", Box(), Backwards({1.5f, 0}), true},
+        {"a box sized backwards shares an edge", Backwards({}), Box({2, 0}), false},
         {"circles touching", Circle({}), Circle({2, 0}), false},
         {"circles overlapping", Circle({}), Circle({1.9f, 0}), true},
         {"circle inside a box corner", Box(), Circle({1.7f, 1.7f}), true},
@@ -226,6 +236,91 @@ TEST_F(PhysicsTest, ManyMovingTriggersMeetOnlyTheirNeighbours) {
     }
     EXPECT_EQ(enters, 31);
     EXPECT_EQ(enters - exits, Physics::ContactCount());
+}
+
+TEST_F(PhysicsTest, SettingsChangedInTheWorldTakeEffectAtTheNextStep) {
+    // The player (a solid body) at x 3 and a trigger coin at 0, apart at first unless the case puts them together.
+    struct Case {
+        const char* name;
+        bool startTouching;
+        void (*change)(Collider& player, Collider& coin);
+        Log calls;
+    } cases[] = {
+        {"the coin grows",
+         false,
+         [](Collider&, Collider& coin) {
+             coin.SetSize({6, 2});
+         },
+         {"Player: enter Coin", "Coin: enter Player"}},
+        {"the coin's box moves",
+         false,
+         [](Collider&, Collider& coin) {
+             coin.SetOffset({2.5, 0});
+         },
+         {"Player: enter Coin", "Coin: enter Player"}},
+        {"the coin becomes a circle",
+         false,
+         [](Collider&, Collider& coin) {
+             coin.SetShape(Collider::Shape::Circle);
+             coin.SetRadius(2.5f);
+         },
+         {"Player: enter Coin", "Coin: enter Player"}},
+        {"the player is no body any more",
+         true,
+         [](Collider& player, Collider&) { player.SetBody(false); },
+         {"Player: exit Coin", "Coin: exit Player"}},
+        {"the coin turns solid",
+         true,
+         [](Collider&, Collider& coin) { coin.SetIsTrigger(false); },
+         {"Player: exit Coin", "Coin: exit Player", "Player: collide Coin", "Coin: collide Player"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Calls().clear();
+        test::SceneHarness world;
+        SceneObject* player = Add(world, "Player", Box({3, 0}), true, false);
+        SceneObject* coin = Add(world, "Coin", Box(), false, true);
+        if (c.startTouching) coin->Get<Collider>()->SetSize({6, 2});
+        world.FixedStep();
+        TakeCalls();
+        c.change(*player->Get<Collider>(), *coin->Get<Collider>());
+        world.FixedStep();
+        EXPECT_EQ(TakeCalls(), c.calls);
+    }
+}
+
+TEST_F(PhysicsTest, ManyBodiesMeetExactlyTheBoxesTheyOverlap) {
+    // Enough bodies that pairs are found by the sweep; some leave on the way, which renumbers the rest.
+    test::SceneHarness world;
+    std::vector<SceneObject*> bodies, triggers;
+    for (int i = 0; i < 40; ++i)
+        bodies.push_back(Add(world, "Body" + std::to_string(i), Box({i * 2.5f, (i % 5) * 1.5f}), true, false));
+    for (int i = 0; i < 40; ++i)
+        triggers.push_back(Add(world, "Coin" + std::to_string(i), Box({i * 2.0f + 40, (i % 3) * 2.0f}), false, true));
+    const auto overlapping = [](SceneObject* a, SceneObject* b) {
+        return std::fabs(a->localPosition.x - b->localPosition.x) < 2 &&
+               std::fabs(a->localPosition.y - b->localPosition.y) < 2;
+    };
+    for (int step = 0; step < 60; ++step) {
+        for (int i = 0; i < 40; ++i)
+            bodies[static_cast<size_t>(i)]->localPosition.x += (i % 2 ? 1.0f : 0.5f);
+        if (step == 20) triggers[5]->Get<Collider>()->SetEnabled(false);
+        if (step == 30) bodies[7]->SetActive(false);
+        world.FixedStep();
+        int expected = 0;
+        for (SceneObject* a : bodies) {
+            if (!a->ActiveInHierarchy()) continue;
+            for (SceneObject* b : triggers)
+                if (b->Get<Collider>()->inWorld() && overlapping(a, b)) {
+                    ++expected;
+                    EXPECT_TRUE(Physics::InContact(*a->Get<Collider>(), *b->Get<Collider>()))
+                        << a->name << " " << b->name << " at step " << step;
+                }
+            for (SceneObject* b : bodies)
+                if (a < b && b->ActiveInHierarchy() && overlapping(a, b)) ++expected;
+        }
+        EXPECT_EQ(Physics::ContactCount(), expected) << "at step " << step;
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SceneHarness.h"
@@ -501,6 +503,130 @@ TEST_F(TemplateFiles, SceneReferencesAndButtonStyleEvents) {
     EXPECT_TRUE(score->SendMessage("Add", Arg{5}));
     EXPECT_EQ(score->Get<Probe>()->count, 5);
     EXPECT_FALSE(score->SendMessage("Unknown"));
+}
+
+namespace {
+
+std::string& HookLog() {
+    static std::string log;
+    return log;
+}
+
+// Writes its name at each Update and FixedUpdate, and runs what the test hands it from its Update.
+class Ticker : public Component {
+    QB_COMPONENT(Ticker)
+public:
+    void Update() override {
+        HookLog() += object()->name;
+        if (onUpdate) std::exchange(onUpdate, nullptr)();
+    }
+    void FixedUpdate() override { HookLog() += object()->name; }
+    std::function<void()> onUpdate;
+};
+QB_REGISTER(Ticker);
+
+// A subclass that never registered: its own hooks still run, and lookups still find it as a Ticker.
+class LoudTicker : public Ticker {
+public:
+    void Update() override { HookLog() += "!"; }
+};
+
+class Marker : public Component {
+    QB_COMPONENT(Marker)
+};
+QB_REGISTER(Marker);
+
+}  // namespace
+
+TEST(Hooks, FrameCallsKeepJoinOrderWhileComponentsSwitchOnAndOff) {
+    // Objects a, b, c and d join in that order. During one frame b's Update does something; the next frame shows
+    // the order settled.
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject* a, SceneObject* c, SceneObject* d)> during;  // in b's Update
+        const char* thisFrame;
+        const char* nextFrame;
+    };
+    const Case cases[] = {
+        {"nothing", [](SceneObject*, SceneObject*, SceneObject*) {}, "abcd", "abcd"},
+        {"switches c off", [](SceneObject*, SceneObject* c, SceneObject*) { c->SetActive(false); }, "abd", "abd"},
+        {"destroys c", [](SceneObject*, SceneObject* c, SceneObject*) { Destroy(c); }, "abd", "abd"},
+        {"switches a off and on",
+         [](SceneObject* a, SceneObject*, SceneObject*) {
+             a->SetActive(false);
+             a->SetActive(true);
+         },
+         "abcd", "abcd"},
+        {"disables d's ticker", [](SceneObject*, SceneObject*, SceneObject* d) { d->Get<Ticker>()->SetEnabled(false); },
+         "abc", "abc"},
+        // Behind the call in progress, a switched-on component waits for the next frame; ahead of it, it is called.
+        {"switches a back on", [](SceneObject* a, SceneObject*, SceneObject*) { a->SetActive(true); }, "bcd", "abcd"},
+        {"switches d back on", [](SceneObject*, SceneObject*, SceneObject* d) { d->SetActive(true); }, "abcd", "abcd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneHarness h;
+        std::vector<SceneObject*> o;
+        for (const char* name : {"a", "b", "c", "d"}) {
+            o.push_back(h.Add(name));
+            o.back()->Add<Ticker>();
+        }
+        h.Frame();  // every ticker starts
+        const std::string name = c.name;
+        if (name == "switches a back on") o[0]->SetActive(false);
+        if (name == "switches d back on") o[3]->SetActive(false);
+        o[1]->Get<Ticker>()->onUpdate = [&] { c.during(o[0], o[2], o[3]); };
+        // A frame of no fixed step, so only Update writes.
+        HookLog().clear();
+        h.Frame(0.001);
+        EXPECT_EQ(HookLog(), c.thisFrame);
+        HookLog().clear();
+        h.Frame(0.001);
+        EXPECT_EQ(HookLog(), c.nextFrame);
+    }
+}
+
+TEST(Hooks, FixedStepsCallTheReadyComponentsInJoinOrder) {
+    SceneHarness h;
+    for (const char* name : {"a", "b", "c"})
+        h.Add(name)->Add<Ticker>();
+    SceneObject* late = h.Add("d");  // not started yet: no fixed step before its Start
+    late->Add<Ticker>();
+    HookLog().clear();
+    h.FixedStep();
+    EXPECT_EQ(HookLog(), "");
+    h.Frame(0.001);
+    HookLog().clear();
+    h.FixedStep();
+    EXPECT_EQ(HookLog(), "abcd");
+}
+
+TEST(Components, LookupByTypeFindsSubclassesAndUnregisteredOnesRunTheirOwnHooks) {
+    SceneHarness h;
+    SceneObject* plain = h.Add("p");
+    plain->Add<Marker>();
+    plain->Add<Ticker>();
+    SceneObject* loud = h.Add("l");
+    loud->Add<Marker>();
+    loud->Add<LoudTicker>();
+    const struct {
+        SceneObject* object;
+        bool isTicker, isLoud;
+    } cases[] = {{plain, true, false}, {loud, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.object->name);
+        // Asked twice: the second answer comes from the type's record.
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(c.object->Get<Ticker>() != nullptr, c.isTicker);
+            EXPECT_EQ(c.object->Get<LoudTicker>() != nullptr, c.isLoud);
+            EXPECT_NE(c.object->Get<Marker>(), nullptr);
+            EXPECT_EQ(c.object->Get<Component>(), c.object->components().front().get());
+        }
+    }
+    h.Frame();
+    HookLog().clear();
+    h.Frame(0.001);
+    EXPECT_EQ(HookLog(), "p!");
 }
 
 // A scene change happens at the end of a frame; the new scene's first picture waits for its first frame, when its

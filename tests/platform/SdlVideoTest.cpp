@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -467,6 +468,157 @@ TEST_F(VideoTest, TextWrapsToTheBoxAndHonoursNewLines) {
         }
     }
     EXPECT_GT(renderer_->MeasureText("<b>alpha</b>", 20).x, renderer_->MeasureText("alpha", 20).x);
+}
+
+// Documents for the raster cache: shapes with soft edges, and uniform squares opaque and not.
+constexpr const char* kShapesSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" viewBox="0 0 40 20">)"
+    R"(<rect x="0" y="0" width="20" height="20" fill="#ff0000"/><circle cx="30" cy="10" r="9" fill="#00ff00"/></svg>)";
+constexpr const char* kOpaqueSquareSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)"
+    R"(<polygon points="0,0 64,0 64,64 0,64" fill="#204060"/></svg>)";
+constexpr const char* kClearSquareSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)"
+    R"(<polygon points="0,0 64,0 64,64 0,64" fill="#ffffff" fill-opacity="0.5"/></svg>)";
+
+// The frame SDL draws for one scaled sprite, as the cache did before it kept copies and fills: the document
+// rasterised at the drawn size rounded up to 8 pixels, scaled onto the target.
+std::vector<std::uint32_t> ScaledBySdl(const std::string& svg, Vec2 centre, Vec2 size, Color tint, Color background) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    SDL_Surface* natural = IMG_LoadSVG_RW(rw);
+    SDL_RWclose(rw);
+    const int bw = (static_cast<int>(std::ceil(std::fabs(size.x))) + 7) / 8 * 8;
+    const int bh = (static_cast<int>(std::ceil(std::fabs(size.y))) + 7) / 8 * 8;
+    const bool byHeight = static_cast<float>(bh) / natural->h > static_cast<float>(bw) / natural->w;
+    SDL_FreeSurface(natural);
+    rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    SDL_Surface* raster = IMG_LoadSizedSVG_RW(rw, byHeight ? 0 : bw, byHeight ? bh : 0);
+    SDL_RWclose(rw);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, raster);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    const auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    SDL_SetTextureColorMod(t, byte(tint.r), byte(tint.g), byte(tint.b));
+    SDL_SetTextureAlphaMod(t, byte(tint.a));
+    SDL_SetRenderDrawColor(r, byte(background.r), byte(background.g), byte(background.b), 255);
+    SDL_RenderClear(r);
+    const SDL_FRect dst{static_cast<float>(centre.x - size.x * 0.5), static_cast<float>(centre.y - size.y * 0.5),
+                        static_cast<float>(size.x), static_cast<float>(size.y)};
+    SDL_RenderCopyF(r, t, nullptr, &dst);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+    SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA8888, pixels.data(), kWidth * 4);
+    SDL_DestroyTexture(t);
+    SDL_FreeSurface(raster);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+    return pixels;
+}
+
+TEST_F(VideoTest, CopiesAndFillsGiveThePixelsOfTheScaledRaster) {
+    // Drawn three frames running: the first scales the raster, the second makes a copy at the drawn size, the third
+    // draws the copy; uniform squares are fills or tiles from the start. Every frame must be SDL's own.
+    WriteFile("shapes.svg", kShapesSvg);
+    WriteFile("opaque.svg", kOpaqueSquareSvg);
+    WriteFile("clear.svg", kClearSquareSvg);
+    const struct {
+        const char* svg;
+        const char* file;
+        Vec2 centre, size;
+        Color tint;
+    } cases[] = {
+        {kShapesSvg, "shapes.svg", {60.3, 40.7}, {83.4, 41.9}, kWhite},
+        {kShapesSvg, "shapes.svg", {20.5, 10.2}, {97.1, 49.3}, {1, 0.8f, 0.9f, 0.6f}},  // partly off the output
+        {kOpaqueSquareSvg, "opaque.svg", {60, 40}, {300.5, 222.2}, {1, 1, 1, 0.6f}},    // a dim over everything
+        {kOpaqueSquareSvg, "opaque.svg", {30.2, 50.9}, {41.3, 17.7}, {0.5f, 1, 0.3f, 1}},
+        {kClearSquareSvg, "clear.svg", {70.1, 30.6}, {90.4, 70.3}, kWhite},
+        {kClearSquareSvg, "clear.svg", {70.1, 30.6}, {90.4, 70.3}, {1, 1, 1, 0.4f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.size.x) + "x" + std::to_string(c.size.y));
+        const auto expected = ScaledBySdl(c.svg, c.centre, c.size, c.tint, kBlue);
+        const SpriteId sprite = SpriteId::Of(std::string("Sprites/") + c.file);
+        for (int frame = 0; frame < 3; ++frame) {
+            renderer_->Clear(kBlue);
+            renderer_->DrawSprite(sprite, c.centre, c.size, 0, c.tint);
+            const auto got = renderer_->ReadPixels();
+            long differ = 0;
+            for (std::size_t i = 0; i < got.size(); ++i)
+                differ += got[i] != expected[i];
+            EXPECT_EQ(differ, 0) << "frame " << frame;
+        }
+    }
+}
+
+TEST_F(VideoTest, SpriteSizesAreTheDocumentsOwn) {
+    // Read from the files rather than from a raster: they must be what SDL_image makes of each document.
+    renderer_->SetResourceRoot(QUOBBLE_RESOURCES_DIR);
+    int checked = 0;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::filesystem::path(QUOBBLE_RESOURCES_DIR) / "Sprites")) {
+        if (entry.path().extension() != ".svg") continue;
+        SDL_Surface* natural = IMG_Load(entry.path().string().c_str());
+        ASSERT_NE(natural, nullptr) << entry.path();
+        const std::string path = std::filesystem::relative(entry.path(), QUOBBLE_RESOURCES_DIR).string();
+        EXPECT_EQ(renderer_->SpriteSize(SpriteId::Of(path)), Vec2(natural->w, natural->h)) << path;
+        SDL_FreeSurface(natural);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST_F(VideoTest, RastersAreMadeForTheSizesAFrameSettlesOn) {
+    // A sprite placed at 80x40, first drawn small, grown over six frames, then held at 60x30. Headless, every size
+    // drawn gets its raster; in a window, the placed one, the first drawn and the one the growth settles on.
+    WriteFile("shapes.svg", kShapesSvg);
+    const SpriteId sprite = SpriteId::Of("Sprites/shapes.svg");
+    const struct {
+        bool interactive;
+        std::vector<Vec2> rasters;
+    } cases[] = {
+        {false, {{16, 8}, {24, 16}, {32, 16}, {40, 24}, {56, 32}, {64, 32}}},
+        {true, {{80, 40}, {16, 8}, {64, 32}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interactive ? "window" : "headless");
+        auto video = SdlVideo::CreateHeadless(kWidth, kHeight);
+        ASSERT_NE(video, nullptr);
+        video->SetResourceRoot(dir_);
+        video->SetInteractive(c.interactive);
+        video->Clear(kBlue);
+        video->PrepareSprite(sprite, {80, 40}, false);
+        for (double w : {10.0, 20.0, 30.0, 40.0, 50.0, 60.0, 60.0, 60.0, 60.0}) {
+            video->Clear(kBlue);
+            video->DrawSprite(sprite, {60, 40}, {w, w / 2}, 0, kWhite);
+            // Something shows every frame, the raster of its own size or a stand-in.
+            EXPECT_FALSE(Near(At(video->ReadPixels(), 60 - static_cast<int>(w / 4), 40), {0, 0, 255})) << w;
+        }
+        // In any order: what comes from the background comes when it is done.
+        const auto byWidth = [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+        std::vector<Vec2> got = video->sprites().RasterSizes(sprite), want = c.rasters;
+        std::sort(got.begin(), got.end(), byWidth);
+        std::sort(want.begin(), want.end(), byWidth);
+        EXPECT_EQ(got, want);
+    }
+}
+
+TEST_F(VideoTest, RastersStayWithinTheirMemoryBudget) {
+    WriteFile("shapes.svg", kShapesSvg);
+    const SpriteId sprite = SpriteId::Of("Sprites/shapes.svg");
+    constexpr std::size_t kBudget = 40000;  // a few rasters of this size
+    renderer_->sprites().SetMemoryBudget(kBudget);
+    for (int i = 0; i < 20; ++i) {
+        renderer_->Clear(kBlue);
+        renderer_->DrawSprite(sprite, {60, 40}, {60.0 + i * 2, 30.0 + i}, 0, kWhite);
+    }
+    // What the last two frames drew stays; once nothing is drawn, the rest goes down to the budget.
+    for (int i = 0; i < 2; ++i)
+        renderer_->Clear(kBlue);
+    EXPECT_LE(renderer_->sprites().bytes(), kBudget);
+    EXPECT_GT(renderer_->sprites().bytes(), 0u);
+    renderer_->DrawSprite(sprite, {60, 40}, {60, 30}, 0, kWhite);  // made again when it is wanted again
+    EXPECT_TRUE(Near(At(renderer_->ReadPixels(), 45, 40), {255, 0, 0}));
 }
 
 }  // namespace

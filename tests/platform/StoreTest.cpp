@@ -126,6 +126,25 @@ TEST_F(StoreTest, OverwritingReplacesValueAndType) {
     EXPECT_EQ(Store::GetFloat("k"), 6.5f);
 }
 
+TEST_F(StoreTest, TextsOfEverySizeReadBackWhole) {
+    // Growing and shrinking values on a file: SQLite's memory comes from the store's own pools, whose blocks are
+    // reused, grown and given up across their size classes and beyond the largest.
+    ASSERT_TRUE(Store::Open(dir_));
+    for (std::size_t length : {0u, 15u, 16u, 100u, 4000u, 5000u, 70000u, 300000u, 40u, 65536u, 1u}) {
+        SCOPED_TRACE(length);
+        std::string text(length, 'x');
+        for (std::size_t i = 0; i < length; ++i)
+            text[i] = static_cast<char>('a' + (i * 7 + length) % 26);
+        Store::SetString("Long", text);
+        Store::SetString("Key" + std::to_string(length), text);
+        EXPECT_EQ(Store::GetString("Long"), text);
+    }
+    Store::Close();
+    ASSERT_TRUE(Store::Open(dir_));
+    EXPECT_EQ(Store::GetString("Key70000").size(), 70000u);
+    EXPECT_EQ(Store::GetString("Long"), "b");
+}
+
 // Rows another tool wrote: 64-bit integers, numbers as text or float. Reads never wrap and never change a row.
 TEST_F(StoreTest, RowsWrittenByAnotherToolReadWithoutWrappingAndStayUntilSet) {
     ASSERT_TRUE(Store::Open(dir_));

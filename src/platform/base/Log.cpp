@@ -77,7 +77,12 @@ void Log::Write(std::string_view prefix, std::string_view message) {
     }
     // Flushed per line so a crash leaves the whole log on disk.
     if (state.file.is_open()) state.file << prefix << message << std::endl;
-    if (state.ring.size() < kKeptLines) state.ring.resize(kKeptLines);
+    if (state.ring.size() < kKeptLines) {
+        // Every slot with room for a long line from the start, so a running game logs without allocating.
+        state.ring.resize(kKeptLines);
+        for (std::string& line : state.ring)
+            line.reserve(kLineRoom);
+    }
     std::size_t slot = (state.first + state.count) % kKeptLines;
     if (state.count == kKeptLines)
         state.first = (state.first + 1) % kKeptLines;

@@ -25,6 +25,7 @@ public:
     static void Clear();
 
     static constexpr std::size_t kKeptLines = 1000;
+    static constexpr std::size_t kLineRoom = 160;
 
 private:
     static void Write(std::string_view prefix, std::string_view message);

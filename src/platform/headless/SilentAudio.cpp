@@ -8,8 +8,9 @@ namespace {
 
 template <class T>
 void Keep(std::vector<T>& record, T entry) {
+    if (record.capacity() < SilentAudio::kKeptEntries) record.reserve(SilentAudio::kKeptEntries);
     if (record.size() >= SilentAudio::kKeptEntries) record.erase(record.begin(), record.begin() + record.size() / 2);
-    record.push_back(std::move(entry));
+    record.push_back(entry);
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ MusicSource& SilentAudio::music() {
 }
 
 void SilentAudio::PlayOneShot(const std::string& path, float volume) {
-    Keep(played_, PlayedSound{path, volume, now_});
+    Keep(played_, PlayedSound{Name(path), volume, now_});
 }
 
 void SilentAudio::Update(double dt) {
@@ -99,18 +100,25 @@ void SilentAudio::ClearRecord() {
 nlohmann::json SilentAudio::Summary() const {
     nlohmann::json songs = nlohmann::json::array();
     for (const MusicChange& c : changes_)
-        if (c.what == "play") songs.push_back(c.clip);
+        if (c.what == "play") songs.push_back(std::string(c.clip));
     nlohmann::json sounds = nlohmann::json::array();
     const std::size_t first = played_.size() > kDumpedSounds ? played_.size() - kDumpedSounds : 0;
     for (std::size_t i = first; i < played_.size(); ++i)
-        sounds.push_back({{"clip", played_[i].path}, {"volume", played_[i].volume}, {"time", played_[i].time}});
+        sounds.push_back(
+            {{"clip", std::string(played_[i].path)}, {"volume", played_[i].volume}, {"time", played_[i].time}});
     return {{"music", {{"clip", music_->clip()}, {"volume", music_->volume()}, {"playing", music_->isPlaying()}}},
             {"songs", std::move(songs)},
             {"sounds", std::move(sounds)}};
 }
 
-void SilentAudio::Record(std::string what) {
-    Keep(changes_, MusicChange{std::move(what), music_->clip(), now_});
+void SilentAudio::Record(std::string_view what) {
+    Keep(changes_, MusicChange{what, Name(music_->clip()), now_});
+}
+
+std::string_view SilentAudio::Name(std::string_view name) {
+    for (const std::string& n : names_)
+        if (n == name) return n;
+    return names_.emplace_back(name);
 }
 
 }  // namespace qb

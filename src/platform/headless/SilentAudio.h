@@ -1,15 +1,19 @@
 #pragma once
 
+#include <deque>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/Audio.h"
 
 namespace qb {
 
+// Names in the record point into the recorder's own copies, made once per name: a long run records without
+// allocating.
 struct PlayedSound {
-    std::string path;
+    std::string_view path;
     float volume = 0;
     double time = 0;  // seconds of simulated time since the backend started
 };
@@ -17,8 +21,8 @@ struct PlayedSound {
 // A change of the music player's state: "clip", "play", "resume", "pause", "stop" or "end" (a clip that does not
 // loop ran out).
 struct MusicChange {
-    std::string what;
-    std::string clip;
+    std::string_view what;
+    std::string_view clip;
     double time = 0;
 };
 
@@ -47,8 +51,11 @@ public:
 
 private:
     class Music;
-    void Record(std::string what);
+    void Record(std::string_view what);
+    // The recorder's copy of a name, made the first time it is seen.
+    std::string_view Name(std::string_view name);
 
+    std::deque<std::string> names_;  // a deque keeps its strings in place as it grows
     std::unique_ptr<Music> music_;
     std::vector<PlayedSound> played_;
     std::vector<MusicChange> changes_;

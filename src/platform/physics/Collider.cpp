@@ -7,12 +7,40 @@
 namespace qb {
 
 void Collider::Describe(Schema<Collider>& s) {
-    s.Field("shape", &Collider::shape)
-        .Field("size", &Collider::size)
-        .Field("radius", &Collider::radius)
-        .Field("offset", &Collider::offset)
-        .Field("isTrigger", &Collider::isTrigger)
-        .Field("body", &Collider::body);
+    s.Field("shape", &Collider::shape_)
+        .Field("size", &Collider::size_)
+        .Field("radius", &Collider::radius_)
+        .Field("offset", &Collider::offset_)
+        .Field("isTrigger", &Collider::isTrigger_)
+        .Field("body", &Collider::body_);
+}
+
+void Collider::SetShape(Shape shape) {
+    shape_ = shape;
+    Changed();
+}
+void Collider::SetSize(Vec2 size) {
+    size_ = size;
+    Changed();
+}
+void Collider::SetRadius(float radius) {
+    radius_ = radius;
+    Changed();
+}
+void Collider::SetOffset(Vec2 offset) {
+    offset_ = offset;
+    Changed();
+}
+void Collider::SetIsTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    Changed();
+}
+void Collider::SetBody(bool body) {
+    body_ = body;
+    Changed();
+}
+void Collider::Changed() {
+    if (registered_) Physics::Changed(*this);
 }
 
 Collider::~Collider() {

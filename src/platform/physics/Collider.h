@@ -26,12 +26,20 @@ public:
     Collider(const Collider&) = delete;
     ~Collider() override;
 
-    Shape shape = Shape::Box;
-    Vec2 size{1, 1};      // box, in the object's local units
-    float radius = 0.5f;  // circle, scaled by the larger world scale axis
-    Vec2 offset;          // centre relative to the object, in its local units
-    bool isTrigger = false;
-    bool body = false;  // the object moves and tests itself against others
+    // The shape, in the object's local units. The physics step keeps what it derives from them (the local box,
+    // the kind of contact), so changes go through the setters, which tell it at once.
+    Shape shape() const { return shape_; }
+    Vec2 size() const { return size_; }       // box
+    float radius() const { return radius_; }  // circle, scaled by the larger world scale axis
+    Vec2 offset() const { return offset_; }   // centre relative to the object
+    bool isTrigger() const { return isTrigger_; }
+    bool body() const { return body_; }  // the object moves and tests itself against others
+    void SetShape(Shape shape);
+    void SetSize(Vec2 size);
+    void SetRadius(float radius);
+    void SetOffset(Vec2 offset);
+    void SetIsTrigger(bool trigger);
+    void SetBody(bool body);
 
     // World bounds and centre as the physics step sees them now.
     struct WorldShape {
@@ -42,7 +50,7 @@ public:
         Shape shape = Shape::Box;
     };
     WorldShape World() const {
-        return object() ? WorldOf(*object()) : WorldShape{offset, {}, offset, offset, 0, shape};
+        return object() ? WorldOf(*object()) : WorldShape{offset_, {}, offset_, offset_, 0, shape_};
     }
     // The same for this collider on a given object (the physics step already holds it).
     inline WorldShape WorldOf(const SceneObject& o) const;
@@ -62,17 +70,25 @@ public:
 
 private:
     static bool OverlapRound(const WorldShape& a, const WorldShape& b);  // at least one circle
+    void Changed();
     friend class Physics;
+    Shape shape_ = Shape::Box;
+    Vec2 size_{1, 1};
+    float radius_ = 0.5f;
+    Vec2 offset_;
+    bool isTrigger_ = false;
+    bool body_ = false;
     bool registered_ = false;
-    std::uint32_t id_ = 0;  // registration order, which orders the contact calls
+    std::uint32_t id_ = 0;    // registration order, which orders the contact calls
+    std::uint32_t slot_ = 0;  // where the physics step keeps it, while registered
 };
 
 Collider::WorldShape Collider::WorldOf(const SceneObject& object) const {
     // One walk up the parents for centre, corners and scale; this runs for every collider every step. The
     // corners are carried through exactly (not rebuilt from centre and half size) so a box meets another the
     // way their edges compare, without rounding at touching edges.
-    Vec2 p = offset;
-    Vec2 lo = offset - size * 0.5, hi = offset + size * 0.5;
+    Vec2 p = offset_;
+    Vec2 lo = offset_ - size_ * 0.5, hi = offset_ + size_ * 0.5;
     Vec2 s{1, 1};
     bool rotated = false;
     for (const SceneObject* o = &object; o; o = o->parent()) {
@@ -93,16 +109,16 @@ Collider::WorldShape Collider::WorldOf(const SceneObject& object) const {
         s = {s.x * sc.x, s.y * sc.y};
     }
     WorldShape w;
-    w.shape = shape;
+    w.shape = shape_;
     w.centre = p;
     double sx = std::fabs(s.x), sy = std::fabs(s.y);
-    if (shape == Shape::Box) {
-        w.half = {size.x * 0.5 * sx, size.y * 0.5 * sy};
+    if (shape_ == Shape::Box) {
+        w.half = {size_.x * 0.5 * sx, size_.y * 0.5 * sy};
     } else {
-        w.radius = radius * std::max(sx, sy);
+        w.radius = radius_ * std::max(sx, sy);
         w.half = {w.radius, w.radius};
     }
-    if (rotated || shape != Shape::Box) {
+    if (rotated || shape_ != Shape::Box) {
         w.min = p - w.half;
         w.max = p + w.half;
     } else {

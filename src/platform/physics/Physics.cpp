@@ -1,6 +1,7 @@
 #include "physics/Physics.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "physics/Collider.h"
@@ -11,16 +12,9 @@ namespace qb {
 
 namespace {
 
-struct Proxy {
-    Collider* collider;
-    SceneObject* object;  // held here too, so the step's loads do not wait on one another
-    std::uint32_t id;
-    Collider::WorldShape shape;
-    double minX = 0, maxX = 0;
-    bool live = false;  // takes part in this step
-    bool body = false;
-    bool trigger = false;
-};
+constexpr std::size_t kReserved = 512;
+
+enum Kind : std::uint8_t { kLive = 1, kBody = 2, kTrigger = 4, kRound = 8 };
 
 struct Contact {
     std::uint64_t key;
@@ -39,13 +33,56 @@ struct PendingCall {
     Collider* b;
 };
 
-// All buffers keep their capacity between steps: a steady step allocates nothing.
+// A body's bounds, held together for the pass that tests everything against the bodies.
+struct BodyBox {
+    double loX, hiX, loY, hiY;
+    std::uint8_t kind;
+    std::uint32_t slot;
+};
+
+// The registered colliders in packed arrays, all indexed alike in registration order (a collider knows its slot).
+// Each keeps what it derives from its collider's settings, made again when they change, so a step reads of a
+// collider only its object's placement; the world bounds are written side by side for the pair tests. All buffers
+// keep their capacity between steps: a steady step allocates nothing.
 struct World {
-    std::vector<Proxy> proxies;  // sorted by minX as of the last sweep
+    std::vector<Collider*> colliders;
+    std::vector<SceneObject*> objects;
+    std::vector<std::uint32_t> ids;
+    std::vector<std::uint8_t> traits;            // kBody, kTrigger, kRound from the collider's settings
+    std::vector<double> loX, hiX, loY, hiY;      // the local box: offset -/+ half the size, in order
+    std::vector<std::uint8_t> kinds;             // traits plus kLive for the slots in this step, where read
+    std::vector<double> minX, maxX, minY, maxY;  // world bounding boxes as of this step
+    std::vector<std::uint32_t> byMinX;           // indices sorted by minX as of the last sweep
+    std::vector<std::uint32_t> bodySlots;        // the slots whose collider is a body, in order
+    std::vector<std::uint32_t> bodies;           // this step's live bodies
+    std::vector<BodyBox> bodyBoxes;
+    std::size_t rounds = 0;  // registered circles
+    // The calls a leaving collider owes, one list per Remove in progress (a handler may switch another one off).
+    std::vector<std::vector<Collider*>> owed;
+    std::size_t removing = 0;
     std::vector<Contact> contacts;
     std::vector<Contact> found;
     std::vector<PendingCall> calls;
     std::uint32_t nextId = 1;
+
+    std::size_t size() const { return colliders.size(); }
+    // Room for a busy scene from the start, so colliders joining and contacts coming do not allocate during play.
+    void Reserve(std::size_t n) {
+        colliders.reserve(n);
+        objects.reserve(n);
+        ids.reserve(n);
+        traits.reserve(n);
+        for (auto* v : {&loX, &hiX, &loY, &hiY, &minX, &maxX, &minY, &maxY})
+            v->reserve(n);
+        kinds.reserve(n);
+        byMinX.reserve(n);
+        bodySlots.reserve(n / 4);
+        bodies.reserve(n / 4);
+        bodyBoxes.reserve(n / 4);
+        contacts.reserve(n / 4);
+        found.reserve(n / 4);
+        calls.reserve(n / 4);
+    }
 };
 
 World& TheWorld() {
@@ -61,10 +98,13 @@ bool Live(const Collider* c) {
     return c->inWorld() && c->object() && !c->object()->IsDestroyed();
 }
 
-void CallAll(SceneObject* o, void (Component::*hook)(Collider&), Collider& other) {
+// Calls the hook on the object's components in order, skipping the types that leave it empty.
+void CallAll(SceneObject* o, void (Component::*hook)(Collider&), unsigned flag, Collider& other) {
     // Index loop: a handler may add components.
-    for (size_t i = 0; i < o->components().size(); ++i)
-        (o->components()[i].get()->*hook)(other);
+    for (size_t i = 0; i < o->components().size(); ++i) {
+        Component* c = o->components()[i].get();
+        if (c->Overrides(flag)) (c->*hook)(other);
+    }
 }
 
 Contact* FindContact(World& w, std::uint64_t key) {
@@ -75,18 +115,208 @@ Contact* FindContact(World& w, std::uint64_t key) {
 
 void Deliver(World& w, const PendingCall& p) {
     if (p.call == Call::Exit) {
-        if (Live(p.a)) CallAll(p.a->object(), &Component::OnTriggerExit, *p.b);
-        if (Live(p.b)) CallAll(p.b->object(), &Component::OnTriggerExit, *p.a);
+        if (Live(p.a)) CallAll(p.a->object(), &Component::OnTriggerExit, kTriggerExitHook, *p.b);
+        if (Live(p.b)) CallAll(p.b->object(), &Component::OnTriggerExit, kTriggerExitHook, *p.a);
         return;
     }
     if (!Live(p.a) || !Live(p.b)) return;
-    void (Component::*hook)(Collider&) = p.call == Call::Enter  ? &Component::OnTriggerEnter
-                                         : p.call == Call::Stay ? &Component::OnTriggerStay
-                                                                : &Component::OnCollisionEnter;
-    if (p.call == Call::Enter)
+    void (Component::*hook)(Collider&) = &Component::OnCollisionEnter;
+    unsigned flag = kCollisionEnterHook;
+    if (p.call == Call::Enter) {
+        hook = &Component::OnTriggerEnter;
+        flag = kTriggerEnterHook;
         if (Contact* c = FindContact(w, p.key)) c->announced = true;
-    CallAll(p.a->object(), hook, *p.b);
-    if (Live(p.a) && Live(p.b)) CallAll(p.b->object(), hook, *p.a);
+    } else if (p.call == Call::Stay) {
+        hook = &Component::OnTriggerStay;
+        flag = kTriggerStayHook;
+    }
+    CallAll(p.a->object(), hook, flag, *p.b);
+    if (Live(p.a) && Live(p.b)) CallAll(p.b->object(), hook, flag, *p.a);
+}
+
+// The packed arrays as plain pointers for the step's loops: the slot flags are bytes, and a byte store may alias
+// anything, so pointers held in the vectors themselves would be read again after every one.
+struct Slots {
+    SceneObject* const* objects;
+    Collider* const* colliders;
+    const std::uint8_t* traits;
+    const double *loX, *hiX, *loY, *hiY;
+    std::uint8_t* kinds;
+    double *minX, *maxX, *minY, *maxY;
+    std::size_t n;
+
+    explicit Slots(World& w)
+        : objects(w.objects.data()),
+          colliders(w.colliders.data()),
+          traits(w.traits.data()),
+          loX(w.loX.data()),
+          hiX(w.hiX.data()),
+          loY(w.loY.data()),
+          hiY(w.hiY.data()),
+          kinds(w.kinds.data()),
+          minX(w.minX.data()),
+          maxX(w.maxX.data()),
+          minY(w.minY.data()),
+          maxY(w.maxY.data()),
+          n(w.size()) {}
+};
+
+constexpr double kFar = std::numeric_limits<double>::infinity();
+
+// The bits of a number (std::bit_cast, which the browser build's library lacks).
+template <class To, class From>
+To BitsOf(From value) {
+    static_assert(sizeof(To) == sizeof(From));
+    To bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// The general case of Place: a slot out of this step, a circle, or an object under a parent, scaled or turned.
+[[gnu::noinline]] std::uint8_t PlaceByWalk(const Slots& s, std::size_t k, const Scene& scene, double& loX, double& hiX,
+                                           double& loY, double& hiY) {
+    const SceneObject& o = *s.objects[k];
+    if (o.IsDestroyed() || o.scene() != &scene) {
+        loX = loY = kFar;
+        hiX = hiY = -kFar;
+        return 0;
+    }
+    const Collider::WorldShape w = s.colliders[k]->WorldOf(o);
+    loX = w.min.x;
+    hiX = w.max.x;
+    loY = w.min.y;
+    hiY = w.max.y;
+    return kLive | s.traits[k];
+}
+
+// Works out slot k's kind and world bounds for this step; a slot that takes no part in it gets kind 0 and an empty
+// box, which meets nothing. Most colliders are boxes on a root that is neither scaled nor turned, told by one test
+// of bit patterns: their box is the local one moved, and since adding keeps order, that is what the general walk
+// works out for them too, to the bit.
+inline std::uint8_t Place(const Slots& s, std::size_t k, const Scene& scene, double& loX, double& hiX, double& loY,
+                          double& hiY) {
+    constexpr std::uint64_t kOne = 0x3FF0000000000000;  // 1.0
+    const SceneObject& o = *s.objects[k];
+    const std::uint8_t traits = s.traits[k];
+    // Every way out of the plain case leaves a bit set.
+    const std::uint64_t other =
+        std::uint64_t{o.IsDestroyed()} | (traits & kRound) |
+        (reinterpret_cast<std::uintptr_t>(o.scene()) ^ reinterpret_cast<std::uintptr_t>(&scene)) |
+        reinterpret_cast<std::uintptr_t>(o.parent()) | BitsOf<std::uint32_t>(o.localRotation) |
+        (BitsOf<std::uint64_t>(o.localScale.x) ^ kOne) | (BitsOf<std::uint64_t>(o.localScale.y) ^ kOne);
+    if (other) [[unlikely]]
+        return PlaceByWalk(s, k, scene, loX, hiX, loY, hiY);
+    loX = s.loX[k] + o.localPosition.x;
+    hiX = s.hiX[k] + o.localPosition.x;
+    loY = s.loY[k] + o.localPosition.y;
+    hiY = s.hiY[k] + o.localPosition.y;
+    return kLive | traits;
+}
+
+bool RoundPair(std::uint8_t a, std::uint8_t b) {
+    return ((a | b) & kRound) != 0;
+}
+
+// Slots a and b, whose boxes overlap (or one of which is a circle), become a contact when their shapes overlap and
+// they are on different objects. Circles are rare: their test works on the whole shapes, as they were placed.
+void Meet(World& w, std::size_t a, std::size_t b) {
+    if (w.objects[a] == w.objects[b]) return;
+    if (RoundPair(w.traits[a], w.traits[b]) &&
+        !Collider::Overlap(w.colliders[a]->WorldOf(*w.objects[a]), w.colliders[b]->WorldOf(*w.objects[b])))
+        return;
+    const bool aFirst = w.ids[a] < w.ids[b];
+    w.found.push_back({Key(w.ids[a], w.ids[b]), aFirst ? w.colliders[a] : w.colliders[b],
+                       aFirst ? w.colliders[b] : w.colliders[a], ((w.traits[a] | w.traits[b]) & kTrigger) != 0, false});
+}
+
+bool BoxesOverlap(const World& w, std::size_t a, std::size_t b) {
+    return w.minX[a] < w.maxX[b] && w.minX[b] < w.maxX[a] && w.minY[a] < w.maxY[b] && w.minY[b] < w.maxY[a];
+}
+
+// A few bodies among much scenery (the road: one player): the bodies are placed first, then every other slot is
+// placed and tested against them in the same pass, so each object is visited once and only the bodies' bounds are
+// stored. Circles meet by their own test whatever their boxes say.
+void PlaceAndTestEachBody(World& w, const Slots& s, const Scene& scene) {
+    std::vector<BodyBox>& boxes = w.bodyBoxes;
+    const std::size_t count = w.bodies.size();
+    boxes.resize(count);
+    for (std::size_t b = 0; b < count; ++b) {
+        BodyBox& box = boxes[b];
+        box.slot = w.bodies[b];
+        box.kind = s.kinds[box.slot];
+        box.loX = s.minX[box.slot];
+        box.hiX = s.maxX[box.slot];
+        box.loY = s.minY[box.slot];
+        box.hiY = s.maxY[box.slot];
+        // Two bodies meet once, from the earlier one.
+        for (std::size_t a = 0; a < b; ++a) {
+            const BodyBox& other = boxes[a];
+            const bool overlap =
+                (other.loX < box.hiX) & (box.loX < other.hiX) & (other.loY < box.hiY) & (box.loY < other.hiY);
+            if (overlap || RoundPair(other.kind, box.kind)) Meet(w, other.slot, box.slot);
+        }
+    }
+    if (count == 1 && !w.rounds) {
+        // One body and no circles, the common case, with the body's box held in registers. The body meets itself
+        // here too, which Meet turns away like any pair on one object.
+        const BodyBox body = boxes[0];
+        for (std::size_t k = 0; k < s.n; ++k) {
+            double loX, hiX, loY, hiY;
+            Place(s, k, scene, loX, hiX, loY, hiY);
+            if ((body.loX < hiX) & (loX < body.hiX) & (body.loY < hiY) & (loY < body.hiY)) Meet(w, body.slot, k);
+        }
+        return;
+    }
+    for (std::size_t k = 0; k < s.n; ++k) {
+        if (s.traits[k] & kBody) continue;
+        double loX, hiX, loY, hiY;
+        const std::uint8_t kind = Place(s, k, scene, loX, hiX, loY, hiY);
+        s.kinds[k] = kind;
+        if (!kind) continue;
+        for (std::size_t b = 0; b < count; ++b) {
+            const BodyBox& body = boxes[b];
+            const bool overlap = (body.loX < hiX) & (loX < body.hiX) & (body.loY < hiY) & (loY < body.hiY);
+            if (overlap || RoundPair(body.kind, kind)) Meet(w, body.slot, k);
+        }
+    }
+}
+
+// Many bodies: a sweep over x from each body. The order is kept between steps, so moving objects cost an almost
+// free re-sort; only bodies sweep, forward over everything that starts before they end and backward over the
+// others that may still reach them, so each pair is met once and scenery costs nothing.
+void Sweep(World& w, double widest) {
+    const std::size_t n = w.size();
+    if (w.byMinX.size() != n) {
+        w.byMinX.resize(n);
+        for (std::size_t k = 0; k < n; ++k)
+            w.byMinX[k] = static_cast<std::uint32_t>(k);
+    }
+    // Slots out of this step have an empty box from +infinity: they sort to the end and meet nothing.
+    auto minXOf = [&w](std::uint32_t k) { return w.minX[k]; };
+    std::vector<std::uint32_t>& order = w.byMinX;
+    for (std::size_t i = 1; i < n; ++i) {
+        const std::uint32_t x = order[i];
+        const double at = minXOf(x);
+        if (!(at < minXOf(order[i - 1]))) continue;
+        std::size_t j = i;
+        for (; j > 0 && at < minXOf(order[j - 1]); --j)
+            order[j] = order[j - 1];
+        order[j] = x;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t a = order[i];
+        if ((w.kinds[a] & (kLive | kBody)) != (kLive | kBody)) continue;
+        for (std::size_t j = i + 1; j < n && minXOf(order[j]) < w.maxX[a]; ++j) {
+            const std::uint32_t b = order[j];
+            if ((w.kinds[b] & kLive) && (RoundPair(w.kinds[a], w.kinds[b]) || BoxesOverlap(w, a, b))) Meet(w, a, b);
+        }
+        for (std::size_t j = i; j-- > 0 && minXOf(order[j]) > w.minX[a] - widest;) {
+            const std::uint32_t b = order[j];
+            if ((w.kinds[b] & kLive) && !(w.kinds[b] & kBody) && w.maxX[b] > w.minX[a] &&
+                (RoundPair(w.kinds[a], w.kinds[b]) || BoxesOverlap(w, a, b)))
+                Meet(w, a, b);
+        }
+    }
 }
 
 }  // namespace
@@ -98,58 +328,23 @@ void Physics::Step(Scene& scene) {
     Time::inFixedStep = true;
     Time::deltaTime = Time::fixedDeltaTime;
 
-    double widest = 0;
-    size_t bodies = 0;
-    for (Proxy& p : w.proxies) {
-        SceneObject* o = p.object;
-        p.live = !o->IsDestroyed() && o->scene() == &scene;
-        if (!p.live) continue;
-        p.shape = p.collider->WorldOf(*o);
-        p.minX = p.shape.min.x;
-        p.maxX = p.shape.max.x;
-        p.body = p.collider->body;
-        p.trigger = p.collider->isTrigger;
-        widest = std::max(widest, p.maxX - p.minX);
-        if (p.body) ++bodies;
+    // The bodies first: how many take part decides how pairs are found.
+    const Slots slots(w);
+    w.bodies.clear();
+    for (const std::uint32_t k : w.bodySlots) {
+        slots.kinds[k] = Place(slots, k, scene, slots.minX[k], slots.maxX[k], slots.minY[k], slots.maxY[k]);
+        if (slots.kinds[k]) w.bodies.push_back(k);
     }
-
     w.found.clear();
-    auto test = [&w](const Proxy& a, const Proxy& b) {
-        if (!b.live || a.object == b.object || !Collider::Overlap(a.shape, b.shape)) return;
-        bool aFirst = a.id < b.id;
-        w.found.push_back({Key(a.id, b.id), aFirst ? a.collider : b.collider, aFirst ? b.collider : a.collider,
-                           a.trigger || b.trigger, false});
-    };
-    const size_t n = w.proxies.size();
-    if (bodies * 16 <= n) {
-        // A few bodies among much scenery (the road: one player): testing each body against everything is
-        // cheaper than keeping the proxies sorted. Two bodies meet once, from the earlier one.
-        for (size_t i = 0; i < n; ++i) {
-            const Proxy& a = w.proxies[i];
-            if (!a.live || !a.body) continue;
-            for (size_t j = 0; j < n; ++j)
-                if (j != i && (!w.proxies[j].body || j > i)) test(a, w.proxies[j]);
-        }
+    if (w.bodies.size() * 16 <= slots.n) {
+        PlaceAndTestEachBody(w, slots, scene);
     } else {
-        // Insertion sort: objects move little between steps, so the order is nearly right already.
-        for (size_t i = 1; i < n; ++i) {
-            if (!(w.proxies[i].minX < w.proxies[i - 1].minX)) continue;
-            Proxy x = w.proxies[i];
-            size_t j = i;
-            for (; j > 0 && x.minX < w.proxies[j - 1].minX; --j)
-                w.proxies[j] = w.proxies[j - 1];
-            w.proxies[j] = x;
+        double widest = 0;
+        for (std::size_t k = 0; k < slots.n; ++k) {
+            slots.kinds[k] = Place(slots, k, scene, slots.minX[k], slots.maxX[k], slots.minY[k], slots.maxY[k]);
+            if (slots.kinds[k]) widest = std::max(widest, slots.maxX[k] - slots.minX[k]);
         }
-        // Only bodies sweep: forward over everything that starts before they end, backward over the others that
-        // may still reach them. Each pair is met once, and scenery costs nothing.
-        for (size_t i = 0; i < n; ++i) {
-            const Proxy& a = w.proxies[i];
-            if (!a.live || !a.body) continue;
-            for (size_t j = i + 1; j < n && w.proxies[j].minX < a.maxX; ++j)
-                test(a, w.proxies[j]);
-            for (size_t j = i; j-- > 0 && w.proxies[j].minX > a.minX - widest;)
-                if (!w.proxies[j].body && w.proxies[j].maxX > a.minX) test(a, w.proxies[j]);
-        }
+        Sweep(w, widest);
     }
     std::sort(w.found.begin(), w.found.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
 
@@ -190,9 +385,26 @@ void Physics::Step(Scene& scene) {
 
 void Physics::Reset() {
     World& w = TheWorld();
-    for (Proxy& p : w.proxies)
-        p.collider->registered_ = false;
-    w.proxies.clear();
+    for (Collider* c : w.colliders)
+        c->registered_ = false;
+    w.colliders.clear();
+    w.objects.clear();
+    w.ids.clear();
+    w.traits.clear();
+    w.loX.clear();
+    w.hiX.clear();
+    w.loY.clear();
+    w.hiY.clear();
+    w.kinds.clear();
+    w.minX.clear();
+    w.maxX.clear();
+    w.minY.clear();
+    w.maxY.clear();
+    w.byMinX.clear();
+    w.bodySlots.clear();
+    w.bodies.clear();
+    w.bodyBoxes.clear();
+    w.rounds = 0;
     w.contacts.clear();
     w.found.clear();
     w.calls.clear();
@@ -208,35 +420,106 @@ bool Physics::InContact(const Collider& a, const Collider& b) {
 }
 
 int Physics::ColliderCount() {
-    return static_cast<int>(TheWorld().proxies.size());
+    return static_cast<int>(TheWorld().size());
 }
 
 void Physics::Add(Collider& c) {
     if (c.registered_ || !c.object()) return;
     World& w = TheWorld();
+    if (w.colliders.capacity() == 0) w.Reserve(kReserved);
     c.registered_ = true;
     c.id_ = w.nextId++;
-    Proxy p{&c, c.object(), c.id_, {}};
-    p.minX = p.maxX = std::numeric_limits<double>::max();  // sorted into place at the next step
-    w.proxies.push_back(p);
+    c.slot_ = static_cast<std::uint32_t>(w.size());
+    w.colliders.push_back(&c);
+    w.objects.push_back(c.object());
+    w.ids.push_back(c.id_);
+    w.traits.push_back(0);
+    w.loX.push_back(0);
+    w.hiX.push_back(0);
+    w.loY.push_back(0);
+    w.hiY.push_back(0);
+    Changed(c);
+    w.kinds.push_back(0);  // placed at the next step
+    w.minX.push_back(0);
+    w.maxX.push_back(0);
+    w.minY.push_back(0);
+    w.maxY.push_back(0);
+    w.byMinX.push_back(static_cast<std::uint32_t>(w.size() - 1));
+}
+
+void Physics::Changed(Collider& c) {
+    World& w = TheWorld();
+    const std::size_t k = c.slot_;
+    if (w.traits[k] & kRound) --w.rounds;
+    const bool wasBody = (w.traits[k] & kBody) != 0;
+    w.traits[k] =
+        (c.body_ ? kBody : 0) | (c.isTrigger_ ? kTrigger : 0) | (c.shape_ == Collider::Shape::Circle ? kRound : 0);
+    if (w.traits[k] & kRound) ++w.rounds;
+    if (const bool body = (w.traits[k] & kBody) != 0; body != wasBody) {
+        const auto slot = static_cast<std::uint32_t>(k);
+        const auto at = std::lower_bound(w.bodySlots.begin(), w.bodySlots.end(), slot);
+        if (body)
+            w.bodySlots.insert(at, slot);
+        else
+            w.bodySlots.erase(at);
+    }
+    // In order, so a box moved by adding is the one the general walk works out (adding keeps order).
+    const double ax = c.offset_.x - c.size_.x * 0.5, bx = c.offset_.x + c.size_.x * 0.5;
+    const double ay = c.offset_.y - c.size_.y * 0.5, by = c.offset_.y + c.size_.y * 0.5;
+    w.loX[k] = std::min(ax, bx);
+    w.hiX[k] = std::max(ax, bx);
+    w.loY[k] = std::min(ay, by);
+    w.hiY[k] = std::max(ay, by);
 }
 
 void Physics::Remove(Collider& c, bool notify) {
     if (!c.registered_) return;
     c.registered_ = false;
     World& w = TheWorld();
-    auto it = std::find_if(w.proxies.begin(), w.proxies.end(), [&c](const Proxy& p) { return p.collider == &c; });
-    if (it != w.proxies.end()) w.proxies.erase(it);
+    if (c.slot_ < w.size() && w.colliders[c.slot_] == &c) {
+        const auto k = static_cast<std::ptrdiff_t>(c.slot_);
+        if (w.traits[c.slot_] & kRound) --w.rounds;
+        auto drop = [k](auto& v) { v.erase(v.begin() + k); };
+        drop(w.colliders);
+        drop(w.objects);
+        drop(w.ids);
+        drop(w.traits);
+        drop(w.loX);
+        drop(w.hiX);
+        drop(w.loY);
+        drop(w.hiY);
+        drop(w.kinds);
+        drop(w.minX);
+        drop(w.maxX);
+        drop(w.minY);
+        drop(w.maxY);
+        // The sweep's order loses the slot and renumbers the ones after it.
+        const auto slot = static_cast<std::uint32_t>(k);
+        for (auto* order : {&w.byMinX, &w.bodySlots}) {
+            std::erase(*order, slot);
+            for (std::uint32_t& x : *order)
+                if (x > slot) --x;
+        }
+        for (std::size_t i = c.slot_; i < w.size(); ++i)
+            w.colliders[i]->slot_ = static_cast<std::uint32_t>(i);
+    }
 
-    std::vector<Collider*> owed;  // rare: only when it leaves while touching
+    // Rare: only when it leaves while touching.
+    if (w.owed.size() <= w.removing) w.owed.resize(w.removing + 1);
+    std::vector<Collider*>& owed = w.owed[w.removing];
+    owed.clear();
     std::erase_if(w.contacts, [&](const Contact& k) {
         if (k.a != &c && k.b != &c) return false;
         if (k.trigger && k.announced) owed.push_back(k.a == &c ? k.b : k.a);
         return true;
     });
     if (!notify) return;
-    for (Collider* other : owed)
-        if (Live(other)) CallAll(other->object(), &Component::OnTriggerExit, c);
+    ++w.removing;
+    for (std::size_t i = 0; i < w.owed[w.removing - 1].size(); ++i) {
+        Collider* other = w.owed[w.removing - 1][i];
+        if (Live(other)) CallAll(other->object(), &Component::OnTriggerExit, kTriggerExitHook, c);
+    }
+    --w.removing;
 }
 
 }  // namespace qb

@@ -34,6 +34,8 @@ public:
 private:
     friend class Collider;
     static void Add(Collider& c);
+    // Its shape or kind changed: what the step keeps of it is made again.
+    static void Changed(Collider& c);
     // notify: end the collider's trigger contacts with calls to the other side.
     static void Remove(Collider& c, bool notify);
 };

@@ -27,6 +27,8 @@ void ParticleEffect::Describe(Schema<ParticleEffect>& s) {
 }
 
 void ParticleEffect::Play() {
+    // Room for the most it may hold, so playing never allocates after the first time.
+    particles_.reserve(static_cast<std::size_t>(std::max(maxParticles, 0)));
     if (!emitting_) pending_ = 0;
     emitting_ = true;
 }

@@ -52,19 +52,32 @@ Color Tinted(Color c, float alpha, bool pressed) {
     return {c.r * k, c.g * k, c.b * k, c.a * alpha};
 }
 
-void DrawImage(Context& ctx, Image& img, const Affine& m, float alpha, bool pressed) {
-    const SceneObject& o = *img.object();
-    if (!img.spriteId().valid()) return;
-    WidgetRect r = RectOf(o, img.size);
-    Vec2 centre = m.Apply(r.centre);
+// Where an image lands in output pixels: centre, size (negative x when mirrored) and rotation.
+struct Placed {
+    Vec2 centre, size;
+    double rotation;
+};
+
+Placed Place(const Image& img, const Affine& m) {
+    WidgetRect r = RectOf(*img.object(), img.size);
+    Placed p;
+    p.centre = m.Apply(r.centre);
     Vec2 s = m.Scale();
-    Vec2 size{r.size.x * s.x * (img.flipX ? -1.0 : 1.0), r.size.y * s.y};
+    p.size = {r.size.x * s.x * (img.flipX ? -1.0 : 1.0), r.size.y * s.y};
     if (img.pixelSnap) {
-        Vec2 half{std::fabs(size.x) * 0.5, std::fabs(size.y) * 0.5};
-        centre = Vec2{std::floor(centre.x - half.x), std::floor(centre.y - half.y)} + half;
+        Vec2 half{std::fabs(p.size.x) * 0.5, std::fabs(p.size.y) * 0.5};
+        p.centre = Vec2{std::floor(p.centre.x - half.x), std::floor(p.centre.y - half.y)} + half;
     }
     // Pixels are y down, so a counter-clockwise world rotation is the negative of the mapped angle.
-    ctx.video.DrawSprite(img.spriteId(), centre, size, -m.RotationDegrees(), Tinted(img.color, alpha, pressed));
+    p.rotation = -m.RotationDegrees();
+    return p;
+}
+
+void DrawImage(Context& ctx, Image& img, const Affine& m, float alpha, bool pressed) {
+    if (!img.spriteId().valid()) return;
+    const Placed p = Place(img, m);
+    ctx.video.DrawSprite(img.spriteId(), p.centre, p.size, static_cast<float>(p.rotation),
+                         Tinted(img.color, alpha, pressed));
 }
 
 void DrawLabel(Context& ctx, TextLabel& t, const Affine& m, float alpha) {
@@ -144,23 +157,73 @@ void DrawTree(Context& ctx, const Kinds& k, SceneObject& o, const Affine& parent
     ctx.video.SetClip(outer ? &*outer : nullptr);
 }
 
+// Tells the video every image of a subtree, shown or not, at the size it is placed at, as DrawTree would draw it.
+// firstFrame: the frame being drawn is the scene's first, which shows the active ones.
+void PrepareTree(Video& video, const Kinds& k, SceneObject& o, const Affine& parent, float alpha, bool firstFrame) {
+    if (o.IsDestroyed()) return;
+    Affine m = parent * Affine::Placement(o.localPosition, o.localRotation, o.localScale);
+    for (auto& c : o.components()) {
+        Component* comp = c.get();
+        if (&comp->Type() == k.group && comp->enabled()) alpha *= static_cast<TransparencyGroup*>(comp)->alpha;
+    }
+    for (auto& c : o.components()) {
+        Component* comp = c.get();
+        if (&comp->Type() != k.image) continue;
+        const Image& img = *static_cast<Image*>(comp);
+        if (!img.spriteId().valid()) continue;
+        const Placed p = Place(img, m);
+        video.PrepareSprite(img.spriteId(), p.size, firstFrame && img.enabled() && o.ActiveInHierarchy() && alpha > 0);
+    }
+    for (auto& ch : o.children())
+        PrepareTree(video, k, *ch, m, alpha, firstFrame);
+}
+
+// The roots drawn under the world camera and the canvases, in order; kept between frames.
+struct Roots {
+    std::vector<SceneObject*> world, canvases;
+    void Split(const Scene& scene) {
+        world.clear();
+        canvases.clear();
+        for (auto& r : scene.roots())
+            (r->Get<Canvas>() ? canvases : world).push_back(r.get());
+    }
+};
+
+// What was last told to the video ahead of drawing.
+struct Prepared {
+    std::uint64_t scene = 0;
+    int width = 0, height = 0;
+};
+
 }  // namespace
 
 void SceneRenderer::Draw(Scene& scene, Video& video) {
     Context ctx{video, std::nullopt};
     static const Kinds kinds;
+    static Roots roots;
+    static Prepared prepared;
     int w = video.Width(), h = video.Height();
     const Camera* cam = View::FindCamera(scene);
     video.Clear(cam ? cam->background : Camera().background);
 
     Affine world = View::WorldToPixels(scene, w, h);
-    for (auto& r : scene.roots())
-        if (!r->Get<Canvas>()) DrawTree(ctx, kinds, *r, world, world, 1);
-    for (auto& r : scene.roots())
-        if (r->Get<Canvas>()) {
-            Affine canvas = View::CanvasToPixels(*r, w, h);
-            DrawTree(ctx, kinds, *r, canvas, canvas, 1);
-        }
+    roots.Split(scene);
+    // A new scene, or a new output size: every image it holds, at the size it is placed at, for a backend to
+    // rasterise ahead; a new scene's first frame waits for its own.
+    if (prepared.scene != scene.id() || prepared.width != w || prepared.height != h) {
+        const bool firstFrame = prepared.scene != scene.id();
+        prepared = {scene.id(), w, h};
+        for (SceneObject* r : roots.world)
+            PrepareTree(video, kinds, *r, world, 1, firstFrame);
+        for (SceneObject* r : roots.canvases)
+            PrepareTree(video, kinds, *r, View::CanvasToPixels(*r, w, h), 1, firstFrame);
+    }
+    for (SceneObject* r : roots.world)
+        DrawTree(ctx, kinds, *r, world, world, 1);
+    for (SceneObject* r : roots.canvases) {
+        Affine canvas = View::CanvasToPixels(*r, w, h);
+        DrawTree(ctx, kinds, *r, canvas, canvas, 1);
+    }
 }
 
 }  // namespace qb

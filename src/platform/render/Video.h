@@ -30,6 +30,9 @@ public:
     virtual void Clear(Color color) = 0;
     // The sprite's own size in pixels (the image, or the SVG document); 0,0 when it cannot be loaded.
     virtual Vec2 SpriteSize(SpriteId sprite) = 0;
+    // The sprite is placed in the scene at this size in output pixels, so a backend may rasterise it ahead.
+    // neededNow: the frame being drawn shows it (a scene's first frame), so it is wanted before that frame ends.
+    virtual void PrepareSprite(SpriteId /*sprite*/, Vec2 /*size*/, bool /*neededNow*/) {}
     // centre and size in output pixels; a negative size mirrors. Rotation in degrees, counter-clockwise on screen;
     // tint multiplies colour and alpha.
     virtual void DrawSprite(SpriteId sprite, Vec2 centre, Vec2 size, float rotationDegrees, Color tint) = 0;

@@ -13,7 +13,9 @@ Component::~Component() {
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (!object_ || !object_->scene() || !object_->ActiveInHierarchy()) return;
+    if (!object_ || !object_->scene()) return;
+    object_->scene()->Refresh(this);
+    if (!object_->ActiveInHierarchy()) return;
     if (on) {
         object_->scene()->Activate(object_);
     } else if (onEnabledCalled_) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "base/Arg.h"
 #include "scene/Reflection.h"
@@ -25,6 +27,11 @@ public:
     void SetEnabled(bool on);
     // Enabled and on an object that is active in the hierarchy.
     inline bool IsActiveAndEnabled() const;
+    // Whether this is a T or derives from one; after the first question per type, without a cast.
+    template <class T>
+    bool Is() const;
+    // Whether its type overrides that hook (HookFlags); the engine skips the calls that would do nothing.
+    bool Overrides(unsigned hook) const { return (hooks_ & hook) != 0; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -65,12 +72,32 @@ private:
     friend class SceneObject;
     friend class Scene;
     SceneObject* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;  // once on an object
+    std::uint64_t order_ = 0;         // when it joined its scene, which orders every call
+    unsigned hooks_ = kAllHooks;
+    bool exactType_ = false;  // of a registered type itself, not of a subclass that did not register
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool onEnabledCalled_ = false;
     bool startQueued_ = false;
+    bool ready_ = false;  // in its scene's hook lists
 };
+
+template <class T>
+bool Component::Is() const {
+    if constexpr (std::is_same_v<T, Component>) return true;
+    if constexpr (requires { typename T::QbRegisteredType; }) {
+        if constexpr (std::is_same_v<typename T::QbRegisteredType, T>) {
+            if (exactType_) {
+                std::int8_t& known = type_->KindOf(T::StaticType().index);
+                if (known < 0) known = dynamic_cast<const T*>(this) != nullptr;
+                return known != 0;
+            }
+        }
+    }
+    return dynamic_cast<const T*>(this) != nullptr;
+}
 
 }  // namespace qb
 

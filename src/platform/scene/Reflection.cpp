@@ -1,5 +1,7 @@
 #include "scene/Reflection.h"
 
+#include <algorithm>
+
 namespace qb {
 
 const FieldInfo* TypeInfo::Field(std::string_view n) const {
@@ -14,6 +16,13 @@ const MessageInfo* TypeInfo::Message(std::string_view n) const {
     return nullptr;
 }
 
+std::int8_t& TypeInfo::KindOf(int other) const {
+    const auto at = static_cast<std::size_t>(other);
+    if (at >= kindOf_.size())
+        kindOf_.resize(std::max(at + 1, static_cast<std::size_t>(ComponentRegistry::Get().count())), -1);
+    return kindOf_[at];
+}
+
 ComponentRegistry& ComponentRegistry::Get() {
     static ComponentRegistry registry;
     return registry;
@@ -21,6 +30,8 @@ ComponentRegistry& ComponentRegistry::Get() {
 
 void ComponentRegistry::Add(TypeInfo info) {
     std::string n = info.name;
+    auto it = types_.find(n);
+    info.index = it != types_.end() ? it->second.index : count();
     types_.insert_or_assign(std::move(n), std::move(info));
 }
 

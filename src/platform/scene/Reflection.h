@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -8,14 +9,17 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "base/Arg.h"
 #include "scene/FieldCodec.h"
+#include "scene/HookList.h"
 
 namespace qb {
 
 class Component;
+class Collider;
 
 // One field that scene and template files may set.
 struct FieldInfo {
@@ -29,20 +33,39 @@ struct MessageInfo {
     std::function<void(Component&, const Arg&)> call;
 };
 
-// Which per-frame hooks a type overrides, so the scene only calls those.
-enum HookFlags : unsigned { kUpdateHook = 1, kFixedUpdateHook = 2 };
+// Which hooks a type overrides, so the scene and the contacts call only those.
+enum HookFlags : unsigned {
+    kUpdateHook = 1,
+    kFixedUpdateHook = 2,
+    kTriggerEnterHook = 4,
+    kTriggerStayHook = 8,
+    kTriggerExitHook = 16,
+    kCollisionEnterHook = 32,
+    kAllHooks = 63,
+};
 
 struct TypeInfo {
     std::string name;
-    unsigned hooks = kUpdateHook | kFixedUpdateHook;
+    unsigned hooks = kAllHooks;
     std::function<std::unique_ptr<Component>()> create;
     // A copy of a live component; empty for types that cannot be copied.
     std::function<std::unique_ptr<Component>(const Component&)> copy;
     std::vector<FieldInfo> fields;
     std::vector<MessageInfo> messages;
+    // The class itself: an instance of a subclass that did not register is told apart and called virtually.
+    const std::type_info* cppType = nullptr;
+    // The type's own loops over neighbours in a hook list.
+    HookList::Run updateRun = nullptr;
+    HookList::Run fixedUpdateRun = nullptr;
+    int index = -1;  // dense over the registered types
 
     const FieldInfo* Field(std::string_view n) const;
     const MessageInfo* Message(std::string_view n) const;
+    // Whether instances of this type are of the type with that index: 1 or 0, or -1 while nobody asked.
+    std::int8_t& KindOf(int other) const;
+
+private:
+    mutable std::vector<std::int8_t> kindOf_;
 };
 
 // All component types known to the loader, by name.
@@ -51,6 +74,7 @@ public:
     static ComponentRegistry& Get();
     void Add(TypeInfo info);
     const TypeInfo* Find(std::string_view name) const;
+    int count() const { return static_cast<int>(types_.size()); }
 
 private:
     std::map<std::string, TypeInfo, std::less<>> types_;
@@ -132,11 +156,20 @@ struct Registrar {
         TypeInfo info;
         info.name = name;
         info.create = [] { return std::make_unique<T>(); };
+        info.cppType = &typeid(T);
         if constexpr (std::is_copy_constructible_v<T>)
             info.copy = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
         // &T::Update names Component's own member unless T (or a base between) declares it.
-        info.hooks = (std::is_same_v<decltype(&T::Update), void (Component::*)()> ? 0u : kUpdateHook) |
-                     (std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()> ? 0u : kFixedUpdateHook);
+        using Frame = void (Component::*)();
+        using Contact = void (Component::*)(Collider&);
+        info.hooks = (std::is_same_v<decltype(&T::Update), Frame> ? 0u : kUpdateHook) |
+                     (std::is_same_v<decltype(&T::FixedUpdate), Frame> ? 0u : kFixedUpdateHook) |
+                     (std::is_same_v<decltype(&T::OnTriggerEnter), Contact> ? 0u : kTriggerEnterHook) |
+                     (std::is_same_v<decltype(&T::OnTriggerStay), Contact> ? 0u : kTriggerStayHook) |
+                     (std::is_same_v<decltype(&T::OnTriggerExit), Contact> ? 0u : kTriggerExitHook) |
+                     (std::is_same_v<decltype(&T::OnCollisionEnter), Contact> ? 0u : kCollisionEnterHook);
+        if (info.hooks & kUpdateHook) info.updateRun = &UpdateRun<T>;
+        if (info.hooks & kFixedUpdateHook) info.fixedUpdateRun = &FixedUpdateRun<T>;
         Schema<T> schema(info);
         // A type with nothing to declare needs no Describe. One it inherits would declare another type's schema.
         if constexpr (requires { &T::Describe; }) {
@@ -153,6 +186,7 @@ struct Registrar {
 // In the class body: names the type for the loader and dumps.
 #define QB_COMPONENT(T)                                                              \
 public:                                                                              \
+    using QbRegisteredType = T;                                                      \
     static const ::qb::TypeInfo& StaticType() {                                      \
         static const ::qb::TypeInfo* type = ::qb::ComponentRegistry::Get().Find(#T); \
         return *type;                                                                \

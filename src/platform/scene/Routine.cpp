@@ -30,7 +30,9 @@ struct FramePool {
 
 std::vector<void*>& FreeFrames(std::size_t cls) {
     static FramePool pool;
-    return pool.lists[cls];
+    std::vector<void*>& list = pool.lists[cls];
+    if (list.capacity() == 0) list.reserve(64);  // frames come back without the list growing
+    return list;
 }
 
 std::size_t ClassOf(std::size_t size) {

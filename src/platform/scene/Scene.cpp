@@ -9,9 +9,26 @@ namespace qb {
 
 namespace {
 constexpr double kTimeEpsilon = 1e-6;
-}
 
-Scene::Scene(std::string name) : name_(std::move(name)) {}
+// For instances of subclasses that did not register: their own override is found through the vtable.
+void VirtualUpdate(HookList& list) {
+    list.Take()->Update();
+}
+void VirtualFixedUpdate(HookList& list) {
+    list.Take()->FixedUpdate();
+}
+}  // namespace
+
+Scene::Scene(std::string name) : name_(std::move(name)), id_(nextId_++) {
+    // Room for a busy scene's bookkeeping from the start, so the lists do not grow during play.
+    for (auto* list : {&pendingStart_, &startScratch_})
+        list->reserve(kReserved);
+    for (auto* list : {&destroyQueue_, &destroyScratch_, &markScratch_, &subtreeScratch_})
+        list->reserve(kReserved);
+    routines_.reserve(kReserved);
+    invokes_.reserve(kReserved);
+    runningStack_.reserve(16);
+}
 
 Scene::~Scene() {
     for (auto& r : routines_)
@@ -63,15 +80,38 @@ void Scene::PlaceRoots(std::vector<std::unique_ptr<SceneObject>> built) {
 
 void Scene::Register(Component* c) {
     components_.push_back(c);
-    unsigned hooks = c->Type().hooks;
-    if (hooks & kUpdateHook) updaters_.push_back(c);
-    if (hooks & kFixedUpdateHook) fixed_.push_back(c);
+    c->order_ = nextOrder_++;
+}
+
+void Scene::Refresh(Component* c) {
+    const SceneObject* o = c->object_;
+    const bool ready = c->started_ && c->enabled_ && o && o->activeInHierarchy_ && !o->destroyed_;
+    if (ready == c->ready_) return;
+    c->ready_ = ready;
+    if (c->hooks_ & kUpdateHook) {
+        if (ready)
+            updates_.Insert(c, c->order_, c->exactType_ ? c->type_->updateRun : &VirtualUpdate);
+        else
+            updates_.Remove(c, c->order_);
+    }
+    if (c->hooks_ & kFixedUpdateHook) {
+        if (ready)
+            fixedUpdates_.Insert(c, c->order_, c->exactType_ ? c->type_->fixedUpdateRun : &VirtualFixedUpdate);
+        else
+            fixedUpdates_.Remove(c, c->order_);
+    }
+}
+
+void Scene::RefreshObject(SceneObject* o) {
+    for (size_t i = 0; i < o->components_.size(); ++i)
+        Refresh(o->components_[i].get());
 }
 
 void Scene::Activate(SceneObject* o) {
     if (o->destroyed_ || !o->active_) return;
     if (o->parent_ && !o->parent_->activeInHierarchy_) return;
     o->activeInHierarchy_ = true;
+    RefreshObject(o);
     // Index loops: hooks may add components or children while we walk.
     for (size_t i = 0; i < o->components_.size(); ++i) {
         Component* c = o->components_[i].get();
@@ -96,6 +136,7 @@ void Scene::Activate(SceneObject* o) {
 void Scene::Deactivate(SceneObject* o) {
     if (!o->activeInHierarchy_) return;
     o->activeInHierarchy_ = false;
+    RefreshObject(o);
     for (size_t i = 0; i < o->components_.size(); ++i) {
         Component* c = o->components_[i].get();
         if (c->onEnabledCalled_) {
@@ -112,10 +153,7 @@ void Scene::FixedStep() {
     const float frameDelta = Time::deltaTime;
     Time::inFixedStep = true;
     Time::deltaTime = Time::fixedDeltaTime;
-    for (size_t i = 0; i < fixed_.size(); ++i) {
-        Component* c = fixed_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->FixedUpdate();
-    }
+    fixedUpdates_.CallAll();
     Time::deltaTime = frameDelta;
     Time::inFixedStep = false;
 }
@@ -130,12 +168,10 @@ void Scene::UpdatePhase() {
         if (c->started_) continue;
         if (!c->IsActiveAndEnabled()) continue;  // queued again at its next activation
         c->started_ = true;
+        Refresh(c);
         c->Start();
     }
-    for (size_t i = 0; i < updaters_.size(); ++i) {
-        Component* c = updaters_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
-    }
+    updates_.CallAll();
 }
 
 bool Scene::Ready(const RoutineWait& w, bool endOfFrame) const {
@@ -249,11 +285,13 @@ bool Scene::IsInvoking(const Component* target, std::string_view message) const 
 }
 
 void Scene::QueueDestroy(SceneObject* o) {
-    std::vector<SceneObject*> stack{o};
+    std::vector<SceneObject*>& stack = markScratch_;
+    stack.assign(1, o);
     while (!stack.empty()) {
         SceneObject* x = stack.back();
         stack.pop_back();
         x->destroyed_ = true;
+        RefreshObject(x);
         for (auto& c : x->children_)
             stack.push_back(c.get());
     }
@@ -263,9 +301,11 @@ void Scene::QueueDestroy(SceneObject* o) {
 void Scene::Unregister(SceneObject* o) {
     for (auto& c : o->components_) {
         CancelInvokes(c.get(), nullptr);
-        for (auto* list : {&components_, &updaters_, &fixed_})
-            for (auto& p : *list)
-                if (p == c.get()) p = nullptr;
+        updates_.Remove(c.get(), c->order_);
+        fixedUpdates_.Remove(c.get(), c->order_);
+        c->ready_ = false;
+        for (auto& p : components_)
+            if (p == c.get()) p = nullptr;
         for (auto& p : pendingStart_)
             if (p == c.get()) p = nullptr;
         componentsDirty_ = true;
@@ -286,7 +326,8 @@ void Scene::FlushDestroyed() {
                 if (std::find(queue.begin(), queue.end(), p) != queue.end()) underQueued = true;
             if (underQueued) continue;
             // Switch off while still flagged alive so OnDisable hooks run normally.
-            std::vector<SceneObject*> all{o};
+            std::vector<SceneObject*>& all = subtreeScratch_;
+            all.assign(1, o);
             for (size_t i = 0; i < all.size(); ++i)
                 for (auto& c : all[i]->children_)
                     all.push_back(c.get());
@@ -310,8 +351,6 @@ void Scene::FlushDestroyed() {
     }
     if (componentsDirty_) {
         std::erase(components_, nullptr);
-        std::erase(updaters_, nullptr);
-        std::erase(fixed_, nullptr);
         std::erase(pendingStart_, nullptr);
         componentsDirty_ = false;
     }

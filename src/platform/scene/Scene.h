@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scene/FieldCodec.h"
+#include "scene/HookList.h"
 #include "scene/Routine.h"
 #include "scene/SceneObject.h"
 
@@ -23,6 +24,8 @@ public:
     static void SetActive(Scene* s) { active_ = s; }
 
     const std::string& name() const { return name_; }
+    // Unique in the process, unlike the scene's address.
+    std::uint64_t id() const { return id_; }
     const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
     SceneObject* Root(std::string_view name) const;
     // An object by its path from a root: "Canvas/Game/Score".
@@ -45,6 +48,8 @@ public:
 
     // Engine bookkeeping.
     void Register(Component* c);
+    // Takes a component's started, enabled, active and destroyed state into the hook lists.
+    void Refresh(Component* c);
     void Activate(SceneObject* o);
     void Deactivate(SceneObject* o);
     void QueueDestroy(SceneObject* o);
@@ -74,21 +79,27 @@ private:
     bool Ready(const RoutineWait& w, bool endOfFrame) const;
     void SweepRoutines();
     void Unregister(SceneObject* o);
+    void RefreshObject(SceneObject* o);
 
     std::string name_;
+    std::uint64_t id_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;
-    std::vector<Component*> updaters_;  // the components whose type has an Update
-    std::vector<Component*> fixed_;     // and a FixedUpdate
+    HookList updates_;       // the ready components whose type has an Update
+    HookList fixedUpdates_;  // and a FixedUpdate
+    std::uint64_t nextOrder_ = 1;
     std::vector<Component*> pendingStart_;
     std::vector<RoutineEntry> routines_;
     std::vector<InvokeEntry> invokes_;
     std::vector<SceneObject*> destroyQueue_;
+    // Scratch lists that keep their capacity, so a warm frame allocates nothing.
     std::vector<Component*> startScratch_;
-    std::vector<SceneObject*> destroyScratch_;
+    std::vector<SceneObject*> destroyScratch_, markScratch_, subtreeScratch_;
     std::vector<size_t> runningStack_;  // routines being resumed, innermost last
     bool componentsDirty_ = false;
+    static constexpr std::size_t kReserved = 256;
     static inline Scene* active_ = nullptr;
+    static inline std::uint64_t nextId_ = 1;
 };
 
 }  // namespace qb

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <typeinfo>
 
 #include "base/Affine.h"
 #include "base/Log.h"
@@ -162,8 +163,11 @@ void SceneObject::SetActive(bool on) {
 }
 
 Component* SceneObject::AddComponent(std::unique_ptr<Component> c) {
-    c->object_ = this;
     Component* raw = c.get();
+    raw->object_ = this;
+    raw->type_ = &raw->Type();
+    raw->exactType_ = raw->type_->cppType && typeid(*raw) == *raw->type_->cppType;
+    raw->hooks_ = raw->exactType_ ? raw->type_->hooks : kAllHooks;
     components_.push_back(std::move(c));
     if (scene_) {
         scene_->Register(raw);

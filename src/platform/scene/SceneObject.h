@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "base/Arg.h"
@@ -61,8 +62,13 @@ public:
 
     template <class T>
     T* Get() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if constexpr (std::is_base_of_v<Component, T>) {
+            for (auto& c : components_)
+                if (c->Is<T>()) return static_cast<T*>(c.get());
+        } else {
+            for (auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
     template <class T>

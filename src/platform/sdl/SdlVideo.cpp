@@ -7,12 +7,10 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
 #include "base/Log.h"
-#include "render/SvgSize.h"
 #include "sdl/SdlColor.h"
 
 namespace qb {
@@ -22,12 +20,6 @@ namespace {
 // Pixel rectangles from the engine's double-precision coordinates.
 SDL_FRect FRect(double x, double y, double w, double h) {
     return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
-}
-
-int BucketUp(float pixels) {
-    const int px = std::clamp(static_cast<int>(std::ceil(pixels)), 1, SdlVideo::kMaxSvgSide);
-    return std::min((px + SdlVideo::kSvgBucket - 1) / SdlVideo::kSvgBucket * SdlVideo::kSvgBucket,
-                    SdlVideo::kMaxSvgSide);
 }
 
 }  // namespace
@@ -60,23 +52,26 @@ std::unique_ptr<SdlVideo> SdlVideo::CreateHeadless(int width, int height) {
 }
 
 SdlVideo::SdlVideo(SDL_Renderer* renderer, SDL_Surface* surface)
-    : renderer_(renderer), surface_(surface), text_(std::make_unique<SdlText>(renderer)) {
+    : renderer_(renderer),
+      surface_(surface),
+      sprites_(std::make_unique<SpriteCache>(renderer)),
+      text_(std::make_unique<SdlText>(renderer)) {
     SDL_GetRendererOutputSize(renderer_, &output_.w, &output_.h);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlVideo::~SdlVideo() {
-    // Text textures and fonts go before the SDL renderer they were made with.
+    // Text and sprite textures go before the SDL renderer they were made with.
     text_.reset();
-    for (Sprite& sprite : sprites_)
-        Unload(sprite);
+    sprites_.reset();
     SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
 
 void SdlVideo::SetResourceRoot(std::filesystem::path root) {
     root_ = std::move(root);
-    for (Sprite& sprite : sprites_)
-        Unload(sprite);
+    sprites_->SetRoot(root_);
     text_->SetResourceRoot(root_);
 }
 
@@ -94,6 +89,7 @@ void SdlVideo::ApplyViewport() {
 }
 
 void SdlVideo::SetClip(const PixelRect* rect) {
+    clipped_ = rect != nullptr;
     if (!rect) {
         if (fullOutput_)
             SDL_RenderSetClipRect(renderer_, nullptr);
@@ -107,9 +103,12 @@ void SdlVideo::SetClip(const PixelRect* rect) {
     SDL_Rect clip{0, 0, 0, 0};
     SDL_IntersectRect(&wanted, &output, &clip);
     SDL_RenderSetClipRect(renderer_, &clip);
+    clip_ = {clip.x, clip.y, clip.w, clip.h};
 }
 
 void SdlVideo::Clear(Color color) {
+    sprites_->SetOutputSize(output_.w, output_.h);
+    sprites_->BeginFrame();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     // SDL puts the viewport back to the whole window when the window resizes.
     if (!fullOutput_) ApplyViewport();
@@ -126,184 +125,123 @@ void SdlVideo::Clear(Color color) {
     SDL_RenderFillRect(renderer_, nullptr);
 }
 
-SdlVideo::Sprite* SdlVideo::Find(SpriteId id) {
-    if (!id.valid()) return nullptr;
-    if (id.index() >= static_cast<int>(sprites_.size())) sprites_.resize(static_cast<std::size_t>(SpriteId::count()));
-    Sprite& sprite = sprites_[static_cast<std::size_t>(id.index())];
-    if (sprite.state == Sprite::State::Unloaded) Load(sprite, id.path());
-    return &sprite;
+Vec2 SdlVideo::SpriteSize(SpriteId id) {
+    return sprites_->NaturalSize(id);
 }
 
-Vec2 SdlVideo::SpriteSize(SpriteId id) {
-    const Sprite* sprite = Find(id);
-    return sprite ? Vec2{static_cast<float>(sprite->width), static_cast<float>(sprite->height)} : Vec2{};
+void SdlVideo::PrepareSprite(SpriteId id, Vec2 size, bool neededNow) {
+    sprites_->Prepare(id, size, neededNow);
 }
 
 void SdlVideo::DrawSprite(SpriteId id, Vec2 centre, Vec2 size, float rotationDegrees, Color tint) {
     if (size.x == 0 || size.y == 0 || tint.a <= 0) return;
-    Sprite* sprite = Find(id);
-    if (!sprite) return;
-    if (sprite->state == Sprite::State::Raster) {
-        Copy(sprite->texture, sprite->mod, centre, size, rotationDegrees, tint);
-    } else if (sprite->state == Sprite::State::Svg) {
-        if (SvgRaster* raster = Rasterise(*sprite, size)) {
-            Copy(raster->texture, raster->mod, centre, size, rotationDegrees, tint);
-        }
-    }
-}
-
-void SdlVideo::Copy(SDL_Texture* texture, std::uint32_t& mod, Vec2 centre, Vec2 size, float rotationDegrees,
-                    Color tint) {
-    const std::uint32_t wanted = Pack(tint);
-    if (wanted != mod) {
-        SetMod(texture, wanted);
-        mod = wanted;
-    }
     int flip = SDL_FLIP_NONE;
-    if (size.x < 0) {
-        size.x = -size.x;
+    Vec2 extent = size;
+    if (extent.x < 0) {
+        extent.x = -extent.x;
         flip |= SDL_FLIP_HORIZONTAL;
     }
-    if (size.y < 0) {
-        size.y = -size.y;
+    if (extent.y < 0) {
+        extent.y = -extent.y;
         flip |= SDL_FLIP_VERTICAL;
     }
-    const SDL_FRect dst = FRect(centre.x - size.x * 0.5, centre.y - size.y * 0.5, size.x, size.y);
-    if (rotationDegrees == 0 && flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    const SDL_FRect dst = FRect(centre.x - extent.x * 0.5, centre.y - extent.y * 0.5, extent.x, extent.y);
+    const bool plain = rotationDegrees == 0 && flip == SDL_FLIP_NONE;
+    // The whole pixels the renderer covers: it cuts the rectangle's floats down.
+    const SpriteCache::Pick pick = sprites_->Find(id, size, plain, static_cast<int>(dst.w), static_cast<int>(dst.h));
+    if (!pick.texture) return;
+    Modulate(pick, tint);
+    if (pick.tile) return Tile(pick, dst);
+    // Nearest sampling at the texture's own size on whole pixels picks the texels linear sampling would (the
+    // software renderer does not sample those at all); a stand-in scaled in software is sampled nearest too, for
+    // speed, in the few frames it shows.
+    int mode = SDL_ScaleModeLinear;
+    if (software_) {
+        if (pick.rough) mode = SDL_ScaleModeNearest;
+    } else {
+        int w = 0, h = 0;
+        SDL_QueryTexture(pick.texture, nullptr, nullptr, &w, &h);
+        if (plain && dst.w == static_cast<float>(w) && dst.h == static_cast<float>(h) && dst.x == std::floor(dst.x) &&
+            dst.y == std::floor(dst.y))
+            mode = SDL_ScaleModeNearest;
+    }
+    if (*pick.scaleMode != mode) {
+        SDL_RenderFlush(renderer_);  // draws already queued keep the mode they were made with
+        SDL_SetTextureScaleMode(pick.texture, static_cast<SDL_ScaleMode>(mode));
+        *pick.scaleMode = mode;
+    }
+    if (plain && pick.rough && software_) {
+        // A stand-in drawn only where it shows: the software renderer would scale all of it, off the output too.
+        int w = 0, h = 0;
+        SDL_QueryTexture(pick.texture, nullptr, nullptr, &w, &h);
+        const float left = std::max(dst.x, 0.0f), top = std::max(dst.y, 0.0f);
+        const float right = std::min(dst.x + dst.w, static_cast<float>(output_.w));
+        const float bottom = std::min(dst.y + dst.h, static_cast<float>(output_.h));
+        if (right <= left || bottom <= top || w <= 0 || h <= 0) return;
+        const float kx = static_cast<float>(w) / dst.w, ky = static_cast<float>(h) / dst.h;
+        const int x0 = std::clamp(static_cast<int>(std::floor((left - dst.x) * kx)), 0, w - 1);
+        const int y0 = std::clamp(static_cast<int>(std::floor((top - dst.y) * ky)), 0, h - 1);
+        const int x1 = std::clamp(static_cast<int>(std::ceil((right - dst.x) * kx)), x0 + 1, w);
+        const int y1 = std::clamp(static_cast<int>(std::ceil((bottom - dst.y) * ky)), y0 + 1, h);
+        const SDL_Rect from{x0, y0, x1 - x0, y1 - y0};
+        const SDL_FRect to{left, top, right - left, bottom - top};
+        SDL_RenderCopyF(renderer_, pick.texture, &from, &to);
+    } else if (plain) {
+        SDL_RenderCopyF(renderer_, pick.texture, nullptr, &dst);
     } else {
         // SDL turns clockwise on a y-down target.
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -rotationDegrees, nullptr,
+        SDL_RenderCopyExF(renderer_, pick.texture, nullptr, &dst, -rotationDegrees, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
     }
 }
 
-void SdlVideo::Load(Sprite& sprite, const std::string& path) {
-    const std::filesystem::path relative(path);
-    const std::filesystem::path file = relative.is_absolute() ? relative : root_ / relative;
-    const auto missing = [&](const std::string& why) {
-        sprite.state = Sprite::State::Missing;
-        Log::Warning("Sprite \"" + path + "\" cannot be loaded: " + why);
-    };
-    std::string ext = file.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext == ".svg") {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) return missing("no file " + file.string());
-        sprite.svg.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        // SDL_image leaks a little on input that is no SVG at all, so that is turned away here.
-        if (std::string_view(reinterpret_cast<const char*>(sprite.svg.data()), sprite.svg.size()).find("<svg") ==
-            std::string_view::npos) {
-            sprite.svg.clear();
-            return missing("not an SVG document");
+void SdlVideo::Modulate(const SpriteCache::Pick& pick, Color tint) {
+    const std::uint32_t wanted = Pack(tint);
+    if (wanted == *pick.mod) return;
+    SetMod(pick.texture, wanted);
+    *pick.mod = wanted;
+}
+
+void SdlVideo::Tile(const SpriteCache::Pick& pick, const SDL_FRect& dst) {
+    // A uniform raster covers the whole pixels the scaled raster would, within the output, and blends each of them
+    // exactly as the scaled raster does: as its tile repeated, or, opaque, as a blended fill of its colour
+    // modulated the way the blitter modulates it (which gives the same bytes).
+    const int x0 = static_cast<int>(dst.x), y0 = static_cast<int>(dst.y);
+    int left = std::max(x0, 0), top = std::max(y0, 0);
+    int right = std::min(x0 + static_cast<int>(dst.w), output_.w);
+    int bottom = std::min(y0 + static_cast<int>(dst.h), output_.h);
+    if (clipped_) {
+        left = std::max(left, clip_.x);
+        top = std::max(top, clip_.y);
+        right = std::min(right, clip_.x + clip_.w);
+        bottom = std::min(bottom, clip_.y + clip_.h);
+    }
+    if (right <= left || bottom <= top) return;
+    if (pick.fill) {
+        const std::uint32_t mod = *pick.mod;
+        const auto scale = [](std::uint8_t value, std::uint32_t by) { return static_cast<Uint8>(value * by / 255); };
+        const Uint8 r = scale(pick.rgba[0], mod >> 24), g = scale(pick.rgba[1], (mod >> 16) & 0xFF);
+        const Uint8 b = scale(pick.rgba[2], (mod >> 8) & 0xFF), a = scale(pick.rgba[3], mod & 0xFF);
+        const SDL_Rect rect{left, top, right - left, bottom - top};
+        // Headless, the target is ours to fill by table; the renderer draws straight into it, so it is flushed.
+        if (surface_ && !SDL_GetRenderTarget(renderer_)) {
+            SDL_RenderFlush(renderer_);
+            if (fills_.Fill(surface_, rect, r, g, b, a)) return;
         }
-        // The document is rasterised once at its own size below, which the image library cannot do for huge ones.
-        const Vec2 declared =
-            SvgSize::Declared(std::string_view(reinterpret_cast<const char*>(sprite.svg.data()), sprite.svg.size()));
-        if (!(declared.x <= kMaxSvgDeclaredSide && declared.y <= kMaxSvgDeclaredSide)) {
-            sprite.svg.clear();
-            char size[64];
-            std::snprintf(size, sizeof size, "%g x %g", declared.x, declared.y);
-            return missing(std::string("it declares ") + size + " px, more than " +
-                           std::to_string(kMaxSvgDeclaredSide) + " px a side");
-        }
-        SDL_RWops* rw = SDL_RWFromConstMem(sprite.svg.data(), static_cast<int>(sprite.svg.size()));
-        SDL_Surface* natural = rw ? IMG_LoadSVG_RW(rw) : nullptr;
-        if (rw) SDL_RWclose(rw);
-        if (!natural) {
-            sprite.svg.clear();
-            return missing(std::string("not a readable SVG (") + IMG_GetError() + ")");
-        }
-        sprite.width = natural->w;
-        sprite.height = natural->h;
-        SDL_FreeSurface(natural);
-        sprite.state = Sprite::State::Svg;
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+        SDL_RenderFillRect(renderer_, &rect);
         return;
     }
-    SDL_Surface* surface = IMG_Load(file.string().c_str());
-    if (!surface) return missing(IMG_GetError());
-    sprite.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    sprite.width = surface->w;
-    sprite.height = surface->h;
-    SDL_FreeSurface(surface);
-    if (!sprite.texture) return missing(SDL_GetError());
-    SDL_SetTextureBlendMode(sprite.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(sprite.texture, SDL_ScaleModeLinear);
-    sprite.mod = 0xFFFFFFFF;
-    sprite.state = Sprite::State::Raster;
-}
-
-void SdlVideo::Unload(Sprite& sprite) {
-    if (sprite.texture) SDL_DestroyTexture(sprite.texture);
-    sprite.texture = nullptr;
-    for (SvgRaster& raster : sprite.rasters)
-        SDL_DestroyTexture(raster.texture);
-    svgRasterCount_ -= static_cast<int>(sprite.rasters.size());
-    sprite.rasters.clear();
-    sprite.lastRaster = -1;
-    sprite.svg.clear();
-    sprite.width = sprite.height = 0;
-    sprite.state = Sprite::State::Unloaded;
-}
-
-SdlVideo::SvgRaster* SdlVideo::Rasterise(Sprite& sprite, Vec2 size) {
-    const int width = BucketUp(std::fabs(size.x));
-    const int height = BucketUp(std::fabs(size.y));
-    if (sprite.lastRaster >= 0) {
-        SvgRaster& last = sprite.rasters[sprite.lastRaster];
-        if (last.width == width && last.height == height) {
-            last.lastUsed = frame_;
-            return &last;
+    int tileWidth = 0, tileHeight = 0;
+    SDL_QueryTexture(pick.texture, nullptr, nullptr, &tileWidth, &tileHeight);
+    if (tileWidth <= 0 || tileHeight <= 0) return;
+    for (int y = top; y < bottom; y += tileHeight) {
+        for (int x = left; x < right; x += tileWidth) {
+            const SDL_Rect to{x, y, std::min(tileWidth, right - x), std::min(tileHeight, bottom - y)};
+            const SDL_Rect from{0, 0, to.w, to.h};
+            SDL_RenderCopy(renderer_, pick.texture, &from, &to);
         }
-    }
-    for (std::size_t i = 0; i < sprite.rasters.size(); ++i) {
-        SvgRaster& raster = sprite.rasters[i];
-        if (raster.width == width && raster.height == height) {
-            raster.lastUsed = frame_;
-            sprite.lastRaster = static_cast<int>(i);
-            return &raster;
-        }
-    }
-    if (svgRasterCount_ >= kMaxSvgRasters) TrimSvgRasters();
-    // Fix the axis that needs the larger scale so the raster covers the drawn size; the document keeps its aspect.
-    int askWidth = width, askHeight = 0;
-    if (sprite.width > 0 && sprite.height > 0 &&
-        static_cast<float>(height) / sprite.height > static_cast<float>(width) / sprite.width) {
-        askWidth = 0;
-        askHeight = height;
-    }
-    SDL_RWops* rw = SDL_RWFromConstMem(sprite.svg.data(), static_cast<int>(sprite.svg.size()));
-    SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, askWidth, askHeight) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
-    if (surface) SDL_FreeSurface(surface);
-    if (!texture) return nullptr;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    sprite.rasters.push_back({width, height, texture, frame_, 0xFFFFFFFF});
-    ++svgRasterCount_;
-    sprite.lastRaster = static_cast<int>(sprite.rasters.size()) - 1;
-    return &sprite.rasters.back();
-}
-
-void SdlVideo::TrimSvgRasters() {
-    std::vector<std::uint64_t> ages;
-    for (const Sprite& sprite : sprites_) {
-        for (const SvgRaster& raster : sprite.rasters)
-            ages.push_back(raster.lastUsed);
-    }
-    if (ages.empty()) return;
-    const auto middle = ages.begin() + static_cast<std::ptrdiff_t>(ages.size() / 2);
-    std::nth_element(ages.begin(), middle, ages.end());
-    const std::uint64_t cutoff = *middle;
-    for (Sprite& sprite : sprites_) {
-        std::erase_if(sprite.rasters, [&](const SvgRaster& raster) {
-            if (raster.lastUsed > cutoff) return false;
-            SDL_DestroyTexture(raster.texture);
-            --svgRasterCount_;
-            return true;
-        });
-        sprite.lastRaster = -1;
     }
 }
 
@@ -349,7 +287,6 @@ bool SdlVideo::hasFonts() {
 
 void SdlVideo::Present() {
     SDL_RenderPresent(renderer_);
-    ++frame_;
     text_->NextFrame();
 }
 

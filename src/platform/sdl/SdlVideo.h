@@ -9,8 +9,11 @@
 
 #include "base/Math.h"
 #include "render/Video.h"
+#include "sdl/BlendFill.h"
 #include "sdl/SdlText.h"
+#include "sdl/SpriteCache.h"
 
+struct SDL_FRect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -20,8 +23,9 @@ namespace qb {
 
 // Video over SDL_Renderer, into a window or, headless, into a memory surface through SDL's software renderer.
 // Coordinates are pixels of the output rectangle (the letterboxed canvas), y down. Sprites are resource-relative
-// paths: PNGs load once, SVGs are rasterised at the size they are drawn (rounded up to kSvgBucket pixels); the
-// cache is indexed by sprite id. Text is handed to the SdlText it owns.
+// paths, kept by the SpriteCache it owns (SVGs rasterised at the size they are drawn); text is handed to the SdlText
+// it owns. A sprite drawn at its own size on whole pixels is sampled nearest, which gives the same pixels as
+// linear sampling, at less cost; every other draw samples linearly.
 class SdlVideo : public Video {
 public:
     static std::unique_ptr<SdlVideo> CreateForWindow(SDL_Window* window, bool vsync);
@@ -33,6 +37,10 @@ public:
     // Sprites and fonts load again from the new root; handles stay valid.
     void SetResourceRoot(std::filesystem::path root);
     const std::filesystem::path& resourceRoot() const { return root_; }
+    // A window (or a benchmark standing in for one): no frame waits on rasterising (see SpriteCache). Off, as
+    // headless, every sprite is drawn from a raster of its own size.
+    void SetInteractive(bool on) { sprites_->SetInteractive(on); }
+    SpriteCache& sprites() { return *sprites_; }
 
     // The part of the target that drawing fills, in target pixels (the window's letterbox); the rest shows black
     // bars. Defaults to the whole target, following its size.
@@ -43,6 +51,7 @@ public:
     void Clear(Color color) override;
     // A sprite that cannot be loaded logs one warning and draws nothing.
     Vec2 SpriteSize(SpriteId sprite) override;
+    void PrepareSprite(SpriteId sprite, Vec2 size, bool neededNow) override;
     void DrawSprite(SpriteId sprite, Vec2 centre, Vec2 size, float rotationDegrees, Color tint) override;
     void DrawSprite(const std::string& sprite, Vec2 centre, Vec2 size, float rotationDegrees, Color tint) {
         DrawSprite(SpriteId::Of(sprite), centre, size, rotationDegrees, tint);
@@ -64,40 +73,16 @@ public:
     // For benchmarks that compare with drawing through SDL directly.
     SDL_Renderer* sdl() const { return renderer_; }
 
-    static constexpr int kSvgBucket = 8;
-    static constexpr int kMaxSvgRasters = 256;
-    static constexpr int kMaxSvgSide = 4096;
     // An SVG declaring a larger side is refused with a warning, before it reaches the rasteriser.
-    static constexpr int kMaxSvgDeclaredSide = 8192;
+    static constexpr int kMaxSvgDeclaredSide = SpriteCache::kMaxDeclaredSide;
     static constexpr std::size_t kMaxTextLayouts = SdlText::kMaxTextLayouts;
     static constexpr std::size_t kMaxFonts = SdlText::kMaxFonts;
 
 private:
-    struct SvgRaster {
-        int width = 0, height = 0;  // the bucket it was made for
-        SDL_Texture* texture = nullptr;
-        std::uint64_t lastUsed = 0;
-        std::uint32_t mod = 0xFFFFFFFF;  // colour and alpha modulation last set on texture
-    };
-    struct Sprite {
-        enum class State { Unloaded, Raster, Svg, Missing };
-        State state = State::Unloaded;
-        SDL_Texture* texture = nullptr;  // raster images
-        int width = 0, height = 0;
-        std::vector<unsigned char> svg;  // the document, kept for rasterising at new sizes
-        std::vector<SvgRaster> rasters;
-        int lastRaster = -1;
-        std::uint32_t mod = 0xFFFFFFFF;  // colour and alpha modulation last set on texture
-    };
-
     SdlVideo(SDL_Renderer* renderer, SDL_Surface* surface);
-    Sprite* Find(SpriteId id);
     void ApplyViewport();
-    void Load(Sprite& sprite, const std::string& path);
-    void Unload(Sprite& sprite);
-    SvgRaster* Rasterise(Sprite& sprite, Vec2 size);
-    void TrimSvgRasters();
-    void Copy(SDL_Texture* texture, std::uint32_t& mod, Vec2 centre, Vec2 size, float rotationDegrees, Color tint);
+    void Modulate(const SpriteCache::Pick& pick, Color tint);
+    void Tile(const SpriteCache::Pick& pick, const SDL_FRect& dst);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the headless target
@@ -105,13 +90,15 @@ private:
         int x = 0, y = 0, w = 0, h = 0;
     } output_;
     bool fullOutput_ = true;
+    // The scroll view clip in force, in output pixels: fills that bypass the renderer keep to it too.
+    bool clipped_ = false;
+    Rect clip_;
     std::filesystem::path root_;
-    std::uint64_t frame_ = 1;
+    bool software_ = false;
 
-    std::vector<Sprite> sprites_;  // by sprite id
-    int svgRasterCount_ = 0;
-
+    std::unique_ptr<SpriteCache> sprites_;
     std::unique_ptr<SdlText> text_;
+    BlendFill fills_;
 };
 
 }  // namespace qb

@@ -19,6 +19,7 @@
 #include "base/Number.h"
 #include "base/Text.h"
 #include "storage/BrokenFile.h"
+#include "storage/SqliteMemory.h"
 
 namespace qb {
 
@@ -31,7 +32,6 @@ constexpr const char* kSet = "INSERT OR REPLACE INTO prefs(key, type, value) VAL
 constexpr const char* kGet = "SELECT type, value FROM prefs WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM prefs";
 constexpr int kBusyTimeoutMs = 2000;
-
 struct StatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
@@ -141,6 +141,7 @@ OpenResult Finish(Database db, std::filesystem::path path) {
 }
 
 OpenResult OpenMemory() {
+    SqliteMemory::SetUp();
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Database db(raw);
@@ -149,6 +150,7 @@ OpenResult OpenMemory() {
 }
 
 OpenResult OpenFile(const std::filesystem::path& path) {
+    SqliteMemory::SetUp();
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Database db(raw);

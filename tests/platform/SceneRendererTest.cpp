@@ -1,0 +1,95 @@
+#include "render/SceneRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SceneHarness.h"
+#include "render/Video.h"
+#include "widgets/Canvas.h"
+#include "widgets/Image.h"
+#include "widgets/TransparencyGroup.h"
+
+namespace qb {
+namespace {
+
+// Keeps what the renderer asks of a video.
+class RecordingVideo : public Video {
+public:
+    struct Prepared {
+        std::string sprite;
+        Vec2 size;
+        bool neededNow;
+        bool operator==(const Prepared&) const = default;
+    };
+    int width = 540, height = 960;
+    std::vector<Prepared> prepared;
+    std::vector<std::string> drawn;
+
+    int Width() const override { return width; }
+    int Height() const override { return height; }
+    void Clear(Color) override {}
+    Vec2 SpriteSize(SpriteId) override { return {}; }
+    void PrepareSprite(SpriteId sprite, Vec2 size, bool neededNow) override {
+        prepared.push_back({sprite.path(), size, neededNow});
+    }
+    void DrawSprite(SpriteId sprite, Vec2, Vec2, float, Color) override { drawn.push_back(sprite.path()); }
+    void DrawRect(Vec2, Vec2, float, Color) override {}
+    void DrawText(const std::string&, Vec2, Vec2, float, Color, TextAlign, bool, bool) override {}
+    Vec2 MeasureText(const std::string&, float, float, bool) override { return {}; }
+    void Present() override {}
+    std::vector<std::uint32_t> ReadPixels() override { return {}; }
+    bool SavePng(const std::filesystem::path&) override { return false; }
+};
+
+SceneObject* ImageOn(test::SceneHarness& h, const std::string& sprite, Vec2 size, SceneObject* parent) {
+    SceneObject* o = h.Add(sprite, parent);
+    auto* image = o->Add<Image>();
+    image->SetSprite(sprite);
+    image->size = size;
+    return o;
+}
+
+TEST(SceneRenderer, TellsTheVideoEveryImageOfANewSceneAtItsPlacedSize) {
+    test::SceneHarness h;
+    SceneObject* canvas = h.Add("Canvas");
+    canvas->Add<Canvas>();  // 1080 x 1920 onto 540 x 960: half size
+    ImageOn(h, "shown.svg", {200, 100}, canvas);
+    SceneObject* panel = h.Add("Panel", canvas);
+    panel->localScale = {0.5, 0.5, 1};
+    ImageOn(h, "hidden.svg", {300, 300}, panel)->SetActive(false);
+    SceneObject* faded = h.Add("Faded", canvas);
+    faded->Add<TransparencyGroup>()->alpha = 0;
+    ImageOn(h, "faded.svg", {40, 20}, faded);
+
+    RecordingVideo video;
+    SceneRenderer::Draw(h.scene(), video);
+    using P = RecordingVideo::Prepared;
+    // Only what the first frame shows is needed at once; the rest is for later.
+    EXPECT_EQ(video.prepared,
+              (std::vector<P>{
+                  {"shown.svg", {100, 50}, true}, {"hidden.svg", {75, 75}, false}, {"faded.svg", {20, 10}, false}}));
+    EXPECT_EQ(video.drawn, std::vector<std::string>{"shown.svg"});
+
+    const struct {
+        const char* name;
+        int width;
+        std::vector<P> prepared;
+    } frames[] = {
+        {"the next frame", 540, {}},
+        {"a wider output, same height",
+         700,
+         {{"shown.svg", {100, 50}, false}, {"hidden.svg", {75, 75}, false}, {"faded.svg", {20, 10}, false}}},
+    };
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.name);
+        video.prepared.clear();
+        video.width = f.width;
+        SceneRenderer::Draw(h.scene(), video);
+        EXPECT_EQ(video.prepared, f.prepared);
+    }
+}
+
+}  // namespace
+}  // namespace qb
