@@ -3,71 +3,14 @@
 #include <algorithm>
 #include <string>
 
-#include "ReturningPlayer.h"
+#include "MainSceneLayout.h"
 #include "anim/Clips.h"
-#include "input/Input.h"
-#include "net/Network.h"
-#include "render/View.h"
-#include "scene/Engine.h"
-#include "scene/Resources.h"
-#include "scene/SceneObject.h"
-#include "scene/Shared.h"
-#include "storage/Store.h"
-#include "time/Clock.h"
-#include "widgets/Canvas.h"
-#include "widgets/Image.h"
-#include "widgets/Widget.h"
 
 namespace {
 
-// An object's rectangle on the screen, in output pixels (y down).
-struct PixelRect {
-    double left, top, right, bottom;
-    bool Inside(int w, int h) const { return left >= 0 && top >= 0 && right <= w && bottom <= h; }
-    bool Contains(const PixelRect& o) const {
-        return left <= o.left && top <= o.top && right >= o.right && bottom >= o.bottom;
-    }
-};
-
-// The shipped main scene on a screen of that size, a moment after it starts (the menu).
-struct MainScene {
-    MainScene(int width, int height) : w(width), h(height) {
-        qb::SharedValues::ResetAll();
-        qb::Store::OpenInMemory();
-        quobble::test::StoreReturningPlayer();
-        qb::Input::Reset();
-        qb::Input::SetScreenSize(w, h);
-        qb::Network::SetReachability(qb::Reachability::NotReachable);
-        qb::Resources::SetRoot(QUOBBLE_RESOURCES_DIR);
-        engine.LoadScene("Quobble");
-        Run(1);
-    }
-    ~MainScene() {
-        engine.Adopt(nullptr);
-        qb::SharedValues::ResetAll();
-        qb::Input::Reset();
-    }
-    void Run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            qb::Canvas::LayOut(*engine.scene(), w, h);
-            engine.Step(1.0 / 60);
-        }
-    }
-    qb::SceneObject* Find(const std::string& path) { return engine.scene()->Root("Canvas")->Find(path); }
-    PixelRect Rect(const std::string& path) {
-        const qb::SceneObject& o = *Find(path);
-        qb::Vec2 fallback{100, 100};
-        if (auto* img = o.Get<qb::Image>()) fallback = img->size;
-        const qb::WidgetRect r = qb::RectOf(o, fallback);
-        const qb::Affine m = qb::View::ToPixels(o, w, h);
-        const qb::Vec2 a = m.Apply(o.LocalToWorld(r.centre - r.size * 0.5));
-        const qb::Vec2 b = m.Apply(o.LocalToWorld(r.centre + r.size * 0.5));
-        return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-    }
-
-    int w, h;
-    qb::Engine engine;
-};
+using quobble::test::MainScene;
+using quobble::test::OnScreen;
+using quobble::test::PixelRect;
 
 struct Aspect {
     int w, h;

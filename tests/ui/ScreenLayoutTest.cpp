@@ -3,68 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "MainSceneLayout.h"
 #include "anim/Clips.h"
-#include "input/Input.h"
-#include "net/Network.h"
-#include "render/View.h"
-#include "scene/Engine.h"
-#include "scene/Resources.h"
-#include "scene/SceneObject.h"
-#include "scene/Shared.h"
-#include "storage/Store.h"
-#include "widgets/Canvas.h"
-#include "widgets/Image.h"
-#include "widgets/Widget.h"
 
 namespace {
 
-// An object's rectangle on the screen, in output pixels (y down).
-struct PixelRect {
-    double left, top, right, bottom;
-};
-
-PixelRect OnScreen(const qb::SceneObject& o, int w, int h) {
-    qb::Vec2 fallback{100, 100};
-    if (auto* img = o.Get<qb::Image>()) fallback = img->size;
-    const qb::WidgetRect r = qb::RectOf(o, fallback);
-    const qb::Affine m = qb::View::ToPixels(o, w, h);
-    const qb::Vec2 a = m.Apply(o.LocalToWorld(r.centre - r.size * 0.5));
-    const qb::Vec2 b = m.Apply(o.LocalToWorld(r.centre + r.size * 0.5));
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
-
-// The main scene as shipped, on a screen of that size, a moment after it starts (the menu).
-struct MainScene {
-    MainScene(int width, int height) : w(width), h(height) {
-        qb::SharedValues::ResetAll();
-        qb::Store::OpenInMemory();
-        qb::Store::SetString("Username", "Tester");  // a named player: the start goes on to the menu
-        qb::Input::Reset();
-        qb::Input::SetScreenSize(w, h);
-        qb::Network::SetReachability(qb::Reachability::NotReachable);
-        qb::Resources::SetRoot(QUOBBLE_RESOURCES_DIR);
-        engine.LoadScene("Quobble");
-        Run(1);
-    }
-    ~MainScene() {
-        engine.Adopt(nullptr);
-        qb::SharedValues::ResetAll();
-        qb::Input::Reset();
-    }
-    void Run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            qb::Canvas::LayOut(*engine.scene(), w, h);
-            engine.Step(1.0 / 60);
-        }
-    }
-    qb::SceneObject* Find(const std::string& path) { return engine.scene()->Root("Canvas")->Find(path); }
-    PixelRect Rect(const std::string& path) { return OnScreen(*Find(path), w, h); }
-    // Output pixels per reference unit.
-    double scale() { return qb::View::CanvasToPixels(*engine.scene()->Root("Canvas"), w, h).Scale().x; }
-
-    int w, h;
-    qb::Engine engine;
-};
+using quobble::test::MainScene;
+using quobble::test::OnScreen;
+using quobble::test::PixelRect;
 
 const char* kControls[] = {"ScreenChanger/Controls/Left", "ScreenChanger/Controls/Jump",
                            "ScreenChanger/Controls/Right"};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,23 @@ std::vector<TextLineOf<Width>> BreakTextLines(const std::vector<TextRun>& runs, 
         }
     }
     return lines;
+}
+
+// The top left corner of a laid-out block of `blockSize` placed in a box by `align`, on whole pixels so glyph edges
+// stay sharp. Each edge is worked out in double and held in `Real`, the renderer's coordinate type, before rounding.
+template <class Real>
+Vec2 AlignedTextOrigin(Vec2 boxCentre, Vec2 boxSize, Vec2 blockSize, TextAlign align) {
+    const int column = static_cast<int>(align) % 3;
+    const int row = static_cast<int>(align) / 3;
+    const Real left = static_cast<Real>(boxCentre.x - boxSize.x * 0.5);
+    const Real top = static_cast<Real>(boxCentre.y - boxSize.y * 0.5);
+    const Real x = column == 0   ? left
+                   : column == 1 ? static_cast<Real>(boxCentre.x - blockSize.x * 0.5)
+                                 : static_cast<Real>(left + boxSize.x - blockSize.x);
+    const Real y = row == 0   ? top
+                   : row == 1 ? static_cast<Real>(boxCentre.y - blockSize.y * 0.5)
+                              : static_cast<Real>(top + boxSize.y - blockSize.y);
+    return {std::round(x), std::round(y)};
 }
 
 }  // namespace qb

@@ -231,20 +231,12 @@ void SdlText::DrawText(const std::string& richText, Vec2 boxCentre, Vec2 boxSize
     const int px = FontPx(fontSizePx);
     if (richText.empty() || px <= 0 || color.a <= 0) return;
     const int column = static_cast<int>(align) % 3;
-    const int row = static_cast<int>(align) / 3;
     boxSize = {std::fabs(boxSize.x), std::fabs(boxSize.y)};
     const int wrapWidth = wrap ? std::max(1, static_cast<int>(boxSize.x)) : 0;
     const TextLayout* layout = CachedLayout(richText, px, wrapWidth, column, bold);
     if (!layout) return;
-    const float left = boxCentre.x - boxSize.x * 0.5f;
-    const float top = boxCentre.y - boxSize.y * 0.5f;
-    float x = column == 0   ? left
-              : column == 1 ? boxCentre.x - layout->size.x * 0.5f
-                            : left + boxSize.x - layout->size.x;
-    float y = row == 0 ? top : row == 1 ? boxCentre.y - layout->size.y * 0.5f : top + boxSize.y - layout->size.y;
-    // Whole pixels keep glyph edges sharp.
-    x = std::round(x);
-    y = std::round(y);
+    const Vec2 origin = AlignedTextOrigin<float>(boxCentre, boxSize, layout->size, align);
+    const auto x = static_cast<float>(origin.x), y = static_cast<float>(origin.y);
     for (const TextPiece& piece : layout->pieces) {
         const Color c =
             piece.colored ? Color{piece.color.r, piece.color.g, piece.color.b, piece.color.a * color.a} : color;

@@ -135,19 +135,12 @@ void WebText::DrawText(const std::string& richText, Vec2 boxCentre, Vec2 boxSize
     const int px = FontPx(fontSizePx);
     if (richText.empty() || px <= 0 || color.a <= 0) return;
     const int column = static_cast<int>(align) % 3;
-    const int row = static_cast<int>(align) / 3;
     boxSize = {std::fabs(boxSize.x), std::fabs(boxSize.y)};
     const int wrapWidth = wrap ? std::max(1, static_cast<int>(boxSize.x)) : 0;
     const Layout* layout = CachedLayout(richText, px, wrapWidth, column, bold);
     if (!layout) return;
-    const double left = boxCentre.x - boxSize.x * 0.5;
-    const double top = boxCentre.y - boxSize.y * 0.5;
-    double x = column == 0   ? left
-               : column == 1 ? boxCentre.x - layout->size.x * 0.5
-                             : left + boxSize.x - layout->size.x;
-    double y = row == 0 ? top : row == 1 ? boxCentre.y - layout->size.y * 0.5 : top + boxSize.y - layout->size.y;
-    x = std::round(x);
-    y = std::round(y);
+    const Vec2 origin = AlignedTextOrigin<double>(boxCentre, boxSize, layout->size, align);
+    const double x = origin.x, y = origin.y;
     for (const Piece& piece : layout->pieces) {
         const Color c =
             piece.colored ? Color{piece.color.r, piece.color.g, piece.color.b, piece.color.a * color.a} : color;
