@@ -112,15 +112,18 @@ void DailyGift::Reward() {
 
 void DailyGift::DoubleAdReward() {
     if (!PanelOpen()) return;
-    if (AdMob::RequestRewardedVideo()) object()->StartRoutine(CheckAdState(2), "CheckAdState");
+    object()->StopRoutines("CheckAdState");
+    videoTicket_ = AdMob::RequestRewardedVideo();
+    if (AdMob::RewardedVideoOutcome(videoTicket_) != AdMob::VideoOutcome::NoReward)
+        object()->StartRoutine(CheckAdState(2), "CheckAdState");
 }
 
+// Ends with the doubling's video: one that does not pay leaves the plain collect and another try.
 qb::Routine DailyGift::CheckAdState(int amount) {
     co_await qb::WaitSeconds(1);
-    if (!BuiltinAds::adIsFinished && !AdMob::adIsFinished) {
-        object()->StartRoutine(CheckAdState(amount), "CheckAdState");
-        co_return;
-    }
+    const AdMob::VideoOutcome outcome = AdMob::RewardedVideoOutcome(videoTicket_);
+    if (outcome == AdMob::VideoOutcome::Playing) object()->StartRoutine(CheckAdState(amount), "CheckAdState");
+    if (outcome != AdMob::VideoOutcome::Rewarded) co_return;
     Rewards::ShowGemAndCoinReward(amount * StepCoins(), 4);
     ResetTimer();
     BuiltinAds::adIsFinished = false;

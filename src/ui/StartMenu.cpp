@@ -1,5 +1,6 @@
 #include "StartMenu.h"
 
+#include "core/Game.h"
 #include "core/GameLog.h"
 #include "core/Initialization.h"
 #include "economy/DailyGift.h"
@@ -48,7 +49,8 @@ qb::Routine StartMenu::Begin() {
         qb::Store::SetInt("PlayerID", -1);
     } else if (restarted) {
         ScreenChanger::ToResumeAnim();
-        MainMenu::startCoins = Wallet::GetCoins();
+        // A continued run goes on from before its crash: its coins are still counted from the run's start.
+        if (!Game::continueGame) MainMenu::startCoins = Wallet::GetCoins();
     } else {
         if (leaderboards && data && data->active.leaderboard) leaderboards->LoadData();
         if (dailyGift)
