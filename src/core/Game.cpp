@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "core/Initialization.h"
+#include "core/Pause.h"
 #include "economy/ChallengesCompleted.h"
 #include "economy/Tools.h"
 #include "scene/SceneObject.h"
@@ -102,6 +103,7 @@ void Game::End() {
         if (instance->ended) return;
         instance->ended = true;
     }
+    if (Pause::instance) Pause::instance->EndWithRun();
     ScreenChanger::ToEndAnim();
 }
 

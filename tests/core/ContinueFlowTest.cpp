@@ -145,3 +145,20 @@ TEST(ContinueFlow, AContinuedRunCountsTheCoinsFromBeforeTheCrash) {
     EXPECT_EQ(last["startCoins"], 0) << "counted from the run's start";
     EXPECT_GE(last["coins"].get<int>(), before) << "the end screen shows coins - startCoins";
 }
+
+// A pause over the offer does not outlast the run: when the countdown runs out, the end screen comes without the
+// pause and with the run's music again.
+TEST(ContinueFlow, APauseOverTheOfferEndsWithTheRun) {
+    const double offer = Offer();
+    const Outcome run = RunGame(Unsteered("pause", offer + 14, {qb::test::Step(offer + 0.5, R"("do": "back")")}));
+    ASSERT_EQ(run.status, 0);
+    const auto& paused = At(run, offer + 1.5);
+    ASSERT_EQ(paused["pauseGame"], true);
+    EXPECT_EQ(paused["audio"]["music"]["clip"], "Audio/PauseMusic.wav");
+    const auto& last = run.dumps.back();
+    EXPECT_EQ(last["screen"], "end");
+    EXPECT_EQ(last["pauseGame"], false);
+    const std::string clip = last["audio"]["music"]["clip"];
+    EXPECT_EQ(clip.rfind("Audio/GameMusic", 0), 0u) << clip;
+    EXPECT_EQ(last["audio"]["music"]["playing"], true);
+}
