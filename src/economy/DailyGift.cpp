@@ -105,6 +105,7 @@ void DailyGift::Reward() {
     if (!PanelOpen()) return;
     // Taken plainly: a doubling video still pending must not pay this gift again later.
     object()->StopAllRoutines();
+    // The pending reward and the ladder's step (ResetTimer): adjacent sets of one action.
     Rewards::ShowGemAndCoinReward(StepCoins(), 2);
     ResetTimer();
     UpdateAchievements();
@@ -124,6 +125,7 @@ qb::Routine DailyGift::CheckAdState(int amount) {
     const AdMob::VideoOutcome outcome = AdMob::RewardedVideoOutcome(videoTicket_);
     if (outcome == AdMob::VideoOutcome::Playing) object()->StartRoutine(CheckAdState(amount), "CheckAdState");
     if (outcome != AdMob::VideoOutcome::Rewarded) co_return;
+    // The pending reward and the ladder's step: adjacent sets of one action.
     Rewards::ShowGemAndCoinReward(amount * StepCoins(), 4);
     ResetTimer();
     BuiltinAds::adIsFinished = false;

@@ -69,6 +69,7 @@ void GiftMenu::ShowFrame(bool available) {
 
 void GiftMenu::Reward() {
     const Gifts* gifts = Config();
+    // The pending reward and the restarted countdown (ResetTimer stores it): adjacent sets of one action.
     Rewards::ShowReward(gifts ? gifts->rewardAmount : 0);
     ResetTimer();
     UpdateAchievements();
@@ -112,6 +113,7 @@ qb::Routine GiftMenu::CheckAdState(int amount) {
     if (outcome == AdMob::VideoOutcome::Playing) object()->StartRoutine(CheckAdState(amount), "CheckAdState");
     if (outcome != AdMob::VideoOutcome::Rewarded) co_return;
     const Gifts* gifts = Config();
+    // The pending reward and the restarted countdown: adjacent sets of one action.
     Rewards::ShowReward(amount * (gifts ? gifts->rewardAmount : 0));
     ResetTimer();
     BuiltinAds::adIsFinished = false;

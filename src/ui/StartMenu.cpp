@@ -4,6 +4,7 @@
 #include "core/GameLog.h"
 #include "core/Initialization.h"
 #include "economy/DailyGift.h"
+#include "economy/Rewards.h"
 #include "economy/Wallet.h"
 #include "scene/Routine.h"
 #include "scene/Scene.h"
@@ -53,12 +54,17 @@ qb::Routine StartMenu::Begin() {
         if (!Game::continueGame) MainMenu::startCoins = Wallet::GetCoins();
     } else {
         if (leaderboards && data && data->active.leaderboard) leaderboards->LoadData();
-        if (dailyGift)
-            dailyGift->CheckDailyGift();
-        else
-            ScreenChanger::ToStartAnim();
+        // A reward left uncollected when the game last ended comes first; the daily gift follows its collection.
+        if (!Rewards::OfferPending([this] { CheckDailyGift(); })) CheckDailyGift();
     }
     if (data && data->active.reminderNotifications) LocalNotifications::ReminderSet();
+}
+
+void StartMenu::CheckDailyGift() {
+    if (dailyGift)
+        dailyGift->CheckDailyGift();
+    else
+        ScreenChanger::ToStartAnim();
 }
 
 void StartMenu::SaveUsername() {
