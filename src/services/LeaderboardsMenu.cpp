@@ -124,9 +124,14 @@ void LeaderboardsMenu::UpdateLeaderboards() {
                       .str());
 }
 
-std::vector<LeadHighscore> LeaderboardsMenu::ParseTopList(std::string_view text) {
+std::vector<LeadHighscore> LeaderboardsMenu::ParseTopList(std::string_view text, int most) {
     std::vector<LeadHighscore> entries;
     while (!text.empty()) {
+        if (static_cast<int>(entries.size()) >= std::max(most, 0)) {
+            qb::Log::Warning(
+                qb::Concat("Leaderboard reply holds more than the ", most, " entries asked for: the rest is left out"));
+            break;
+        }
         const std::size_t end = std::min(text.find('\n'), text.size());
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(std::min(end + 1, text.size()));
@@ -145,13 +150,14 @@ qb::Routine LeaderboardsMenu::LoadData(bool load) {
     const Leaderboards codes = Initialization::data->leaderboards;
     const std::string base = webURL();
 
-    const auto top = qb::Http::Get(qb::Concat(base, codes.publicCode, "/pipe/", codes.scoreAmount).str());
+    const std::size_t topBytes = kMaxLineBytes * static_cast<std::size_t>(std::max(codes.scoreAmount, 1));
+    const auto top = qb::Http::Get(qb::Concat(base, codes.publicCode, "/pipe/", codes.scoreAmount).str(), topBytes);
     co_await Done(top);
     if (Failed(*top)) {
         qb::Log::Info("Error downloading: " + top->Error());
         co_return;
     }
-    highscoresList = ParseTopList(top->Text());
+    highscoresList = ParseTopList(top->Text(), codes.scoreAmount);
     if (!load) {
         object()->StartRoutine(Add(), "Add");
         co_return;
@@ -159,7 +165,7 @@ qb::Routine LeaderboardsMenu::LoadData(bool load) {
     RebuildRows();
 
     const int id = StoredPlayerId();
-    const auto own = qb::Http::Get(qb::Concat(base, codes.publicCode, "/pipe-get/", id).str());
+    const auto own = qb::Http::Get(qb::Concat(base, codes.publicCode, "/pipe-get/", id).str(), kMaxLineBytes);
     co_await Done(own);
     // The own entry is the whole reply split at "|": its line feed ends up in the place, whose blanks do not count.
     std::string error = Failed(*own) ? own->Error() : own->Text().empty() ? "an empty reply" : "";

@@ -32,8 +32,12 @@ public:
     // The service's base address (ending in "/lb/"), from the command line; empty: no service, the leaderboard
     // behaves as unreachable and sends nothing.
     static const std::string& webURL();
-    // Every entry of a top-list reply in order; lines that are not entries are skipped with a log line.
-    static std::vector<LeadHighscore> ParseTopList(std::string_view text);
+    // The entries of a top-list reply in order, at most `most` of them (the list shows no more; one log line says
+    // when the reply held more); lines that are not entries are skipped with a log line.
+    static std::vector<LeadHighscore> ParseTopList(std::string_view text, int most);
+    // The longest reply line the list takes: the service's line of the longest name and numbers, with room to spare.
+    // A top list of n entries is read up to n such lines, the own entry up to one.
+    static constexpr std::size_t kMaxLineBytes = 256;
 
     // Registrations refused because the id was taken, before the allocation gives up.
     static constexpr int kMaxRegistrations = 3;

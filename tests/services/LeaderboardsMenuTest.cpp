@@ -291,6 +291,44 @@ TEST_F(FakeService, LinesThatAreNoEntriesAreSkippedWithALogLine) {
     EXPECT_EQ(Label(client_->menu->playerScore, 0), "2.");
 }
 
+// A top list asked for 10 entries builds at most 10 rows, however many lines the reply holds; a reply longer than 10
+// lines of the service can be is not read at all, and says so in one line.
+TEST_F(FakeService, AReplyIsReadOnlyAsFarAsTheListItAskedForNeeds) {
+    struct Case {
+        const char* what;
+        int lines;
+        std::size_t padding;  // extra bytes on the first line
+        int rows;             // -1: the rows of the list before stay
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"ten lines", 10, 0, 10, nullptr},
+        {"a thousand short lines", 1000, 0, -1, "Error downloading: Reply larger than 2560 bytes"},
+        {"twelve lines", 12, 0, 10,
+         "Warning: Leaderboard reply holds more than the 10 entries asked for: the rest is left out"},
+        {"one endless line", 1, 1 << 20, -1, "Error downloading: Reply larger than 2560 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qb::Log::Clear();
+        qb::Store::SetInt("PlayerID", 1);
+        std::string reply;
+        for (int i = 0; i < c.lines; ++i)
+            reply += std::to_string(i + 1) + "|" + std::to_string(1000 - i) + "|0|P" + std::to_string(i) +
+                     (i == 0 ? std::string(c.padding, 'x') : "") + "|" + std::to_string(i) + "|" + std::to_string(i) +
+                     "\n";
+        fake_->Answer(Top(), qb::FakeHttpReply::Ok(reply));
+        fake_->Answer(Own(1), qb::FakeHttpReply::Ok("1|1000|0|P0|0|0\n"));
+        const int before = static_cast<int>(client_->Rows().size());
+        client_->Load();
+        EXPECT_EQ(static_cast<int>(client_->Rows().size()), c.rows < 0 ? before : c.rows);
+        EXPECT_LE(client_->menu->highscoresList.size(), 10u);
+        if (c.logged) {
+            EXPECT_EQ(Client::Logged(c.logged), 1);
+        }
+    }
+}
+
 // A place at the end of the int range shows one further on, not a wrapped number (that addition overflowed).
 TEST_F(FakeService, TheLastPlaceAnIntHoldsShowsOneFurtherOn) {
     qb::Store::SetInt("PlayerID", 1);
