@@ -75,9 +75,10 @@ std::vector<qb::SceneObject*> LiveChildren(const qb::SceneObject& o) {
 void LeaderboardsMenu::Describe(qb::Schema<LeaderboardsMenu>& s) {
     s.Field("list", &LeaderboardsMenu::list)
         .Field("playerScore", &LeaderboardsMenu::playerScore)
-        .Field("loading", &LeaderboardsMenu::loading);
+        .Field("loading", &LeaderboardsMenu::loading)
+        .Field("failure", &LeaderboardsMenu::failure);
     // Not "OpenMenu": the panel's MenuState answers that one itself, network or not.
-    s.Message("OpenLeaderboards", &LeaderboardsMenu::OpenMenu);
+    s.Message("OpenLeaderboards", &LeaderboardsMenu::OpenMenu).Message("RetryLeaderboards", &LeaderboardsMenu::Retry);
 }
 
 const std::string& LeaderboardsMenu::webURL() {
@@ -85,29 +86,64 @@ const std::string& LeaderboardsMenu::webURL() {
 }
 
 void LeaderboardsMenu::Start() {
-    if (loading) loading->SetActive(true);
+    ShowLoading();
     ShowOwnRow(false);
 }
 
-void LeaderboardsMenu::LoadData() {
+bool LeaderboardsMenu::Available() const {
     const Data* data = Initialization::data.get();
-    if (!Initialization::IsConnected() || !data || !data->active.leaderboard) return;
-    if (webURL().empty()) {
-        Tools::DisplayLog("Leaderboards", "No leaderboard address: nothing loaded");
+    return data && data->active.leaderboard && !webURL().empty();
+}
+
+void LeaderboardsMenu::LoadData() {
+    if (!Initialization::IsConnected() || !Initialization::data) return;
+    if (!Available()) {
+        if (Initialization::data->active.leaderboard)
+            Tools::DisplayLog("Leaderboards", "No leaderboard address: nothing loaded");
+        ShowFailure(kNotAvailable, false);
         return;
     }
+    ShowLoading();
+    loadRunning_ = true;
+    object()->StopRoutines("LoadData");
     object()->StartRoutine(LoadData(StoredPlayerId() != -1), "LoadData");
 }
 
 void LeaderboardsMenu::OpenMenu() {
-    if (!Initialization::IsConnected() || webURL().empty()) {
+    if (!Initialization::IsConnected()) {
         NoInternetConnection::ShowPanel();
         return;
     }
-    if (auto* panel = object()->Get<MenuState>())
-        panel->OpenMenu();
-    else
+    auto* panel = object()->Get<MenuState>();
+    if (!panel) {
         qb::Log::Warning("Leaderboard '" + object()->Path() + "' is no menu panel");
+        return;
+    }
+    panel->OpenMenu();
+    if (!Available())
+        ShowFailure(kNotAvailable, false);
+    else if (!listLoaded_ && !loadRunning_)
+        LoadData();
+}
+
+void LeaderboardsMenu::Retry() {
+    if (!loadRunning_) LoadData();
+}
+
+void LeaderboardsMenu::ShowLoading() {
+    if (loading) loading->SetActive(true);
+    if (failure) failure->SetActive(false);
+    if (list) list->SetActive(true);
+}
+
+void LeaderboardsMenu::ShowFailure(const char* message, bool retry) {
+    if (loading) loading->SetActive(false);
+    if (list) list->SetActive(false);
+    ShowOwnRow(false);
+    if (!failure) return;
+    failure->SetActive(true);
+    qb::SetLabelText(failure->Child("Message"), message);
+    if (qb::SceneObject* button = failure->Child("Retry")) button->SetActive(retry);
 }
 
 void LeaderboardsMenu::UpdateLeaderboards() {
@@ -155,6 +191,8 @@ qb::Routine LeaderboardsMenu::LoadData(bool load) {
     co_await Done(top);
     if (Failed(*top)) {
         qb::Log::Info("Error downloading: " + top->Error());
+        loadRunning_ = false;
+        ShowFailure(kLoadFailed, true);
         co_return;
     }
     highscoresList = ParseTopList(top->Text(), codes.scoreAmount);
@@ -163,6 +201,7 @@ qb::Routine LeaderboardsMenu::LoadData(bool load) {
         co_return;
     }
     RebuildRows();
+    listLoaded_ = true;
 
     const int id = StoredPlayerId();
     const auto own = qb::Http::Get(qb::Concat(base, codes.publicCode, "/pipe-get/", id).str(), kMaxLineBytes);
@@ -186,6 +225,7 @@ qb::Routine LeaderboardsMenu::LoadData(bool load) {
         ShowOwnRow(false);
         qb::Log::Warning(qb::Concat("Own leaderboard entry (id ", id, ") not loaded: ", error));
     }
+    loadRunning_ = false;
     if (loading) loading->SetActive(false);
 }
 
@@ -210,6 +250,8 @@ qb::Routine LeaderboardsMenu::Add() {
         if (added->Status() != 409 || attempt == kMaxRegistrations) {
             qb::Log::Warning(qb::Concat("Leaderboard id ", id,
                                         " not registered: ", Failed(*added) ? added->Error() : added->Text()));
+            loadRunning_ = false;
+            ShowFailure(kLoadFailed, true);
             co_return;
         }
         qb::Log::Info(qb::Concat("Leaderboard id ", id, " belongs to another player; asking for a free one"));
@@ -219,6 +261,8 @@ qb::Routine LeaderboardsMenu::Add() {
         if (!free) {
             qb::Log::Warning("No free leaderboard id: " +
                              (Failed(*next) ? next->Error() : "reply '" + next->Text() + "'"));
+            loadRunning_ = false;
+            ShowFailure(kLoadFailed, true);
             co_return;
         }
         id = *free;

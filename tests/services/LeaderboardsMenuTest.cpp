@@ -39,7 +39,8 @@ Data Record(int scoreAmount) {
 
 // The panel's parts the client touches, without the scroll view that would move the content after the layout.
 const char* const kBarePanel = R"({"name": "Panel",
-  "components": [{"type": "LeaderboardsMenu", "list": "List", "playerScore": "Own", "loading": "Loading"},
+  "components": [{"type": "LeaderboardsMenu", "list": "List", "playerScore": "Own", "loading": "Loading",
+                  "failure": "Failure"},
                  {"type": "MenuState"}],
   "children": [
     {"name": "List", "children": [{"name": "Content", "components": [{"type": "LayoutRect"}], "children": [
@@ -47,7 +48,9 @@ const char* const kBarePanel = R"({"name": "Panel",
         {"name": "Name", "components": [{"type": "TextLabel"}]}, {"name": "Score", "components": [{"type": "TextLabel"}]}]}]}]},
     {"name": "Own", "components": [{"type": "Image"}], "children": [{"name": "Place", "components": [{"type": "TextLabel"}]},
       {"name": "Name", "components": [{"type": "TextLabel"}]}, {"name": "Score", "components": [{"type": "TextLabel"}]}]},
-    {"name": "Loading"}]})";
+    {"name": "Loading"},
+    {"name": "Failure", "active": false, "children": [{"name": "Message", "components": [{"type": "TextLabel"}]},
+      {"name": "Retry"}]}]})";
 
 std::string Label(const qb::SceneObject* row, int child) {
     return row->Child(child)->Get<qb::TextLabel>()->text;
@@ -373,16 +376,38 @@ TEST_F(FakeService, AFailedOrEmptyOwnEntryLeavesTheOwnRowHidden) {
     EXPECT_EQ(qb::Store::GetInt(kPlaceAchievements[2]), 0);
 }
 
-TEST_F(FakeService, AFailedListLogsTheErrorAndKeepsLoading) {
+// A list that does not load logs the error and shows the failure with a retry in place of the spinner; the retry
+// asks again, and a list that then loads replaces the failure.
+TEST_F(FakeService, AFailedListShowsTheFailureAndItsRetryLoadsAgain) {
     qb::Store::SetInt("PlayerID", 7);
-    fake_->Answer(Top(), qb::FakeHttpReply::NetworkError("Connection refused"));
-    client_->Load();
-    EXPECT_EQ(Client::Logged("Error downloading: Connection refused"), 1);
-    fake_->Answer(Top(), qb::FakeHttpReply::Status(503, "store unreachable"));
-    client_->Load();
-    EXPECT_EQ(Client::Logged("Error downloading: HTTP error 503"), 1);
-    EXPECT_TRUE(client_->menu->loading->activeSelf());
-    EXPECT_EQ(fake_->RequestedUrls(), (std::vector<std::string>{Top(), Top()}));
+    qb::SceneObject* failure = client_->menu->failure;
+    const qb::FakeHttpReply failures[] = {qb::FakeHttpReply::NetworkError("Connection refused"),
+                                          qb::FakeHttpReply::Status(503, "store unreachable")};
+    const char* lines[] = {"Error downloading: Connection refused", "Error downloading: HTTP error 503"};
+    for (int i = 0; i < 2; ++i) {
+        fake_->Answer(Top(), failures[i]);
+        if (i == 0)
+            client_->Load();
+        else {
+            client_->menu->Retry();
+            client_->Frames(30);
+        }
+        EXPECT_EQ(Client::Logged(lines[i]), 1);
+        EXPECT_FALSE(client_->menu->loading->activeSelf());
+        EXPECT_TRUE(failure->activeSelf());
+        EXPECT_FALSE(client_->menu->list->activeSelf());
+        EXPECT_EQ(Label(failure, 0), LeaderboardsMenu::kLoadFailed);
+        EXPECT_TRUE(failure->Child("Retry")->activeSelf());
+    }
+    fake_->Answer(Top(), qb::FakeHttpReply::Ok("7|50|0|Ann|1|0\n"));
+    fake_->Answer(Own(7), qb::FakeHttpReply::Ok("7|50|0|Ann|1|0\n"));
+    client_->menu->Retry();
+    client_->Frames(30);
+    EXPECT_FALSE(failure->activeSelf());
+    EXPECT_TRUE(client_->menu->list->activeSelf());
+    EXPECT_FALSE(client_->menu->loading->activeSelf());
+    EXPECT_EQ(client_->Rows().size(), 1u);
+    EXPECT_EQ(fake_->RequestedUrls(), (std::vector<std::string>{Top(), Top(), Top(), Own(7)}));
 }
 
 TEST_F(FakeService, ARegistrationThatIsNotAcceptedStoresNoId) {
@@ -427,7 +452,9 @@ TEST_F(FakeService, NoScoreGoesOutWithoutAnId) {
     EXPECT_EQ(fake_->RequestedUrls(), (std::vector<std::string>{Write("add/5/50/0/Ann")}));
 }
 
-TEST_F(FakeService, WithoutAnAddressOrANetworkNothingIsSentAndThePanelSaysSo) {
+// Without a service nothing is sent and the panel says the top list is not available (no retry: there is nothing to
+// ask); offline nothing is sent and the no-connection notice opens instead of the panel.
+TEST_F(FakeService, WithoutAServiceOrANetworkNothingIsSentAndThePlayerIsToldWhy) {
     auto* notice = client_->game_.Build(nlohmann::json::parse(
         R"({"name": "No Connection", "components": [{"type": "NoInternetConnection"}, {"type": "MenuState"}]})"));
     client_->Frames(1);
@@ -438,14 +465,21 @@ TEST_F(FakeService, WithoutAnAddressOrANetworkNothingIsSentAndThePanelSaysSo) {
     client_->Load();
     LeaderboardsMenu::UpdateLeaderboards();
     client_->menu->OpenMenu();
-    EXPECT_FALSE(panel->isOpen());
-    EXPECT_TRUE(notice->Get<MenuState>()->isOpen());
+    EXPECT_TRUE(panel->isOpen());
+    EXPECT_FALSE(notice->Get<MenuState>()->isOpen());
+    EXPECT_TRUE(client_->menu->failure->activeSelf());
+    EXPECT_EQ(Label(client_->menu->failure, 0), LeaderboardsMenu::kNotAvailable);
+    EXPECT_FALSE(client_->menu->failure->Child("Retry")->activeSelf());
+    EXPECT_FALSE(client_->menu->loading->activeSelf());
+    panel->CloseMenu();
+    client_->Frames(30);
 
     qb::RunSettings::leaderboardUrl = "http://lb/";
     qb::Network::SetReachability(qb::Reachability::NotReachable);
     client_->Load();
     client_->menu->OpenMenu();
     EXPECT_FALSE(panel->isOpen());
+    EXPECT_TRUE(notice->Get<MenuState>()->isOpen());
     EXPECT_TRUE(fake_->RequestedUrls().empty());
 
     qb::Network::SetReachability(qb::Reachability::ViaLocalAreaNetwork);
