@@ -227,15 +227,27 @@ TEST(FirstSession, FromAFreshInstallThroughAChallengeRunToItsReward) {
 
 namespace {
 
-TEST(Share, TheShareButtonCapturesTheShownScreenIntoMemoryOnly) {
+// The share button writes the screen as a PNG where this device keeps pictures (a headless run: its data folder's
+// "Pictures"), flashes, and shows the picture and where it went.
+TEST(Share, TheShareButtonSavesTheShownScreenAndShowsThePicture) {
     const fs::path data = fs::temp_directory_path() / ("quobble-share-" + std::to_string(getpid()));
     fs::remove_all(data);
-    Session s{"share", {Click(1.5, "Share"), Dump(2)}, 0, 1, "--offline --size 360x640", data};
+    Session s{"share", {Click(1.5, "Share"), Dump(2.5)}, 0, 1, "--offline --size 360x640", data};
     const Outcome run = RunGame(s);
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(CountLines(run.log, "<b>(Share)</b> Screen captured: 360x640"), 1);
-    for (const auto& e : fs::recursive_directory_iterator(data))
-        EXPECT_NE(e.path().extension(), ".png") << e.path();
+    const fs::path file = data / "Pictures" / "Quobble-20261223-120001.png";
+    EXPECT_EQ(CountLines(run.log, "<b>(Share)</b> Saved to " + (data / "Pictures").string() + "/"), 1);
+    ASSERT_TRUE(fs::is_regular_file(file));
+    // The PNG's header: its width and height, big-endian at bytes 16 and 20.
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    const auto at = [&](int i) { return head[i] << 24 | head[i + 1] << 16 | head[i + 2] << 8 | head[i + 3]; };
+    EXPECT_EQ(at(16), 360);
+    EXPECT_EQ(at(20), 640);
+    ASSERT_EQ(run.dumps.size(), 1u);
+    EXPECT_TRUE(Has(run.dumps[0]["openPanels"], "Share Panel")) << run.dumps[0]["openPanels"];
     fs::remove_all(data);
 }
 
