@@ -269,6 +269,25 @@ TEST(Ui, AFieldsLimitCutsTypedTextAtALetter) {
     }
 }
 
+// A field takes no control character and none it refuses: what it holds is what every place can show as typed.
+TEST(Ui, AFieldTakesNoControlCharacterNorOneItRefuses) {
+    const struct {
+        const char* typed;
+        const char* refused;
+        const char* kept;
+    } cases[] = {{"Bo|Lee", "|", "BoLee"},
+                 {"Bo|Lee", "", "Bo|Lee"},
+                 {"Ann\tLee\n", "", "AnnLee"},
+                 {"<b>Di</b> \xe5\xb1\xb1", "|", "<b>Di</b> \xe5\xb1\xb1"},
+                 {"\x7f\x01x", "", "x"}};
+    for (const auto& c : cases) {
+        InputField f;
+        f.refused = c.refused;
+        f.SetText(c.typed);
+        EXPECT_EQ(f.text, c.kept) << c.typed;
+    }
+}
+
 TEST(Ui, GridLayoutPlacesActiveChildrenRowByRowCentredOnItsObject) {
     struct Case {
         int children;

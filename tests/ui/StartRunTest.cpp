@@ -117,6 +117,24 @@ TEST(StartDecision, ASavedNameGoesThroughTheTutorialIntoTheMenu) {
     EXPECT_FALSE(Has(again.dumps[0]["openPanels"], "Username Panel"));
 }
 
+// A name is kept as it was typed: tags stay text, letters of any script stay, and the one character the leaderboard's
+// lines cannot carry ("|", which the service would show as another) is not taken, so the field, the store and the
+// service all hold the same name.
+TEST(StartDecision, ANameIsStoredAsTypedLessWhatTheLeaderboardCannotCarry) {
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {{"<b>Di</b>", "<b>Di</b>"}, {"Bo|Lee", "BoLee"}, {"\u5C71\u7530 \uAE40", "\u5C71\u7530 \uAE40"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Install install("typed");
+        const Outcome run = install.Launch({Type(1, "Username", c.typed), Click(1.2, "SaveUsername"), Dump(1.5)});
+        ASSERT_EQ(run.status, 0);
+        ASSERT_FALSE(run.dumps.empty());
+        EXPECT_EQ(run.dumps.back()["Username"], json::parse(std::string("\"") + c.stored + "\""));
+    }
+}
+
 // Crashes end runs on their own; each end screen's restart reloads the scene with the run resumed.
 TEST(StartDecision, ARestartSkipsTheDailyGiftAndLeaderboardButSetsTheReminder) {
     Session s{"restarts", {Click(1, "Play")}, 0, 1, "--dump-store", {}};
