@@ -18,7 +18,7 @@ namespace quobble {
 
 namespace {
 // The picture fits this box on the preview, at the screen's own shape.
-constexpr float kPreviewWidth = 510, kPreviewHeight = 906;
+constexpr float kPreviewWidth = 510, kPreviewHeight = 906, kFrameBorder = 15;
 }  // namespace
 
 void ShareButton::Describe(qb::Schema<ShareButton>& s) {
@@ -74,6 +74,9 @@ void ShareButton::ShowResult(const std::filesystem::path& file, const std::strin
         image->size = aspect * kPreviewHeight > kPreviewWidth ? qb::Vec2{kPreviewWidth, kPreviewWidth / aspect}
                                                               : qb::Vec2{kPreviewHeight * aspect, kPreviewHeight};
         shown->SetActive(!file.empty());
+        // Its frame a border's width around it, whatever the screen's shape.
+        if (auto* frame = window->Child("Frame") ? window->Child("Frame")->Get<qb::Image>() : nullptr)
+            frame->size = image->size + qb::Vec2{kFrameBorder * 2, kFrameBorder * 2};
     }
     if (window) qb::SetLabelText(window->Child("Message"), message);
     preview->OpenMenu();

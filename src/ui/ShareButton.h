@@ -21,8 +21,9 @@ public:
 
     void ShareScreenshot();
 
-    qb::Picture picture;           // the latest capture
-    MenuState* preview = nullptr;  // the panel that shows it: "Window/Picture" (an image) and "Window/Message"
+    qb::Picture picture;  // the latest capture
+    // The panel that shows it: "Window/Picture" (an image) in "Window/Frame", and "Window/Message".
+    MenuState* preview = nullptr;
 
     // The picture's file name for a moment ("2026-12-23 12:00:00" gives "Quobble-20261223-120000.png").
     static std::string PictureName(const std::string& now);
