@@ -231,6 +231,7 @@ TEST(CrashSafety, APurchaseKilledAtAnyOfItsWritesIsStoredWhollyOrNotAtAll) {
     };
     const fs::path dir = fs::temp_directory_path() / ("quobble-crash-buy-" + std::to_string(::getpid()));
     const fs::path start = dir / "start";
+    qb::Log::Clear();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir);
