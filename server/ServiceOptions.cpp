@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "Text.h"
 
@@ -29,6 +31,16 @@ bool ReadCodes(const std::string& file, ServiceOptions& o, std::string& error) {
     return true;
 }
 
+// "*" or scheme://host[:port], as a browser sends it in Origin.
+bool ValidOrigin(const std::string& origin) {
+    if (origin == "*") return true;
+    const std::size_t scheme = origin.find("://");
+    if (scheme == std::string::npos || (origin.substr(0, scheme) != "http" && origin.substr(0, scheme) != "https"))
+        return false;
+    const std::string host = origin.substr(scheme + 3);
+    return !host.empty() && host.find_first_of("/?# ") == std::string::npos;
+}
+
 bool ValidCode(const std::string& code) {
     return !code.empty() && code.find_first_of("/?#%") == std::string::npos;
 }
@@ -37,7 +49,8 @@ bool ValidCode(const std::string& code) {
 
 const char* ServiceOptions::Usage() {
     return "usage: quobble-leaderboard --public-code CODE --private-code CODE [--codes-from Data.json]\n"
-           "                           [--db FILE | --redis HOST:PORT] [--host HOST] [--port PORT] [--page-size N]\n";
+           "                           [--db FILE | --redis HOST:PORT] [--host HOST] [--port PORT] [--page-size N]\n"
+           "                           [--web DIR] [--game-url URL] [--allow-origin ORIGIN]...\n";
 }
 
 std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -56,6 +69,9 @@ std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::strin
                               : a == "--public-code"  ? &o.publicCode
                               : a == "--private-code" ? &o.privateCode
                               : a == "--codes-from"   ? &codesFrom
+                              : a == "--web"          ? &o.webFolder
+                              : a == "--game-url"     ? &o.gameUrl
+                              : a == "--allow-origin" ? &o.allowedOrigins.emplace_back()
                                                       : nullptr;
         const bool number = a == "--port" || a == "--page-size";
         if (!target && !number) {
@@ -86,6 +102,17 @@ std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::strin
         }
     }
     if (!codesFrom.empty() && !ReadCodes(codesFrom, o, error)) return std::nullopt;
+    for (const std::string& origin : o.allowedOrigins)
+        if (!ValidOrigin(origin)) {
+            error = "--allow-origin takes * or an origin such as https://example.com, not " + origin;
+            return std::nullopt;
+        }
+    if (std::error_code ec; !o.webFolder.empty() && !std::filesystem::is_directory(o.webFolder, ec)) {
+        error = "--web " + o.webFolder + " is not a folder";
+        return std::nullopt;
+    }
+    // Served together, the game is one folder up from the page at /lb/.
+    if (o.gameUrl.empty() && !o.webFolder.empty()) o.gameUrl = "../";
     if (!ValidCode(o.publicCode) || !ValidCode(o.privateCode)) {
         error = "--public-code and --private-code (or --codes-from) need codes without / ? # %";
         return std::nullopt;
