@@ -103,11 +103,10 @@ LeaderboardService::Access LeaderboardService::AccessOf(std::string_view escaped
 Reply LeaderboardService::Handle(std::string_view target) {
     const std::string_view path = PathOf(target);
     if (path == kBasePath.substr(0, kBasePath.size() - 1)) {
-        // Relative, so it also holds behind a proxy that serves the board under a prefix of its own.
         const std::string_view query = QueryOf(target);
-        std::string location = "lb/";
+        std::string location(kBasePath);
         if (!query.empty()) location.append("?").append(query);
-        return Reply{301, "text/plain; charset=utf-8", "moved to lb/\n", {{"Location", location}}};
+        return Reply{301, "text/plain; charset=utf-8", "moved to /lb/\n", {{"Location", location}}};
     }
     if (!path.starts_with(kBasePath)) return Text(404, "unknown path\n");
     const std::string_view rest = path.substr(kBasePath.size());

@@ -3,10 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "RawSocket.h"
 #include "Subprocess.h"
 #include "TempDir.h"
 
@@ -32,6 +35,9 @@ TEST(LeaderboardBinary, BadOptionsExitWithCodeTwoAndOneLine) {
         {"--public-code", "a", "--private-code", "b", "--redis", "localhost:1", "--db", db},
         {"--public-code", "a", "--private-code", "b", "--db", db, "--verbose"},
         {"--codes-from", dir.File("missing.json"), "--db", db},
+        {"--public-code", "a", "--private-code", "b", "--db", db, "--allow-origin", "ftp://example.com"},
+        {"--public-code", "a", "--private-code", "b", "--db", db, "--allow-origin", "https://example.com/page"},
+        {"--public-code", "a", "--private-code", "b", "--db", db, "--web", dir.File("no-such-folder")},
     };
     for (const auto& options : cases) {
         std::vector<std::string> args{kBinary};
@@ -68,6 +74,11 @@ TEST(LeaderboardBinary, ServesWithTheGamesCodesLogsThemMaskedAndStopsOnASignal) 
         ASSERT_TRUE(top);
         EXPECT_EQ(top->body.substr(0, 7), "4|12|0|");
         EXPECT_EQ(client.Get("/lb/guess/pipe/10")->status, 403);
+        // Malformed paths with the code elsewhere than its place.
+        for (const std::string& path : {"/lb//" + privateCode + "/next-id", "//lb/" + privateCode + "/next-id",
+                                        "/x/lb/" + privateCode + "/add/5/1/0/Eve", "/LB/" + privateCode + "/next-id",
+                                        "/lb/pipe/" + publicCode, "/" + privateCode})
+            EXPECT_EQ(client.Get(path.c_str())->status, 404) << path;
 
         kill(service.pid(), signal);
         EXPECT_EQ(service.Wait(10s), 0);
@@ -80,6 +91,44 @@ TEST(LeaderboardBinary, ServesWithTheGamesCodesLogsThemMaskedAndStopsOnASignal) 
         EXPECT_NE(log.find("GET /lb/<code>/pipe/10 403"), std::string::npos) << log;
         EXPECT_NE(log.find("quobble-leaderboard: stopped"), std::string::npos) << log;
     }
+}
+
+// Sockets that idle or trickle do not hold the service up when it is told to stop; a reply in progress still goes out.
+TEST(LeaderboardBinary, StopsWithinTwoSecondsOfSigtermWhateverItsSocketsDo) {
+    ASSERT_GE(RaiseFileLimit(), 800u);
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "web");
+    std::ofstream(dir.path() / "web" / "index.html") << "<!DOCTYPE html><title>game</title>\n";
+    Subprocess service({kBinary, "--port", "0", "--db", dir.File("board.sqlite3"), "--public-code", "pub1x2y3",
+                        "--private-code", "priv4z5w6", "--web", dir.File("web")},
+                       dir.File("out"), dir.File("err"));
+    const std::string first = service.FirstLine(10s);
+    const std::string prefix = "quobble-leaderboard: listening on http://127.0.0.1:";
+    ASSERT_TRUE(first.starts_with(prefix)) << first << service.Err();
+    EXPECT_NE(first.find(", serving " + dir.File("web") + " at /"), std::string::npos) << first;
+    const int port = std::stoi(first.substr(prefix.size()));
+    httplib::Client client("127.0.0.1", port);
+    const auto page = client.Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->body, "<!DOCTYPE html><title>game</title>\n");
+    EXPECT_NE(client.Get("/lb/")->body.find("href=\"../\">Play Quobble"), std::string::npos);
+
+    std::vector<std::unique_ptr<RawSocket>> sockets;
+    for (int i = 0; i < 300; ++i) {
+        sockets.push_back(std::make_unique<RawSocket>(port));
+        if (i % 3 == 1) sockets.back()->Send("GET /lb/pub1x2y3/pipe/10 HTTP/1.1\r\nHost: lb\r\n");
+        if (i % 3 == 2) sockets.back()->Send("GET /lb/pub1x2y3/pipe/10 HTTP/1.1\r\nHost: lb\r\n\r\n");
+    }
+    ASSERT_TRUE(client.Get("/lb/pub1x2y3/pipe/10"));
+    const auto signalled = std::chrono::steady_clock::now();
+    kill(service.pid(), SIGTERM);
+    EXPECT_EQ(service.Wait(2s), 0) << service.Err().substr(0, 2000);
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, 2s);
+    EXPECT_NE(service.Err().find("quobble-leaderboard: stopped\n"), std::string::npos);
+    // The kept-alive ones that had asked got their answer before the end.
+    RawSocket::Received answered = sockets[2]->ReadUntilClosed(2s);
+    EXPECT_TRUE(answered.closed);
+    EXPECT_EQ(TakeReply(answered.bytes).status, 200);
 }
 
 }  // namespace
