@@ -3,13 +3,16 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RawSocket.h"
+#include "RedisProcess.h"
 #include "Subprocess.h"
 #include "TempDir.h"
 
@@ -90,6 +93,73 @@ TEST(LeaderboardBinary, ServesWithTheGamesCodesLogsThemMaskedAndStopsOnASignal) 
         EXPECT_NE(log.find("GET /lb/<public>/pipe/10 200"), std::string::npos) << log;
         EXPECT_NE(log.find("GET /lb/<code>/pipe/10 403"), std::string::npos) << log;
         EXPECT_NE(log.find("quobble-leaderboard: stopped"), std::string::npos) << log;
+    }
+}
+
+// SIGKILL in the middle of a burst of adds: every add answered 200 is there when the service comes back.
+TEST(LeaderboardBinary, AKilledServiceHasKeptEveryAddItAnswered) {
+    for (const bool redis : {false, true}) {
+        if (redis && !RedisProcess::Available()) continue;
+        TempDir dir;
+        std::unique_ptr<RedisProcess> server;
+        std::vector<std::string> store{"--db", dir.File("board.sqlite3")};
+        if (redis) {
+            server = std::make_unique<RedisProcess>();
+            ASSERT_NE(server->port(), 0) << server->Log();
+            store = {"--redis", "127.0.0.1:" + std::to_string(server->port())};
+        }
+        const auto start = [&](const std::string& name) {
+            std::vector<std::string> args{kBinary,    "--port",         "0",        "--public-code",
+                                          "pub1x2y3", "--private-code", "priv4z5w6"};
+            args.insert(args.end(), store.begin(), store.end());
+            auto process = std::make_unique<Subprocess>(args, dir.File(name + ".out"), dir.File(name + ".err"));
+            const std::string line = process->FirstLine(10s);
+            const std::size_t colon = line.rfind(':', line.find("/lb/"));
+            return std::pair{std::move(process), colon == std::string::npos ? 0 : std::stoi(line.substr(colon + 1))};
+        };
+        auto [service, port] = start("first");
+        ASSERT_GT(port, 0) << service->Err();
+
+        constexpr int kWriters = 4, kEach = 400;
+        std::atomic<int> answered{0};
+        std::vector<std::vector<int>> acknowledged(kWriters);
+        std::vector<std::thread> writers;
+        for (int w = 0; w < kWriters; ++w)
+            writers.emplace_back([&, w, port = port] {
+                httplib::Client client("127.0.0.1", port);
+                client.set_keep_alive(true);
+                client.set_read_timeout(5);
+                for (int i = 0; i < kEach; ++i) {
+                    const int id = 1 + w * kEach + i;
+                    const auto r = client.Get(("/lb/priv4z5w6/add/" + std::to_string(id) + "/" + std::to_string(id) +
+                                               "/0/P" + std::to_string(id))
+                                                  .c_str());
+                    if (!r || r->status != 200) break;
+                    acknowledged[w].push_back(id);
+                    ++answered;
+                }
+            });
+        const auto limit = std::chrono::steady_clock::now() + 20s;
+        while (answered < kWriters * kEach / 3 && std::chrono::steady_clock::now() < limit)
+            std::this_thread::yield();
+        kill(service->pid(), SIGKILL);
+        for (auto& w : writers)
+            w.join();
+        EXPECT_EQ(service->Wait(5s), -SIGKILL);
+        ASSERT_LT(answered, kWriters * kEach) << "the kill came after the burst";
+
+        auto [again, newPort] = start("second");
+        ASSERT_GT(newPort, 0) << again->Err();
+        httplib::Client client("127.0.0.1", newPort);
+        int missing = 0;
+        for (const auto& ids : acknowledged)
+            for (int id : ids) {
+                const auto r = client.Get(("/lb/pub1x2y3/pipe-get/" + std::to_string(id)).c_str());
+                missing += !r || r->status != 200 || !r->body.starts_with(std::to_string(id) + "|");
+            }
+        EXPECT_EQ(missing, 0) << (redis ? "redis" : "sqlite") << ": of " << answered << " acknowledged adds";
+        kill(again->pid(), SIGTERM);
+        EXPECT_EQ(again->Wait(5s), 0);
     }
 }
 

@@ -46,6 +46,19 @@ public:
         return true;
     }
 
+    // What the peer sends until `marker` is in it, it closes, or `limit` passes.
+    std::string ReadUntil(std::string_view marker, std::chrono::milliseconds limit) {
+        std::string bytes;
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (bytes.find(marker) == std::string::npos && WaitReadable(end)) {
+            char chunk[65536];
+            const ssize_t got = recv(fd_, chunk, sizeof chunk, 0);
+            if (got <= 0) break;
+            bytes.append(chunk, static_cast<std::size_t>(got));
+        }
+        return bytes;
+    }
+
     // Everything the peer sends until it closes, or until `limit` passes without its closing.
     struct Received {
         std::string bytes;
