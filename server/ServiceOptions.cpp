@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "OptionReader.h"
 #include "Text.h"
 
 namespace lb {
@@ -57,50 +58,42 @@ std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::strin
     ServiceOptions o;
     std::string codesFrom;
     std::string redis;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-            return o;
-        }
-        std::string* target = a == "--host"           ? &o.host
-                              : a == "--db"           ? &o.db
-                              : a == "--redis"        ? &redis
-                              : a == "--public-code"  ? &o.publicCode
-                              : a == "--private-code" ? &o.privateCode
-                              : a == "--codes-from"   ? &codesFrom
-                              : a == "--web"          ? &o.webFolder
-                              : a == "--game-url"     ? &o.gameUrl
-                              : a == "--allow-origin" ? &o.allowedOrigins.emplace_back()
-                                                      : nullptr;
-        const bool number = a == "--port" || a == "--page-size";
-        if (!target && !number) {
-            error = "unknown option " + a + " (see --help)";
-            return std::nullopt;
-        }
-        if (i + 1 >= args.size()) {
-            error = a + " needs a value";
-            return std::nullopt;
-        }
-        const std::string& value = args[++i];
-        if (target) {
-            *target = value;
-        } else if (a == "--port") {
-            const auto port = text::ParseCount(value, 65535);
-            if (!port) {
-                error = "--port takes a number from 0 to 65535, not " + value;
-                return std::nullopt;
+    const auto number = [&o](const char* option, std::int64_t low, std::int64_t high, auto set) {
+        return [=, &o](const std::string& value, std::string& e) {
+            const auto n = text::ParseCount(value, high);
+            if (!n || *n < low) {
+                e = std::string(option) + " takes a number from " + std::to_string(low) + " to " +
+                    std::to_string(high) + ", not " + value;
+                return false;
             }
-            o.port = static_cast<int>(*port);
-        } else {
-            const auto size = text::ParseCount(value, 1000);
-            if (!size || *size == 0) {
-                error = "--page-size takes a number from 1 to 1000, not " + value;
-                return std::nullopt;
-            }
-            o.pageSize = *size;
-        }
-    }
+            set(o, *n);
+            return true;
+        };
+    };
+    cli::OptionReader::Wording wording;
+    wording.unknown = "unknown option {option} (see --help)";
+    wording.noValue = "{option} needs a value";
+    wording.valuesAreNeverOptions = false;
+    cli::OptionReader reader(wording);
+    reader.Flag({"--help", "-h"}, o.help, true)
+        .Text("--host", o.host)
+        .Text("--db", o.db)
+        .Text("--redis", redis)
+        .Text("--public-code", o.publicCode)
+        .Text("--private-code", o.privateCode)
+        .Text("--codes-from", codesFrom)
+        .Text("--web", o.webFolder)
+        .Text("--game-url", o.gameUrl)
+        .Value("--allow-origin",
+               [&o](const std::string& value, std::string&) {
+                   o.allowedOrigins.push_back(value);
+                   return true;
+               })
+        .Value("--port", number("--port", 0, 65535, [](ServiceOptions& s, std::int64_t n) { s.port = int(n); }))
+        .Value("--page-size",
+               number("--page-size", 1, 1000, [](ServiceOptions& s, std::int64_t n) { s.pageSize = n; }));
+    if (!reader.Read(args, error)) return std::nullopt;
+    if (o.help) return o;
     if (!codesFrom.empty() && !ReadCodes(codesFrom, o, error)) return std::nullopt;
     for (const std::string& origin : o.allowedOrigins)
         if (!ValidOrigin(origin)) {
