@@ -205,6 +205,8 @@ HttpAnswer LeaderboardServer::Core::Route(const HttpRequest& request) {
                 answer.contentType = file->contentType;
                 answer.file = std::move(body);
                 answer.headers.emplace_back("Cache-Control", "no-cache");
+                // The game's page reads it and uses this board: the top list works with nothing set.
+                answer.headers.emplace_back("Quobble-Leaderboard", std::string(LeaderboardService::kBasePath));
                 return answer;
             }
         }

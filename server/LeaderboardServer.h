@@ -15,7 +15,8 @@ namespace lb {
 // Carries the service over HTTP/1.1, event-driven: a few I/O threads keep any number of sockets, slow or idle ones
 // included, each request bounded by HttpLimits; the service's store calls and file reads run on a pool of workers,
 // so a slow store never holds a socket's I/O. One log line per request (codes masked) goes to `log`, and a failing
-// store is answered 503. Everything outside "/lb/" comes from the web folder when there is one.
+// store is answered 503. Everything outside "/lb/" comes from the web folder when there is one, each file with a
+// "Quobble-Leaderboard: /lb/" header that tells the game's page where its board is.
 class LeaderboardServer {
 public:
     struct Options {

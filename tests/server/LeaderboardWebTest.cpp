@@ -58,6 +58,7 @@ TEST(LeaderboardWeb, TheGamesFolderIsServedBesideTheBoardAndNothingOutsideIt) {
         if (c.status != 200) continue;
         EXPECT_EQ(r.contentType, c.type) << c.target;
         EXPECT_EQ(r.body, c.body) << c.target;
+        EXPECT_EQ(r.Header("Quobble-Leaderboard"), "/lb/") << c.target;
     }
     // The board answers as ever, and its page links to the game.
     ASSERT_EQ(board.Add(1, 30, "Ann").status, 200);
