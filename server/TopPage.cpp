@@ -34,9 +34,9 @@ li { display: flex; align-items: center; gap: 12px; padding: 10px 4px; border-bo
 li:last-child { border-bottom: none; }
 .place { flex: none; width: 44px; height: 44px; border-radius: 50%; border: 4px solid var(--navy); display: flex;
          align-items: center; justify-content: center; font-weight: 900; background: #eef1f6; }
-li:nth-child(1) .place { background: var(--sun); }
-li:nth-child(2) .place { background: #d7dde8; }
-li:nth-child(3) .place { background: #ff9f43; }
+li.p1 .place { background: var(--sun); }
+li.p2 .place { background: #d7dde8; }
+li.p3 .place { background: #ff9f43; }
 .name { flex: 1; min-width: 0; font-size: 1.1rem; font-weight: bold; overflow: hidden; text-overflow: ellipsis;
         white-space: nowrap; }
 .score { flex: none; padding: 4px 12px; border-radius: 12px; background: var(--coral); color: #ffffff;
@@ -112,9 +112,11 @@ std::string TopPage::Render(const View& view) {
     } else {
         html += "<ol>\n";
         for (const Entry& e : view.entries) {
-            html += "<li><span class=\"place\">" + std::to_string(e.place + 1) + "</span><span class=\"name\">" +
-                    text::HtmlEscape(text::DisplayName(e.name)) + "</span><span class=\"score\">" +
-                    std::to_string(e.score) + "</span></li>\n";
+            // The medals go by place, not by position on the page.
+            const std::string medal = e.place < 3 ? " class=\"p" + std::to_string(e.place + 1) + "\"" : "";
+            html += "<li" + medal + "><span class=\"place\">" + std::to_string(e.place + 1) +
+                    "</span><span class=\"name\">" + text::HtmlEscape(text::DisplayName(e.name)) +
+                    "</span><span class=\"score\">" + std::to_string(e.score) + "</span></li>\n";
         }
         html += "</ol>\n";
     }

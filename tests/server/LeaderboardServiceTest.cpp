@@ -328,8 +328,11 @@ TEST_P(LeaderboardTest, TopPageIsPagedAndMadeForSharing) {
     for (const Case& c : pages) {
         const std::string page = board_->Get(c.target).body;
         std::size_t rows = 0;
-        for (std::size_t at = page.find("<li>"); at != std::string::npos; at = page.find("<li>", at + 1))
+        for (std::size_t at = page.find("<span class=\"place\">"); at != std::string::npos;
+             at = page.find("<span class=\"place\">", at + 1))
             ++rows;
+        // Medals go to the first three places, not to the top rows of every page.
+        EXPECT_EQ(page.find("<li class=\"p1\">") != std::string::npos, c.firstPlace == 1) << c.target;
         EXPECT_EQ(rows, static_cast<std::size_t>(c.lastPlace - c.firstPlace + 1)) << c.target;
         EXPECT_NE(page.find("<span class=\"place\">" + std::to_string(c.firstPlace) + "</span>"), std::string::npos);
         EXPECT_NE(page.find("<span class=\"place\">" + std::to_string(c.lastPlace) + "</span>"), std::string::npos);
