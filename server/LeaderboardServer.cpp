@@ -51,8 +51,8 @@ struct LeaderboardServer::Core final : HttpConnection::Host {
         : service(service),
           log(log),
           options(std::move(options)),
-          pool(static_cast<std::size_t>(std::max(1, this->options.workers))),
-          maxConnections(this->options.maxConnections ? this->options.maxConnections : ConnectionLimit()) {
+          maxConnections(this->options.maxConnections ? this->options.maxConnections : ConnectionLimit()),
+          pool(static_cast<std::size_t>(std::max(1, this->options.workers))) {
         if (!this->options.webFolder.empty()) web.emplace(this->options.webFolder);
     }
 
@@ -78,16 +78,18 @@ struct LeaderboardServer::Core final : HttpConnection::Host {
     tcp::acceptor acceptor{control};
     net::steady_timer retry{control};
     net::steady_timer grace{control};
-    net::thread_pool pool;  // destroyed first: it finishes its jobs while the io_context still exists
 
     const std::size_t maxConnections;
     std::mutex mutex;  // the connections and the log
     std::unordered_map<HttpConnection*, std::weak_ptr<HttpConnection>> connections;
-    bool stopping = false;  // on the control strand
+    bool stopping = false;       // on the control strand
+    bool acceptFailing = false;  // on the control strand: said once until an accept succeeds again
     std::atomic<bool> running{false};
     std::atomic<bool> clean{true};
     std::atomic<int> busy{0};  // jobs with the workers
     std::thread thread;        // Start()'s
+    // Last, so it is destroyed first: its jobs finish while everything they use still exists.
+    net::thread_pool pool;
 };
 
 void LeaderboardServer::Core::Accept() {
@@ -97,13 +99,15 @@ void LeaderboardServer::Core::Accept() {
             if (ec == net::error::operation_aborted) return;
             // Out of descriptors, most likely: accepting again at once would only spin. Connections end by their
             // deadlines and free some.
-            Line("accept failed: " + ec.message());
+            if (!acceptFailing) Line("accept failed: " + ec.message() + "; trying again every 100 ms");
+            acceptFailing = true;
             retry.expires_after(std::chrono::milliseconds(100));
             retry.async_wait([this](error_code waited) {
                 if (!waited && !stopping) Accept();
             });
             return;
         }
+        acceptFailing = false;
         error_code ignored;
         socket.set_option(tcp::no_delay(true), ignored);
         std::shared_ptr<HttpConnection> connection;

@@ -136,5 +136,33 @@ TEST(HostileClient, ASocketThatTricklesOrIdlesIsClosedAtTheReadDeadline) {
     EXPECT_NE(board.Log().find(" 408 0"), std::string::npos) << board.Log();
 }
 
+// Past the connection limit a new socket is closed at once, so a flood cannot take the descriptors the store needs;
+// once some go, others get in again.
+TEST(HostileClient, ConnectionsPastTheLimitAreClosedAtOnce) {
+    TempDir dir;
+    LeaderboardServer::Options options;
+    options.maxConnections = 5;
+    Board board(std::make_unique<SqliteStore>(dir.File("board.sqlite3")), options);
+    std::vector<std::unique_ptr<RawSocket>> held;
+    for (int i = 0; i < 5; ++i) {
+        held.push_back(std::make_unique<RawSocket>(board.port()));
+        ASSERT_TRUE(held.back()->connected());
+        // Answered, so the service has taken it before the next one comes.
+        ASSERT_TRUE(held.back()->Send(Request("/lb/" + kPublic + "/pipe/10")));
+        ASSERT_NE(held.back()->ReadUntil("\r\n\r\n", 5s), "");
+    }
+    RawSocket refused(board.port());
+    ASSERT_TRUE(refused.connected());  // the kernel accepts; the service closes it
+    refused.Send(Request("/lb/" + kPublic + "/pipe/10"));
+    const RawSocket::Received got = refused.ReadUntilClosed(5s);
+    EXPECT_TRUE(got.closed);
+    EXPECT_EQ(got.bytes, "");
+    held.clear();
+    bool answered = false;
+    for (int attempt = 0; attempt < 100 && !answered; ++attempt)
+        answered = board.Read("pipe/10").status == 200;  // the closed ones leave the count as the service sees them go
+    EXPECT_TRUE(answered);
+}
+
 }  // namespace
 }  // namespace lb::testing
