@@ -65,8 +65,9 @@ foreach(js ${WEB_JS})
   list(APPEND WEB_JS_LIBRARIES "SHELL:--js-library ${js}")
 endforeach()
 add_executable(quobble ${WEB_APP_SOURCES} src/app/CommandLine.cpp src/app/Script.cpp src/app/ScriptRunner.cpp
-                       src/app/GameConfig.cpp src/app/DemoTrack.cpp)
+                       src/app/GameConfig.cpp src/app/DemoTrack.cpp src/cli/OptionReader.cpp)
 target_include_directories(quobble BEFORE PRIVATE ${FORBIDDEN_BACKENDS} ${FORBIDDEN_STORE})
+target_include_directories(quobble PRIVATE ${CMAKE_SOURCE_DIR}/src/cli)
 target_link_libraries(quobble PRIVATE quobble_game qb_engine qb_headless qb_local qb_web qb_sqlite)
 target_link_options(
   quobble PRIVATE

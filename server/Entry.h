@@ -5,6 +5,9 @@
 
 namespace lb {
 
+// Ids, scores and counts fit the game client's int.
+inline constexpr std::int64_t kMaxNumber = 2147483647;
+
 // One player's row on the board.
 struct Entry {
     std::int64_t id = 0;

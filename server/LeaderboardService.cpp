@@ -1,6 +1,7 @@
 #include "LeaderboardService.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "Text.h"
@@ -11,7 +12,7 @@ namespace lb {
 namespace {
 
 Reply Text(int status, std::string body) {
-    return Reply{status, "text/plain; charset=utf-8", std::move(body)};
+    return Reply{status, "text/plain; charset=utf-8", std::move(body), {}};
 }
 
 std::string Line(const Entry& e) {
@@ -21,6 +22,47 @@ std::string Line(const Entry& e) {
 
 std::string_view PathOf(std::string_view target) {
     return target.substr(0, target.find_first_of("?#"));
+}
+
+std::string_view QueryOf(std::string_view target) {
+    const std::size_t question = target.find('?');
+    if (question == std::string_view::npos) return {};
+    const std::string_view query = target.substr(question + 1);
+    return query.substr(0, query.find('#'));
+}
+
+// The value of `key` in a query ("a=1&page=2"); nothing when it is not there.
+std::optional<std::string_view> QueryValue(std::string_view query, std::string_view key) {
+    while (!query.empty()) {
+        const std::size_t amp = std::min(query.find('&'), query.size());
+        const std::string_view pair = query.substr(0, amp);
+        query.remove_prefix(std::min(amp + 1, query.size()));
+        const std::size_t equals = pair.find('=');
+        if (pair.substr(0, equals) == key)
+            return equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
+    }
+    return std::nullopt;
+}
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// What a code looks like when it is not one of ours: a token of letters and digits, long enough to be a secret.
+bool CodeShaped(std::string_view text) {
+    if (text.size() < 8) return false;
+    bool letter = false, digit = false;
+    for (char c : text) {
+        const bool isDigit = c >= '0' && c <= '9';
+        const bool isLetter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!isDigit && !isLetter) return false;
+        letter |= isLetter;
+        digit |= isDigit;
+    }
+    return letter && digit;
 }
 
 // Splits at "/" into at most `parts` pieces; the last piece keeps the rest of the path, slashes and all.
@@ -46,8 +88,9 @@ bool SameCode(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-LeaderboardService::LeaderboardService(LeaderboardStore& store, Codes codes, std::int64_t pageSize)
-    : store_(store), codes_(std::move(codes)), pageSize_(pageSize) {}
+LeaderboardService::LeaderboardService(LeaderboardStore& store, Codes codes, std::int64_t pageSize,
+                                       std::string gameLink)
+    : store_(store), codes_(std::move(codes)), pageSize_(pageSize), gameLink_(std::move(gameLink)) {}
 
 LeaderboardService::Access LeaderboardService::AccessOf(std::string_view escapedCode) const {
     const auto code = text::PercentDecode(escapedCode);
@@ -59,10 +102,17 @@ LeaderboardService::Access LeaderboardService::AccessOf(std::string_view escaped
 
 Reply LeaderboardService::Handle(std::string_view target) {
     const std::string_view path = PathOf(target);
+    if (path == kBasePath.substr(0, kBasePath.size() - 1)) {
+        const std::string_view query = QueryOf(target);
+        std::string location(kBasePath);
+        if (!query.empty()) location.append("?").append(query);
+        return Reply{301, "text/plain; charset=utf-8", "moved to /lb/\n", {{"Location", location}}};
+    }
     if (!path.starts_with(kBasePath)) return Text(404, "unknown path\n");
     const std::string_view rest = path.substr(kBasePath.size());
-    if (rest.empty() || rest == "top")
-        return Reply{200, "text/html; charset=utf-8", TopPage::Render(store_.Top(pageSize_))};
+    if (rest.empty() || rest == "top") return Page(QueryOf(target));
+    if (rest == "icon.svg")
+        return Reply{200, "image/svg+xml", TopPage::Icon(), {{"Cache-Control", "public, max-age=86400"}}};
 
     // code/command/arguments; for add the sixth part is the name, which may hold a raw "/".
     const auto parts = Split(rest, 6);
@@ -78,7 +128,8 @@ Reply LeaderboardService::Handle(std::string_view target) {
     }
     if (command == "next-id") {
         if (parts.size() != 2) return Text(404, "unknown path\n");
-        return Text(200, std::to_string(store_.NextId()) + "\n");
+        const auto free = store_.NextId();
+        return free ? Text(200, std::to_string(*free) + "\n") : Text(503, "no free id\n");
     }
     if (parts.size() != 3) return Text(404, "unknown path\n");
     const auto number = text::ParseCount(parts[2], kMaxNumber);
@@ -92,6 +143,25 @@ Reply LeaderboardService::Handle(std::string_view target) {
     if (!number) return Text(400, "bad id\n");
     const auto entry = store_.Find(*number);
     return entry ? Text(200, Line(*entry)) : Text(404, "");
+}
+
+Reply LeaderboardService::Page(std::string_view query) {
+    TopPage::View view;
+    if (const auto page = QueryValue(query, "page")) {
+        const auto number = text::ParseCount(*page, kMaxNumber / pageSize_);
+        if (!number || *number == 0) return Text(400, "bad page: a number from 1 up\n");
+        view.page = *number;
+    }
+    // One entry more than the page shows tells whether another page follows.
+    view.entries = store_.Range((view.page - 1) * pageSize_, pageSize_ + 1);
+    view.more = static_cast<std::int64_t>(view.entries.size()) > pageSize_;
+    if (view.more) view.entries.pop_back();
+    view.gameLink = gameLink_;
+    if (view.page > 1 || !view.entries.empty()) {
+        const auto leader = store_.Top(1);
+        if (!leader.empty()) view.leader = leader.front();
+    }
+    return Reply{200, "text/html; charset=utf-8", TopPage::Render(view), {}};
 }
 
 Reply LeaderboardService::Add(std::string_view idText, std::string_view scoreText, std::string_view extraText,
@@ -114,16 +184,35 @@ Reply LeaderboardService::Add(std::string_view idText, std::string_view scoreTex
 
 std::string LeaderboardService::MaskCodes(std::string_view target) const {
     const std::string_view path = PathOf(target);
-    if (!path.starts_with(kBasePath)) return std::string(path);
-    const std::string_view rest = path.substr(kBasePath.size());
-    if (rest.empty() || rest == "top") return std::string(path);
-    // Whatever stands where a code goes is masked, so not even a mistyped code reaches the log.
-    const auto parts = Split(rest, 2);
-    const Access access = AccessOf(parts[0]);
-    const char* mask = access == Access::Public ? "<public>" : access == Access::Private ? "<private>" : "<code>";
-    std::string masked(kBasePath);
-    masked.append(mask);
-    if (parts.size() > 1) masked.append("/").append(parts[1]);
+    std::vector<std::string_view> segments;
+    for (std::string_view rest = path;;) {
+        const std::size_t slash = rest.find('/');
+        segments.push_back(rest.substr(0, slash));
+        if (slash == std::string_view::npos) break;
+        rest.remove_prefix(slash + 1);
+    }
+    // "", "lb", code, "add", id, score, number, name...: the name may hold raw slashes.
+    const bool add = path.starts_with(kBasePath) && segments.size() > 3 && segments[3] == "add";
+    const std::string publicCode = Lower(codes_.publicCode), privateCode = Lower(codes_.privateCode);
+
+    std::string masked;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const std::string_view segment = segments[i];
+        const auto decoded = text::PercentDecode(segment);
+        const std::string lower = Lower(decoded ? *decoded : segment);
+        const bool last = i + 1 == segments.size();
+        const bool codePlace = i > 0 && Lower(segments[i - 1]) == "lb" &&
+                               !(last && (segment.empty() || segment == "top" || segment == "icon.svg"));
+        if (i > 0) masked += '/';
+        if (!privateCode.empty() && lower.find(privateCode) != std::string::npos)
+            masked += "<private>";
+        else if (!publicCode.empty() && lower.find(publicCode) != std::string::npos)
+            masked += "<public>";
+        else if (codePlace || (CodeShaped(decoded ? *decoded : segment) && !(add && i >= 7)))
+            masked += "<code>";
+        else
+            masked += segment;
+    }
     return masked;
 }
 

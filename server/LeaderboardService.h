@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "LeaderboardStore.h"
 
@@ -12,6 +14,7 @@ struct Reply {
     int status = 200;
     std::string contentType = "text/plain; charset=utf-8";
     std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;  // beyond the content type and length
 };
 
 // Answers the game's leaderboard requests, independent of the HTTP server that carries them. Under the base path
@@ -19,10 +22,11 @@ struct Reply {
 //   <public>/pipe/<count>                          the top entries, one line each
 //   <public>/pipe-get/<id>                         the entry of one id, one line; 404 with an empty body when unknown
 //   <private>/add/<id>/<score>/<number>/<name>     add or raise an entry; "OK"
-//   <private>/next-id                              one more than the largest stored id
-//   "" and "top"                                   the top list as a web page
-// A line is "id|score|number|name|sequence|place\n", where number is the add's second number stored with the best
-// score, sequence orders equal scores (earlier first) and place counts from 0.
+//   <private>/next-id                              an id nobody holds (see LeaderboardStore::NextId)
+//   "" and "top", with ?page=N                     the top list as a web page, a page at a time
+//   icon.svg                                       the page's icon
+// "/lb" itself is sent on to "/lb/". A line is "id|score|number|name|sequence|place\n", where number is the add's
+// second number stored with the best score, sequence orders equal scores (earlier first) and place counts from 0.
 class LeaderboardService {
 public:
     struct Codes {
@@ -30,16 +34,19 @@ public:
         std::string privateCode;  // grants writing
     };
     static constexpr std::string_view kBasePath = "/lb/";
-    static constexpr std::int64_t kMaxNumber = 2147483647;  // ids, scores and counts fit the client's int
-    static constexpr std::int64_t kMaxTopCount = 1000;      // larger top-list requests get this many
-    static constexpr std::size_t kMaxNameBytes = 32;        // UTF-8 bytes after unescaping
+    static constexpr std::int64_t kMaxTopCount = 1000;  // larger top-list requests get this many
+    static constexpr std::size_t kMaxNameBytes = 32;    // UTF-8 bytes after unescaping
 
-    LeaderboardService(LeaderboardStore& store, Codes codes, std::int64_t pageSize);
+    // `gameLink`: where the top page links to the game (relative to the page, e.g. "../"); empty for no link.
+    LeaderboardService(LeaderboardStore& store, Codes codes, std::int64_t pageSize, std::string gameLink = "");
 
     // `target` is the request's path and query exactly as received, still escaped.
     Reply Handle(std::string_view target);
 
-    // The target with the code replaced by "<public>", "<private>" or "<code>", for the log.
+    // The target's path for the log, with every code-shaped segment masked wherever it stands: a segment holding
+    // either code (in any case, escaped or not) becomes "<public>" or "<private>", and the segment after an "lb"
+    // one, or any other that looks like a code (8 or more letters and digits with both in it; a name in its place
+    // of an add is left alone), "<code>". The query is left out.
     std::string MaskCodes(std::string_view target) const;
 
 private:
@@ -47,10 +54,12 @@ private:
     Access AccessOf(std::string_view escapedCode) const;
     Reply Add(std::string_view idText, std::string_view scoreText, std::string_view extraText,
               std::string_view escapedName);
+    Reply Page(std::string_view query);
 
     LeaderboardStore& store_;
     Codes codes_;
     std::int64_t pageSize_;
+    std::string gameLink_;
 };
 
 }  // namespace lb

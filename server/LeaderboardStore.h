@@ -24,11 +24,14 @@ public:
 
     // Applies DecideAdd to the stored entry and writes its outcome, as one atomic step.
     virtual AddOutcome Add(const Submission& submission) = 0;
-    // The first `count` entries in order, each with its place.
-    virtual std::vector<Entry> Top(std::int64_t count) = 0;
+    // Up to `count` entries in order from place `first` on, each with its place.
+    virtual std::vector<Entry> Range(std::int64_t first, std::int64_t count) = 0;
+    std::vector<Entry> Top(std::int64_t count) { return Range(0, count); }
     virtual std::optional<Entry> Find(std::int64_t id) = 0;
-    // One more than the largest id stored (entries are never removed); 1 on an empty board.
-    virtual std::int64_t NextId() = 0;
+    // An id nobody holds: one more than the largest stored while that is at most kMaxNumber (1 on an empty board),
+    // else the smallest free one from 1, so a new player can register while any id is free. Nothing when every id
+    // from 1 to kMaxNumber is taken.
+    virtual std::optional<std::int64_t> NextId() = 0;
 };
 
 }  // namespace lb

@@ -118,18 +118,19 @@ AddOutcome RedisStore::Add(const Submission& s) {
     throw StoreError("Redis: too many concurrent adds for id " + std::to_string(s.id));
 }
 
-std::vector<Entry> RedisStore::Top(std::int64_t count) {
+std::vector<Entry> RedisStore::Range(std::int64_t first, std::int64_t count) {
     std::vector<Entry> entries;
-    if (count <= 0) return entries;
+    if (count <= 0 || first < 0) return entries;
     Lease lease(*this);
-    const auto ranked = lease->Run({"ZREVRANGE", kRank, "0", std::to_string(count - 1), "WITHSCORES"});
+    const auto ranked =
+        lease->Run({"ZREVRANGE", kRank, std::to_string(first), std::to_string(first + count - 1), "WITHSCORES"});
     if (ranked->type != REDIS_REPLY_ARRAY) throw StoreError("Redis: unexpected reply to ZREVRANGE");
     std::vector<RedisConnection::Command> reads;
     for (std::size_t i = 0; i + 1 < ranked->elements; i += 2) {
         Entry e;
         if (!ParseRankMember(Text(ranked->element[i]), e.sequence, e.id)) continue;
         e.score = Number(ranked->element[i + 1]);
-        e.place = static_cast<std::int64_t>(entries.size());
+        e.place = first + static_cast<std::int64_t>(entries.size());
         reads.push_back({"HMGET", EntryKey(e.id), "extra", "name"});
         entries.push_back(std::move(e));
     }
@@ -157,11 +158,25 @@ std::optional<Entry> RedisStore::Find(std::int64_t id) {
     throw StoreError("Redis: entry " + std::to_string(id) + " kept changing while read");
 }
 
-std::int64_t RedisStore::NextId() {
+std::optional<std::int64_t> RedisStore::NextId() {
     Lease lease(*this);
     const auto largest = lease->Run({"ZREVRANGE", kIds, "0", "0", "WITHSCORES"});
     if (largest->type != REDIS_REPLY_ARRAY || largest->elements < 2) return 1;
-    return Number(largest->element[1]) + 1;
+    if (const std::int64_t next = Number(largest->element[1]) + 1; next <= kMaxNumber) return next;
+
+    // The smallest free id from 1: the smallest k with fewer than k stored ids in 1..k. That count falls short of k
+    // from the first gap on, so a binary search over ZCOUNT finds it in some 31 round trips.
+    const auto stored = [&](std::int64_t k) { return lease->Run({"ZCOUNT", kIds, "1", std::to_string(k)})->integer; };
+    if (stored(kMaxNumber) >= kMaxNumber) return std::nullopt;
+    std::int64_t low = 1, high = kMaxNumber;
+    while (low < high) {
+        const std::int64_t middle = low + (high - low) / 2;
+        if (stored(middle) < middle)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
 }
 
 }  // namespace lb

@@ -26,9 +26,9 @@ public:
     ~RedisStore() override;
 
     AddOutcome Add(const Submission& submission) override;
-    std::vector<Entry> Top(std::int64_t count) override;
+    std::vector<Entry> Range(std::int64_t first, std::int64_t count) override;
     std::optional<Entry> Find(std::int64_t id) override;
-    std::int64_t NextId() override;
+    std::optional<std::int64_t> NextId() override;
 
 private:
     // A pooled connection for one call; one that failed is dropped instead of going back.

@@ -2,8 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
+#include "OptionReader.h"
 #include "Text.h"
 
 namespace lb {
@@ -29,6 +32,16 @@ bool ReadCodes(const std::string& file, ServiceOptions& o, std::string& error) {
     return true;
 }
 
+// "*" or scheme://host[:port], as a browser sends it in Origin.
+bool ValidOrigin(const std::string& origin) {
+    if (origin == "*") return true;
+    const std::size_t scheme = origin.find("://");
+    if (scheme == std::string::npos || (origin.substr(0, scheme) != "http" && origin.substr(0, scheme) != "https"))
+        return false;
+    const std::string host = origin.substr(scheme + 3);
+    return !host.empty() && host.find_first_of("/?# ") == std::string::npos;
+}
+
 bool ValidCode(const std::string& code) {
     return !code.empty() && code.find_first_of("/?#%") == std::string::npos;
 }
@@ -37,55 +50,62 @@ bool ValidCode(const std::string& code) {
 
 const char* ServiceOptions::Usage() {
     return "usage: quobble-leaderboard --public-code CODE --private-code CODE [--codes-from Data.json]\n"
-           "                           [--db FILE | --redis HOST:PORT] [--host HOST] [--port PORT] [--page-size N]\n";
+           "                           [--db FILE | --redis HOST:PORT] [--host HOST] [--port PORT] [--page-size N]\n"
+           "                           [--web DIR] [--game-url URL] [--allow-origin ORIGIN]...\n";
 }
 
 std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::string>& args, std::string& error) {
     ServiceOptions o;
     std::string codesFrom;
     std::string redis;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-            return o;
-        }
-        std::string* target = a == "--host"           ? &o.host
-                              : a == "--db"           ? &o.db
-                              : a == "--redis"        ? &redis
-                              : a == "--public-code"  ? &o.publicCode
-                              : a == "--private-code" ? &o.privateCode
-                              : a == "--codes-from"   ? &codesFrom
-                                                      : nullptr;
-        const bool number = a == "--port" || a == "--page-size";
-        if (!target && !number) {
-            error = "unknown option " + a + " (see --help)";
-            return std::nullopt;
-        }
-        if (i + 1 >= args.size()) {
-            error = a + " needs a value";
-            return std::nullopt;
-        }
-        const std::string& value = args[++i];
-        if (target) {
-            *target = value;
-        } else if (a == "--port") {
-            const auto port = text::ParseCount(value, 65535);
-            if (!port) {
-                error = "--port takes a number from 0 to 65535, not " + value;
-                return std::nullopt;
+    const auto number = [&o](const char* option, std::int64_t low, std::int64_t high, auto set) {
+        return [=, &o](const std::string& value, std::string& e) {
+            const auto n = text::ParseCount(value, high);
+            if (!n || *n < low) {
+                e = std::string(option) + " takes a number from " + std::to_string(low) + " to " +
+                    std::to_string(high) + ", not " + value;
+                return false;
             }
-            o.port = static_cast<int>(*port);
-        } else {
-            const auto size = text::ParseCount(value, 1000);
-            if (!size || *size == 0) {
-                error = "--page-size takes a number from 1 to 1000, not " + value;
-                return std::nullopt;
-            }
-            o.pageSize = *size;
-        }
-    }
+            set(o, *n);
+            return true;
+        };
+    };
+    cli::OptionReader::Wording wording;
+    wording.unknown = "unknown option {option} (see --help)";
+    wording.noValue = "{option} needs a value";
+    wording.valuesAreNeverOptions = false;
+    cli::OptionReader reader(wording);
+    reader.Flag({"--help", "-h"}, o.help, true)
+        .Text("--host", o.host)
+        .Text("--db", o.db)
+        .Text("--redis", redis)
+        .Text("--public-code", o.publicCode)
+        .Text("--private-code", o.privateCode)
+        .Text("--codes-from", codesFrom)
+        .Text("--web", o.webFolder)
+        .Text("--game-url", o.gameUrl)
+        .Value("--allow-origin",
+               [&o](const std::string& value, std::string&) {
+                   o.allowedOrigins.push_back(value);
+                   return true;
+               })
+        .Value("--port", number("--port", 0, 65535, [](ServiceOptions& s, std::int64_t n) { s.port = int(n); }))
+        .Value("--page-size",
+               number("--page-size", 1, 1000, [](ServiceOptions& s, std::int64_t n) { s.pageSize = n; }));
+    if (!reader.Read(args, error)) return std::nullopt;
+    if (o.help) return o;
     if (!codesFrom.empty() && !ReadCodes(codesFrom, o, error)) return std::nullopt;
+    for (const std::string& origin : o.allowedOrigins)
+        if (!ValidOrigin(origin)) {
+            error = "--allow-origin takes * or an origin such as https://example.com, not " + origin;
+            return std::nullopt;
+        }
+    if (std::error_code ec; !o.webFolder.empty() && !std::filesystem::is_directory(o.webFolder, ec)) {
+        error = "--web " + o.webFolder + " is not a folder";
+        return std::nullopt;
+    }
+    // Served together, the game is one folder up from the page at /lb/.
+    if (o.gameUrl.empty() && !o.webFolder.empty()) o.gameUrl = "../";
     if (!ValidCode(o.publicCode) || !ValidCode(o.privateCode)) {
         error = "--public-code and --private-code (or --codes-from) need codes without / ? # %";
         return std::nullopt;

@@ -17,6 +17,9 @@ struct ServiceOptions {
     std::string publicCode;
     std::string privateCode;
     std::int64_t pageSize = 10;
+    std::string webFolder;                    // --web DIR: the browser build, served beside /lb/
+    std::vector<std::string> allowedOrigins;  // --allow-origin, once per origin
+    std::string gameUrl;                      // --game-url: the top page's link to the game
     bool help = false;
 
     static const char* Usage();

@@ -64,12 +64,19 @@ SqliteStore::SqliteStore(const std::string& path) {
         Execute(kSchema);
         find_ = Prepare("SELECT id, score, extra, name, sequence FROM entries WHERE id = ?1");
         place_ = Prepare("SELECT COUNT(*) FROM entries WHERE score > ?1 OR (score = ?1 AND sequence < ?2)");
-        top_ = Prepare("SELECT id, score, extra, name, sequence FROM entries ORDER BY score DESC, sequence LIMIT ?1");
+        top_ = Prepare(
+            "SELECT id, score, extra, name, sequence FROM entries ORDER BY score DESC, sequence LIMIT ?1 OFFSET ?2");
         insert_ = Prepare("INSERT INTO entries (id, score, extra, name, sequence) VALUES (?1, ?2, ?3, ?4, ?5)");
         raise_ = Prepare("UPDATE entries SET score = ?2, extra = ?3, name = ?4, sequence = ?5 WHERE id = ?1");
         rename_ = Prepare("UPDATE entries SET name = ?2 WHERE id = ?1");
         nextSequence_ = Prepare("SELECT COALESCE(MAX(sequence), 0) + 1 FROM entries");
         nextId_ = Prepare("SELECT COALESCE(MAX(id), 0) + 1 FROM entries");
+        // The smallest free id from 1: 1 itself, or one above a stored id whose successor is not stored. A scan of
+        // the primary key, needed only once the largest id has been handed out.
+        firstGap_ = Prepare(
+            "SELECT MIN(free) FROM (SELECT 1 AS free WHERE NOT EXISTS (SELECT 1 FROM entries WHERE id = 1) "
+            "UNION ALL SELECT e.id + 1 FROM entries e WHERE e.id >= 1 AND e.id < ?1 "
+            "AND NOT EXISTS (SELECT 1 FROM entries n WHERE n.id = e.id + 1))");
     } catch (const StoreError& e) {
         throw StoreError("cannot use " + path + " as a leaderboard: " + e.what());
     }
@@ -138,15 +145,16 @@ AddOutcome SqliteStore::Add(const Submission& s) {
     }
 }
 
-std::vector<Entry> SqliteStore::Top(std::int64_t count) {
+std::vector<Entry> SqliteStore::Range(std::int64_t first, std::int64_t count) {
     std::lock_guard lock(mutex_);
     Use use(top_.get());
     sqlite3_bind_int64(top_.get(), 1, count);
+    sqlite3_bind_int64(top_.get(), 2, first);
     std::vector<Entry> entries;
     int step;
     while ((step = sqlite3_step(top_.get())) == SQLITE_ROW) {
         entries.push_back(ReadEntry(top_.get()));
-        entries.back().place = static_cast<std::int64_t>(entries.size()) - 1;
+        entries.back().place = first + static_cast<std::int64_t>(entries.size()) - 1;
     }
     if (step != SQLITE_DONE) Fail("top");
     return entries;
@@ -164,11 +172,19 @@ std::optional<Entry> SqliteStore::Find(std::int64_t id) {
     return entry;
 }
 
-std::int64_t SqliteStore::NextId() {
+std::optional<std::int64_t> SqliteStore::NextId() {
     std::lock_guard lock(mutex_);
-    Use use(nextId_.get());
-    if (sqlite3_step(nextId_.get()) != SQLITE_ROW) Fail("next id");
-    return sqlite3_column_int64(nextId_.get(), 0);
+    {
+        Use use(nextId_.get());
+        if (sqlite3_step(nextId_.get()) != SQLITE_ROW) Fail("next id");
+        const std::int64_t next = sqlite3_column_int64(nextId_.get(), 0);
+        if (next <= kMaxNumber) return next;
+    }
+    Use use(firstGap_.get());
+    sqlite3_bind_int64(firstGap_.get(), 1, kMaxNumber);
+    if (sqlite3_step(firstGap_.get()) != SQLITE_ROW) Fail("free id");
+    if (sqlite3_column_type(firstGap_.get(), 0) == SQLITE_NULL) return std::nullopt;
+    return sqlite3_column_int64(firstGap_.get(), 0);
 }
 
 }  // namespace lb

@@ -20,9 +20,9 @@ public:
     ~SqliteStore() override;
 
     AddOutcome Add(const Submission& submission) override;
-    std::vector<Entry> Top(std::int64_t count) override;
+    std::vector<Entry> Range(std::int64_t first, std::int64_t count) override;
     std::optional<Entry> Find(std::int64_t id) override;
-    std::int64_t NextId() override;
+    std::optional<std::int64_t> NextId() override;
 
 private:
     struct Close {
@@ -40,7 +40,7 @@ private:
 
     std::mutex mutex_;
     std::unique_ptr<sqlite3, Close> db_;  // declared before the statements, so it is closed after them
-    Statement find_, place_, top_, insert_, raise_, rename_, nextSequence_, nextId_;
+    Statement find_, place_, top_, insert_, raise_, rename_, nextSequence_, nextId_, firstGap_;
 };
 
 }  // namespace lb

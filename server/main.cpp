@@ -1,9 +1,10 @@
 // quobble-leaderboard: the game's online top list as an HTTP service.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <atomic>
-#include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -49,31 +50,44 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    lb::LeaderboardService service(*store, {options->publicCode, options->privateCode}, options->pageSize);
-    lb::LeaderboardServer server(service, std::cerr);
+    // Every socket is a descriptor: take all the process may have.
+    if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+
+    lb::LeaderboardService service(*store, {options->publicCode, options->privateCode}, options->pageSize,
+                                   options->gameUrl);
+    lb::LeaderboardServer::Options serverOptions;
+    serverOptions.webFolder = options->webFolder;
+    serverOptions.allowedOrigins = options->allowedOrigins;
+    lb::LeaderboardServer server(service, std::cerr, serverOptions);
     const int port = server.Bind(options->host, options->port);
     if (port < 0) {
         std::cerr << "quobble-leaderboard: cannot listen on " << options->host << ":" << options->port << "\n";
         return 1;
     }
     std::cout << "quobble-leaderboard: listening on http://" << options->host << ":" << port
-              << std::string(lb::LeaderboardService::kBasePath) << " (" << where << ")" << std::endl;
+              << std::string(lb::LeaderboardService::kBasePath) << " (" << where << ")";
+    if (!options->webFolder.empty()) std::cout << ", serving " << options->webFolder << " at /";
+    std::cout << std::endl;
 
     std::atomic<bool> served{false};
     std::thread stopper([&] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
-        // A signal that comes before the accept loop runs finds nothing to stop yet: repeat until Run returns.
-        while (!served) {
-            server.Stop();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        if (!served) server.Stop();
     });
-    server.Run();
+    const bool clean = server.Run();
     served = true;
     // Run can also end without a signal (the socket failed): wake the stopper so it can be joined.
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
+    if (!clean) {
+        // A worker still waits on the store; its request was never answered, so nothing it does was confirmed.
+        std::cerr << "quobble-leaderboard: stopped, a store call left unfinished" << std::endl;
+        std::_Exit(0);
+    }
     std::cerr << "quobble-leaderboard: stopped" << std::endl;
     return 0;
 }

@@ -1,8 +1,15 @@
 // Load benchmark of quobble-leaderboard: the service in this process on a loopback port, over SQLite and over a
 // private redis-server, driven by a few client threads with a bounded number of requests and a time limit. Prints
 // one line per backend and kind (add, read) with the request rate and the latencies, and the same for a bare
-// baseline: requests for an unknown path, which the service answers without touching the store.
+// baseline: requests for an unknown path, which the service answers without touching the store. Then the same
+// adds and reads again while 1000 hostile sockets are open: a third idle since they connected, a third sending a
+// request's head one byte a second, a third kept alive after one request.
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -82,6 +89,79 @@ void Print(const std::string& backend, const std::string& kind, const Result& r)
                 backend.c_str(), kind.c_str(), kThreads, r.requests, r.failures, r.requests / r.seconds, r.p50, r.p99);
 }
 
+// The hostile sockets, on a thread of their own: each trickling one gets a byte a second, and one the service
+// closed is opened again (and counted), so all of them stay open through a phase.
+class SlowSockets {
+public:
+    static constexpr int kCount = 1000;
+
+    explicit SlowSockets(int port) : port_(port) {
+        for (int i = 0; i < kCount; ++i)
+            sockets_.push_back(Open(i));
+        thread_ = std::thread([this] { Trickle(); });
+    }
+    ~SlowSockets() {
+        stop_ = true;
+        thread_.join();
+        for (int fd : sockets_)
+            if (fd >= 0) close(fd);
+    }
+    int open() const {
+        return static_cast<int>(std::count_if(sockets_.begin(), sockets_.end(), [](int fd) { return fd >= 0; }));
+    }
+    int reopened() const { return reopened_; }
+
+private:
+    int Open(int i) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port_));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            if (fd >= 0) close(fd);
+            return -1;
+        }
+        std::string first;
+        if (i % 3 == 1) first = "GET /lb/" + kPublic + "/pipe/10 HTTP/1.1\r\nHost: lb\r\nX-Slow: ";
+        if (i % 3 == 2) first = "GET /lb/" + kPublic + "/pipe/10 HTTP/1.1\r\nHost: lb\r\n\r\n";
+        if (!first.empty()) send(fd, first.data(), first.size(), MSG_NOSIGNAL);
+        return fd;
+    }
+    void Trickle() {
+        char drain[4096];
+        for (int round = 0; !stop_; ++round) {
+            // A tenth of the trickling sockets every 100 ms: one byte a second each.
+            for (int i = 1 + 3 * (round % 10); i < kCount && !stop_; i += 30) {
+                if (sockets_[i] >= 0 && send(sockets_[i], "a", 1, MSG_NOSIGNAL) != 1) {
+                    close(sockets_[i]);
+                    sockets_[i] = Open(i);
+                    ++reopened_;
+                }
+            }
+            // The kept-alive ones read their answer; any socket the service closed is opened again.
+            std::vector<pollfd> polls;
+            for (int fd : sockets_)
+                polls.push_back({fd, POLLIN, 0});
+            poll(polls.data(), polls.size(), 100);
+            for (int i = 0; i < kCount; ++i) {
+                if (polls[i].fd < 0 || !(polls[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                if (recv(sockets_[i], drain, sizeof drain, MSG_DONTWAIT) <= 0) {
+                    close(sockets_[i]);
+                    sockets_[i] = Open(i);
+                    ++reopened_;
+                }
+            }
+        }
+    }
+
+    int port_;
+    std::vector<int> sockets_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> reopened_{0};
+    std::thread thread_;
+};
+
 std::string Name(int id) {
     return "player%20" + std::to_string(id);
 }
@@ -108,18 +188,27 @@ void Run(const std::string& backend, lb::LeaderboardStore& store, Result& baseli
     std::vector<std::mt19937> perThread;
     for (int t = 0; t < kThreads; ++t)
         perThread.emplace_back(100 + t);
-    const Result adds = Drive(port, [&](int t, int) {
+    const auto add = [&](int t, int) {
         const int id = 1 + static_cast<int>(perThread[t]() % kPlayers);
         return "/lb/" + kPrivate + "/add/" + std::to_string(id) + "/" + std::to_string(1 + perThread[t]() % 100000) +
                "/0/" + Name(id);
-    });
-    Print(backend, "add", adds);
+    };
     // The client's list load: the top ten, then the player's own entry.
-    const Result reads = Drive(port, [&](int t, int i) {
+    const auto read = [&](int t, int i) {
         if (i % 2 == 0) return "/lb/" + kPublic + "/pipe/10";
         return "/lb/" + kPublic + "/pipe-get/" + std::to_string(1 + perThread[t]() % kPlayers);
-    });
+    };
+    const Result adds = Drive(port, add);
+    Print(backend, "add", adds);
+    const Result reads = Drive(port, read);
     Print(backend, "read", reads);
+    {
+        SlowSockets slow(port);
+        Print(backend, "add+slow", Drive(port, add));
+        Print(backend, "read+slow", Drive(port, read));
+        std::printf("leaderboard %s slow sockets=%d open=%d reopened=%d\n", backend.c_str(), SlowSockets::kCount,
+                    slow.open(), slow.reopened());
+    }
     std::printf("ratio %s add %.2f read %.2f (baseline rate over backend rate)\n", backend.c_str(),
                 (baseline.requests / baseline.seconds) / (adds.requests / adds.seconds),
                 (baseline.requests / baseline.seconds) / (reads.requests / reads.seconds));
@@ -129,6 +218,11 @@ void Run(const std::string& backend, lb::LeaderboardStore& store, Result& baseli
 }  // namespace
 
 int main() {
+    // The hostile sockets and the service's ends of them are all in this process.
+    if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     Result baseline;
     {
         lb::testing::TempDir dir;

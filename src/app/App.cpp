@@ -56,7 +56,8 @@ public:
     int Run() {
         if (!o_.log.empty() && !qb::Log::SetFile(o_.log)) return 2;
         auto resources = o_.resources.empty() ? DefaultResources() : std::filesystem::path(o_.resources);
-        if (!std::filesystem::is_directory(resources)) {
+        std::error_code ec;  // a name the file system refuses (too long, say) is no folder either
+        if (!std::filesystem::is_directory(resources, ec)) {
             std::fprintf(stderr, "quobble: no resources folder at %s\n", qb::OneLine(resources.string()).c_str());
             return 2;
         }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "OptionReader.h"
 #include "base/Number.h"
 #include "time/DateTime.h"
 
@@ -38,97 +39,57 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::string& error) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        // A value that is another option ("--log --headless") means the value was left out.
-        auto value = [&](std::string& v) {
-            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
-                error = "option " + a + " needs a value";
-                if (i + 1 < args.size()) error += ", not the option '" + args[i + 1] + "'";
-                return false;
-            }
-            v = args[++i];
-            return true;
-        };
-        // Files, folders and the scene: an empty name would quietly mean the default.
-        auto name = [&](std::string& v) {
-            if (!value(v)) return false;
-            if (v.empty()) {
-                error = "option " + a + " needs a name, not an empty text";
-                return false;
-            }
-            return true;
-        };
-        std::string v;
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--dump-state") {
-            o.dumpState = true;
-        } else if (a == "--dump-store") {
-            o.dumpStore = true;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--offline") {
-            o.offline = true;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--resources") {
-            if (!name(o.resources)) return false;
-        } else if (a == "--data-dir") {
-            if (!name(o.dataDir)) return false;
-        } else if (a == "--script") {
-            if (!name(o.script)) return false;
-        } else if (a == "--screenshot") {
-            if (!name(o.screenshot)) return false;
-        } else if (a == "--leaderboard-url") {
-            if (!value(o.leaderboardUrl)) return false;
-        } else if (a == "--log") {
-            if (!name(o.log)) return false;
-        } else if (a == "--scene") {
-            if (!name(o.scene)) return false;
-        } else if (a == "--seed") {
-            if (!value(v)) return false;
-            unsigned long long n = 0;
-            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-            if (ec != std::errc() || p != v.data() + v.size()) {
-                error = "--seed needs a whole number, not '" + v + "'";
-                return false;
-            }
-            o.seed = n;
-        } else if (a == "--now") {
-            if (!value(o.now)) return false;
-            if (!qb::DateTime::Parse(o.now)) {
-                error = "--now needs \"YYYY-MM-DD HH:MM:SS\", not '" + o.now + "'";
-                return false;
-            }
-        } else if (a == "--size") {
-            if (!value(v)) return false;
-            if (!ParseSize(v, o.width, o.height)) {
-                error = "--size needs WxH in pixels (16 to 8192), not '" + v + "'";
-                return false;
-            }
-        } else if (a == "--run-for") {
-            if (!value(v)) return false;
-            double s = 0;
-            // inf and nan parse as numbers; neither, nor years of seconds, is a run that ends.
-            if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0 || s > kMaxRunFor) {
-                error = "--run-for needs a number of seconds from 0 to " +
-                        std::to_string(static_cast<int>(kMaxRunFor)) + ", not '" + v + "'";
-                return false;
-            }
-            o.runFor = s;
-        } else if (a == "--ads") {
-            if (!value(o.ads)) return false;
-            if (o.ads != "fill" && o.ads != "nofill" && o.ads != "skip") {
-                error = "--ads takes fill, nofill or skip, not '" + o.ads + "'";
-                return false;
-            }
-        } else {
-            error = "unknown option '" + a + "'";
+    // `check` converts and checks the value; `wants` says what a bad one should have been.
+    const auto value = [](std::string option, std::string wants, auto check) {
+        return [=](const std::string& v, std::string& e) {
+            if (check(v)) return true;
+            e = option + " " + wants + ", not '" + v + "'";
             return false;
-        }
-    }
-    return true;
+        };
+    };
+    cli::OptionReader reader;
+    reader.Flag({"--headless"}, o.headless)
+        .Flag({"--dump-state"}, o.dumpState)
+        .Flag({"--dump-store"}, o.dumpStore)
+        .Flag({"--autoplay"}, o.autoplay)
+        .Flag({"--offline"}, o.offline)
+        .Flag({"--help", "-h"}, o.help)
+        .Name("--resources", o.resources)
+        .Name("--data-dir", o.dataDir)
+        .Name("--script", o.script)
+        .Name("--screenshot", o.screenshot)
+        .Text("--leaderboard-url", o.leaderboardUrl)
+        .Name("--log", o.log)
+        .Name("--scene", o.scene)
+        .Value("--seed", value("--seed", "needs a whole number",
+                               [&](const std::string& v) {
+                                   unsigned long long n = 0;
+                                   auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+                                   if (ec != std::errc() || p != v.data() + v.size()) return false;
+                                   o.seed = n;
+                                   return true;
+                               }))
+        .Value("--now", value("--now", "needs \"YYYY-MM-DD HH:MM:SS\"",
+                              [&](const std::string& v) {
+                                  o.now = v;
+                                  return qb::DateTime::Parse(v).has_value();
+                              }))
+        .Value("--size", value("--size", "needs WxH in pixels (16 to 8192)",
+                               [&](const std::string& v) { return ParseSize(v, o.width, o.height); }))
+        .Value("--run-for",
+               value("--run-for", "needs a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxRunFor)),
+                     [&](const std::string& v) {
+                         double s = 0;
+                         // inf and nan parse as numbers; neither, nor years of seconds, is a run that ends.
+                         if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0 || s > kMaxRunFor) return false;
+                         o.runFor = s;
+                         return true;
+                     }))
+        .Value("--ads", value("--ads", "takes fill, nofill or skip", [&](const std::string& v) {
+                   o.ads = v;
+                   return v == "fill" || v == "nofill" || v == "skip";
+               }));
+    return reader.Read(args, error);
 }
 
 }  // namespace quobble

@@ -13,7 +13,7 @@ std::filesystem::path DefaultResources() {
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         for (auto dir : {exe.parent_path() / "resources", exe.parent_path().parent_path() / "share/quobble/resources"})
-            if (std::filesystem::is_directory(dir)) return dir;
+            if (std::filesystem::is_directory(dir, ec)) return dir;
     }
     return QUOBBLE_RESOURCES_DIR;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -43,7 +44,9 @@ std::optional<long long> ReadId(std::string_view text) {
         text.remove_suffix(1);
     long long id = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || id < 1) return std::nullopt;
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || id < 1 ||
+        id > std::numeric_limits<int>::max())
+        return std::nullopt;
     return id;
 }
 
@@ -231,7 +234,8 @@ qb::Routine LeaderboardsMenu::LoadData(bool load) {
 
 // A new player's id: one more than the largest in the top list. That id can belong to a player ranked below the
 // list, and the service refuses to register a second player on it (409); then it names a free id and the
-// registration goes again, a few times at most. Only an accepted registration is stored.
+// registration goes again, a few times at most. When the list holds the largest id an int can hold, one more is no
+// id at all, so the service names one first. Only an accepted registration is stored.
 qb::Routine LeaderboardsMenu::Add() {
     const Leaderboards codes = Initialization::data->leaderboards;
     const std::string base = webURL();
@@ -243,7 +247,21 @@ qb::Routine LeaderboardsMenu::Add() {
                               [](const auto& a, const auto& b) { return a.id < b.id; })
                  ->id +
              1LL;
+    bool ask = id > std::numeric_limits<int>::max();
     for (int attempt = 1;; ++attempt) {
+        if (ask) {
+            const auto next = qb::Http::Get(qb::Concat(base, codes.privateCode, "/next-id").str());
+            co_await Done(next);
+            const std::optional<long long> free = Failed(*next) ? std::nullopt : ReadId(next->Text());
+            if (!free) {
+                qb::Log::Warning("No free leaderboard id: " +
+                                 (Failed(*next) ? next->Error() : "reply '" + next->Text() + "'"));
+                loadRunning_ = false;
+                ShowFailure(kLoadFailed, true);
+                co_return;
+            }
+            id = *free;
+        }
         const auto added = qb::Http::Get(qb::Concat(base, codes.privateCode, "/add/", id, "/0/0/", name).str());
         co_await Done(added);
         if (added->Status() / 100 == 2) break;
@@ -255,17 +273,7 @@ qb::Routine LeaderboardsMenu::Add() {
             co_return;
         }
         qb::Log::Info(qb::Concat("Leaderboard id ", id, " belongs to another player; asking for a free one"));
-        const auto next = qb::Http::Get(qb::Concat(base, codes.privateCode, "/next-id").str());
-        co_await Done(next);
-        const std::optional<long long> free = Failed(*next) ? std::nullopt : ReadId(next->Text());
-        if (!free) {
-            qb::Log::Warning("No free leaderboard id: " +
-                             (Failed(*next) ? next->Error() : "reply '" + next->Text() + "'"));
-            loadRunning_ = false;
-            ShowFailure(kLoadFailed, true);
-            co_return;
-        }
-        id = *free;
+        ask = true;
     }
     qb::Store::SetInt("PlayerID", static_cast<int>(id));
     Tools::DisplayLog("Leaderboards", qb::Concat("New player id added: ", id));

@@ -195,6 +195,8 @@ void IAPurchaseMenu::PurchasePremium(PlayerController* car) {
         qb::Log::Info(qb::Concat("Premium shop: vehicle ", car->idNum, " is already owned"));
         return;
     }
+    // The gems and the ownership are stored together or not at all.
+    qb::Store::Transaction purchase;
     if (!Wallet::RemoveGems(car->cost)) {
         NotEnoughGems();
         return;
@@ -210,6 +212,8 @@ void IAPurchaseMenu::PurchasePremiumPack() {
         qb::Log::Info("Premium shop: the pack is already owned");
         return;
     }
+    // The gems and the three ownerships are stored together or not at all.
+    qb::Store::Transaction purchase;
     if (!Wallet::RemoveGems(totalPackCost)) {
         NotEnoughGems();
         return;

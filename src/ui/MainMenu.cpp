@@ -199,6 +199,8 @@ void MainMenu::Buy() {
     const int cost = shown->cost;
     const bool premium = shown->premium;
     const qb::TemplateRef& vehicle = playerVehicles[selectedVehicle];
+    // Ownership, selection and the lower balance are stored together or not at all.
+    qb::Store::Transaction purchase;
     if (!premium && cost <= Wallet::GetCoins()) {
         qb::Store::SetInt(Vehicles::PurchaseKey(selectedVehicle), 1);
         CheckPurchase();

@@ -207,6 +207,11 @@ TEST(App, EachBadInputEndsWithOneLineAndExitCodeTwo) {
         deep += "]}";
     write(res / "Scenes/Deep.json", deep + "]}");
     write(res / "Scenes/Control.json", "{\"objects\": [{\"name\": \"x\", \"bad\\nkey\": 1}]}");
+    // Names longer than a file system takes (255 bytes a component): no such file, never an abort.
+    const std::string longName(300, 'a');
+    write(res / "Scenes/LongTemplate.json", R"({"objects": [{"template": "Game/Prefab/)" + longName + R"("}]})");
+    write(res / "Scenes/LongClip.json",
+          R"({"objects": [{"name": "x", "components": [{"type": "Clips", "clips": ["Clips/)" + longName + R"("]}]}]})");
     write(dir.path() / "far.jsonl", R"({"t": 1e9, "do": "back"})");
     write(dir.path() / "shot.jsonl", R"({"t": 0.1, "do": "shot", "file": ")" + dir.str() + R"(/none/a.png"})");
 
@@ -230,6 +235,12 @@ TEST(App, EachBadInputEndsWithOneLineAndExitCodeTwo) {
         {run + "--scene Empty --data-dir ''", "option --data-dir needs a name, not an empty text"},
         {run + "--scene Empty --log --headless", "option --log needs a value, not the option '--headless'"},
         {run + "--scene Empty --script " + dir.str() + "/shot.jsonl", "cannot write " + dir.str() + "/none/a.png"},
+        {run + "--scene LongTemplate",
+         (res / "Scenes/LongTemplate.json").string() + ": object '?': unknown template 'Game/Prefab/" + longName},
+        {run + "--scene LongClip",
+         (res / "Scenes/LongClip.json").string() + ": field 'clips[0]': no clip file 'Clips/" + longName},
+        {"--headless --resources " + dir.str() + "/" + longName,
+         "no resources folder at " + dir.str() + "/" + longName},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

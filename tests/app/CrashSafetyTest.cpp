@@ -9,9 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -61,22 +59,19 @@ std::string Script() {
     return s.str();
 }
 
-pid_t Start(const fs::path& dir, int run, const fs::path& journal, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args = {QUOBBLE_BINARY,
-                                     "--headless",
-                                     "--offline",
-                                     "--seed",
-                                     std::to_string(run),
-                                     "--data-dir",
-                                     (dir / "data").string(),
-                                     "--script",
-                                     (dir / "script.jsonl").string(),
-                                     "--run-for",
-                                     "600"};
+// Starts the game headless on dir/data with `script`, its store journal going to `journal`. With killAt, the game
+// kills itself instead of writing that journal line (see StoreJournal).
+pid_t Start(const fs::path& dir, int run, const fs::path& journal, const std::vector<std::string>& extra = {},
+            const fs::path& script = {}, long killAt = 0) {
+    std::vector<std::string> args = {QUOBBLE_BINARY, "--headless",
+                                     "--seed",       std::to_string(run),
+                                     "--data-dir",   (dir / "data").string(),
+                                     "--script",     (script.empty() ? dir / "script.jsonl" : script).string()};
     args.insert(args.end(), extra.begin(), extra.end());
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("QUOBBLE_STORE_JOURNAL", journal.c_str(), 1);
+        if (killAt > 0) setenv("QUOBBLE_STORE_KILL_AT", std::to_string(killAt).c_str(), 1);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (!freopen("/dev/null", "w", stderr)) _exit(126);
@@ -89,6 +84,8 @@ pid_t Start(const fs::path& dir, int run, const fs::path& journal, const std::ve
     }
     return pid;
 }
+
+const std::vector<std::string> kTenMinutesOffline = {"--offline", "--run-for", "600"};
 
 std::size_t LineCount(const fs::path& journal) {
     std::ifstream in(journal, std::ios::binary);
@@ -117,9 +114,32 @@ json Stored(const fs::path& dataDir) {
     return dump;
 }
 
+// The store as a journal tells it: `confirmed` holds every key's value as of the last commit line, `pending` the
+// sets made since, which a kill leaves wholly stored or not at all.
+struct Journaled {
+    json confirmed = json::object();
+    json pending = json::object();
+
+    void Read(const std::vector<json>& lines) {
+        for (const json& line : lines) {
+            if (line.contains("commit")) {
+                confirmed.update(pending);
+                pending = json::object();
+            } else {
+                pending[line["key"].get<std::string>()] = line["value"];
+            }
+        }
+    }
+    json WithPending() const {
+        json all = confirmed;
+        all.update(pending);
+        return all;
+    }
+};
+
 // The game killed with SIGKILL at random moments of many runs on one data folder: every set the store confirmed
-// before a kill is still there with its value, a set under way at the kill is either done or not, the store passes
-// its integrity check after every kill, and the next start works.
+// before a kill is still there with its value, the sets under way at the kill are all there or none of them, the
+// store passes its integrity check after every kill, and the next start works.
 TEST(CrashSafety, KilledRunsKeepEveryConfirmedSetAndTheNextStartWorks) {
     const auto began = std::chrono::steady_clock::now();
     const fs::path dir = fs::temp_directory_path() / ("quobble-crash-" + std::to_string(::getpid()));
@@ -129,7 +149,7 @@ TEST(CrashSafety, KilledRunsKeepEveryConfirmedSetAndTheNextStartWorks) {
     qb::Log::Clear();
 
     std::mt19937 random(kSeed);
-    std::map<std::string, json> confirmed;
+    Journaled store;
     int kills = 0, finished = 0, sets = 0, underWay = 0;
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
@@ -137,7 +157,7 @@ TEST(CrashSafety, KilledRunsKeepEveryConfirmedSetAndTheNextStartWorks) {
         // The kill comes once the run has written this many journal lines (0: as soon as it starts), while it
         // goes on playing: at no moment the test chooses in the game's own time.
         const std::size_t killAfter = std::uniform_int_distribution<std::size_t>(0, 240)(random);
-        const pid_t pid = Start(dir, run, journal);
+        const pid_t pid = Start(dir, run, journal, kTenMinutesOffline);
         ASSERT_GT(pid, 0);
         int status = 0;
         for (;;) {
@@ -159,54 +179,138 @@ TEST(CrashSafety, KilledRunsKeepEveryConfirmedSetAndTheNextStartWorks) {
         if (!fs::exists(dir / "data" / qb::Store::kFileName)) continue;  // killed before the store was made
         ASSERT_EQ(qb::test::IntegrityCheck(dir / "data" / qb::Store::kFileName), "ok");
 
-        std::optional<std::pair<std::string, json>> pending;
-        for (const json& line : Lines(journal)) {
-            if (line["committed"]) {
-                confirmed[line["key"]] = line["value"];
-                ++sets;
-                pending.reset();
-            } else {
-                pending.emplace(line["key"], line["value"]);
-            }
-        }
+        const std::vector<json> lines = Lines(journal);
+        sets += static_cast<int>(
+            std::count_if(lines.begin(), lines.end(), [](const json& l) { return !l.contains("commit"); }));
+        store.Read(lines);
         const json stored = Stored(dir / "data");
-        if (pending) {
-            // The set under way when the kill came: done or not done, never anything else.
-            ++underWay;
-            const auto& [key, value] = *pending;
-            ASSERT_TRUE(stored.contains(key) || !confirmed.contains(key)) << key;
-            if (stored.contains(key)) {
-                const bool before = confirmed.contains(key) && stored[key] == confirmed[key];
-                EXPECT_TRUE(before || stored[key] == value) << key << ": " << stored[key];
-                confirmed[key] = stored[key];
-            }
-        }
-        for (const auto& [key, value] : confirmed) {
-            ASSERT_TRUE(stored.contains(key)) << key;
-            EXPECT_EQ(stored[key], value) << key;
-        }
+        if (!store.pending.empty()) ++underWay;
+        // What was under way at the kill: done or not done, never a part of it.
+        if (stored == store.WithPending()) store.confirmed = stored;
+        ASSERT_EQ(stored, store.confirmed) << "under way: " << store.pending;
+        store.pending = json::object();
     }
 
     // The next start works and carries on from there.
     const fs::path journal = dir / "journal-last.jsonl";
-    const pid_t pid = Start(dir, kRuns, journal, {"--run-for", "20"});
+    const pid_t pid = Start(dir, kRuns, journal, {"--offline", "--run-for", "20"});
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    for (const json& line : Lines(journal))
-        if (line["committed"]) confirmed[line["key"]] = line["value"];
+    store.Read(Lines(journal));
+    EXPECT_TRUE(store.pending.empty()) << "a finished run commits everything it set: " << store.pending;
     EXPECT_EQ(qb::test::IntegrityCheck(dir / "data" / qb::Store::kFileName), "ok");
-    const json stored = Stored(dir / "data");
-    for (const auto& [key, value] : confirmed)
-        EXPECT_EQ(stored.value(key, json()), value) << key;
+    EXPECT_EQ(Stored(dir / "data"), store.confirmed);
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::printf(
-        "crash safety: %d runs, %d killed, %d finished; %d confirmed sets of %zu keys held, %d sets under way "
-        "at a kill; %.1f s\n",
-        kRuns, kills, finished, sets, confirmed.size(), underWay, seconds);
+        "crash safety: %d runs, %d killed, %d finished; %d sets journaled, %zu keys held, %d kills with sets under "
+        "way; %.1f s\n",
+        kRuns, kills, finished, sets, store.confirmed.size(), underWay, seconds);
     EXPECT_GT(kills, kRuns / 2);
     EXPECT_GT(sets, 100);
+    fs::remove_all(dir);
+}
+
+// A returning player with coins and gems buys once, and the game is killed at each store write of the purchase in
+// turn (just before it), and just after the commit that follows the last one: afterwards the store holds the keys
+// the purchase writes as they were before it or as it left them, never some of each, and a kill after the commit
+// keeps the purchase.
+TEST(CrashSafety, APurchaseKilledAtAnyOfItsWritesIsStoredWhollyOrNotAtAll) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> taps;  // clicked two seconds apart from t = 2, once the vehicle has driven in
+        std::vector<std::string> keys;  // every key the purchase writes
+    };
+    const Case cases[] = {
+        {"a coin vehicle in the garage", {"Next", "Buy"}, {"PlayerVehicle1Purchased", "SelectedVehicle", "Wallet"}},
+        {"a gem vehicle in the garage", {"Previous", "Buy"}, {"PlayerVehicle8Purchased", "SelectedVehicle", "Gems"}},
+        {"the premium pack in the shop",
+         {"Shop", "Header"},
+         {"PlayerVehicle6Purchased", "PlayerVehicle7Purchased", "PlayerVehicle8Purchased", "Gems"}},
+    };
+    const fs::path dir = fs::temp_directory_path() / ("quobble-crash-buy-" + std::to_string(::getpid()));
+    const fs::path start = dir / "start";
+    qb::Log::Clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            std::ofstream script(dir / "buy.jsonl");
+            for (std::size_t i = 0; i < c.taps.size(); ++i)
+                script << json{{"t", 2 + 2 * static_cast<double>(i)}, {"do", "click"}, {"target", c.taps[i]}} << "\n";
+        }
+        // The player's data folder at the start of every run: a name, today's daily gift taken, coins and gems.
+        qb::Log::SetQuiet(true);
+        ASSERT_TRUE(qb::Store::Open(start / "data"));
+        qb::Store::SetString("Username", "Ann");
+        qb::Store::SetString("DailyGiftPreviousTime", "2026-12-23 12:00:00");
+        qb::Store::SetInt("Wallet", 1000);
+        qb::Store::SetInt("Gems", 100);
+        qb::Store::OpenInMemory();
+        const json before = Stored(start / "data");
+
+        // Online (the shop opens only then), without a leaderboard; the same seed and clock every time.
+        const std::vector<std::string> options = {"--now", "2026-12-23 12:00:00", "--run-for", "6"};
+        const auto play = [&](long killAt, const fs::path& journal) {
+            fs::remove_all(dir / "data");
+            fs::copy(start / "data", dir / "data", fs::copy_options::recursive);
+            const pid_t pid = Start(dir, 1, journal, options, dir / "buy.jsonl", killAt);
+            int status = 0;
+            waitpid(pid, &status, 0);
+            return status;
+        };
+        const int status = play(0, dir / "whole.jsonl");
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const std::vector<json> whole = Lines(dir / "whole.jsonl");
+
+        // The purchase's writes: from the first set of one of its keys to the last, then the commit after it. The
+        // menu stores the selection at its start too, so that key does not mark where the purchase begins.
+        const auto writes = [&](const json& line, bool selection) {
+            if (!line.contains("key") || (!selection && line["key"] == "SelectedVehicle")) return false;
+            return std::find(c.keys.begin(), c.keys.end(), line["key"].get<std::string>()) != c.keys.end();
+        };
+        const auto first = std::find_if(whole.begin(), whole.end(), [&](const json& l) { return writes(l, false); });
+        ASSERT_NE(first, whole.end()) << "nothing was bought";
+        const auto last = std::find_if(whole.rbegin(), std::make_reverse_iterator(first),
+                                       [&](const json& l) { return writes(l, true); })
+                              .base() -
+                          1;
+        const auto commit = std::find_if(last, whole.end(), [](const json& line) { return line.contains("commit"); });
+        ASSERT_NE(commit, whole.end());
+        Journaled upTo;
+        upTo.confirmed = before;
+        upTo.Read({whole.begin(), first});
+        json old, bought;
+        for (const std::string& key : c.keys) {
+            old[key] = upTo.WithPending().value(key, json());
+            const auto written = std::find_if(std::make_reverse_iterator(commit), std::make_reverse_iterator(first),
+                                              [&](const json& l) { return l.value("key", "") == key; });
+            ASSERT_NE(written.base(), first) << key << " is not written by the purchase";
+            bought[key] = (written.base() - 1)->at("value");
+        }
+
+        for (auto line = first; line <= commit; ++line) {
+            const long at = static_cast<long>(line - whole.begin()) + 1;
+            SCOPED_TRACE("killed at journal line " + std::to_string(at) + ": " + line->dump());
+            const fs::path journal = dir / ("killed-" + std::to_string(at) + ".jsonl");
+            const int killed = play(at, journal);
+            ASSERT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGKILL) << killed;
+            // The run went as the whole one did up to the kill.
+            ASSERT_EQ(Lines(journal), std::vector<json>(whole.begin(), whole.begin() + (at - 1)));
+            ASSERT_EQ(qb::test::IntegrityCheck(dir / "data" / qb::Store::kFileName), "ok");
+            const json stored = Stored(dir / "data");
+            json now;
+            for (const std::string& key : c.keys)
+                now[key] = stored.value(key, json());
+            if (line == commit)
+                EXPECT_EQ(now, bought) << "the purchase was committed";
+            else
+                EXPECT_TRUE(now == old || now == bought)
+                    << "stored " << now << "; before " << old << ", after " << bought;
+        }
+    }
     fs::remove_all(dir);
 }
 

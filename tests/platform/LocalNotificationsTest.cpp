@@ -115,6 +115,39 @@ TEST_F(LocalNotificationsTest, AMalformedFileIsMovedAsideForAFreshOne) {
     }
 }
 
+// Bounded before parsing: a file far larger than the game writes is not even read, one nested deeper is refused
+// before a tree is built for it.
+TEST_F(LocalNotificationsTest, AFileTooLargeOrNestedTooDeepIsMovedAsideBeforeParsing) {
+    const struct {
+        std::string text, problem;
+    } cases[] = {
+        {std::string(50 << 20, '['), "larger than 1048576 bytes"},
+        {R"({"pending": [)" + std::string(15, '[') + std::string(15, ']') + "]}",
+         "not valid JSON, nested deeper than 16 levels at line 1, column 27"},
+        {std::string(NotificationsFile::kMaxBytes + 1, ' ') + "{}", "larger than 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.problem);
+        for (const auto& e : fs::directory_iterator(dir_))
+            fs::remove(e.path());
+        std::ofstream(File()) << c.text;
+        Log::Clear();
+        LocalNotifications service(dir_);
+        EXPECT_TRUE(service.Pending().empty());
+        ASSERT_EQ(MovedAside().size(), 1u);
+        EXPECT_EQ(fs::file_size(MovedAside()[0]), c.text.size());
+        ASSERT_EQ(Log::Lines().size(), 1u);
+        EXPECT_NE(Log::Lines()[0].find("is not a notifications file (" + c.problem + ")"), std::string::npos)
+            << Log::Lines()[0];
+    }
+    // Sixteen levels are still a file (of the wrong shape here, said so by the reader, not the bound).
+    NotificationsFile::Contents read;
+    std::string error;
+    EXPECT_FALSE(
+        NotificationsFile::Parse(R"({"pending": [)" + std::string(14, '[') + std::string(14, ']') + "]}", read, error));
+    EXPECT_EQ(error.find("nested deeper"), std::string::npos) << error;
+}
+
 TEST(NotificationsFile, WhatIsWrittenReadsBackTheSame) {
     NotificationsFile::Contents contents{{{"android", "Android Channel", "Zoë \"quoted\"\n", 4}}, {kReminder}};
     const std::string text = NotificationsFile::Write(contents);

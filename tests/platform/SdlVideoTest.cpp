@@ -12,6 +12,7 @@
 
 #include "SceneHarness.h"
 #include "base/Log.h"
+#include "render/RasterSize.h"
 #include "render/SceneRenderer.h"
 #include "render/SvgSize.h"
 #include "widgets/Canvas.h"
@@ -212,6 +213,102 @@ TEST_F(VideoTest, AnSvgDeclaringAHugeSizeIsRefusedBeforeRasterising) {
     renderer_->Clear(kBlue);
     renderer_->DrawSprite("Sprites/long.svg", {60, 40}, {40, 40}, 0, kWhite);
     EXPECT_TRUE(Near(At(renderer_->ReadPixels(), 60, 40), {255, 0, 0}));
+}
+
+// The headers of raster images that claim sizes no sprite needs; their pixels would take gigabytes.
+std::string Crc(std::string_view chunk) {
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char c : chunk) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    crc ^= 0xFFFFFFFF;
+    return {static_cast<char>(crc >> 24), static_cast<char>(crc >> 16), static_cast<char>(crc >> 8),
+            static_cast<char>(crc)};
+}
+std::string Big(std::uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+std::string Little(std::uint32_t v, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>(v >> (8 * i));
+    return out;
+}
+// A whole, well-formed 68-byte PNG (IHDR, a small IDAT, IEND) of the given size.
+std::string Png(std::uint32_t width, std::uint32_t height) {
+    const auto chunk = [](const std::string& type, const std::string& data) {
+        return Big(static_cast<std::uint32_t>(data.size())) + type + data + Crc(type + data);
+    };
+    return std::string("\x89PNG\r\n\x1A\n", 8) +
+           chunk("IHDR", Big(width) + Big(height) + std::string("\x08\x06\x00\x00\x00", 5)) +
+           chunk("IDAT", std::string("\x78\x9C\x63\x00\x00\x00\x01\x00\x01\x00\x00", 11)) + chunk("IEND", "");
+}
+std::string Gif(int width, int height) {
+    return "GIF89a" + Little(width, 2) + Little(height, 2) + std::string("\x00\x00\x00;", 4);
+}
+std::string Bmp(int width, int height) {
+    return "BM" + Little(70, 4) + Little(0, 4) + Little(54, 4) + Little(40, 4) + Little(width, 4) +
+           Little(static_cast<std::uint32_t>(height), 4) + Little(1, 2) + Little(32, 2) + std::string(24, '\0');
+}
+std::string Jpeg(int width, int height) {
+    // Start of image, an APP0 segment to pass over, then a baseline frame header.
+    return std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20) +
+           std::string("\xFF\xC0\x00\x11\x08", 5) + Big(height).substr(2) + Big(width).substr(2) +
+           std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+}
+std::string WebP(int width, int height) {
+    return "RIFF" + Little(30, 4) + "WEBPVP8X" + Little(10, 4) + Little(0, 4) + Little(width - 1, 3) +
+           Little(height - 1, 3);
+}
+
+TEST(RasterSize, ReadsTheSizeEachFormatDeclares) {
+    const struct {
+        std::string name, bytes;
+        long long width, height;
+    } cases[] = {
+        {"png", Png(32768, 32768), 32768, 32768}, {"gif", Gif(60000, 7), 60000, 7}, {"bmp", Bmp(40000, 10), 40000, 10},
+        {"bmp top-down", Bmp(12, -34), 12, 34},   {"jpeg", Jpeg(9000, 8), 9000, 8}, {"webp", WebP(10000, 3), 10000, 3},
+    };
+    for (const auto& c : cases) {
+        const auto size = RasterSize::Declared(c.bytes);
+        ASSERT_TRUE(size) << c.name;
+        EXPECT_EQ(size->width, c.width) << c.name;
+        EXPECT_EQ(size->height, c.height) << c.name;
+    }
+    EXPECT_EQ(Png(32768, 32768).size(), 68u);
+    for (const std::string& bad :
+         {std::string(), std::string("\x89PNG\r\n\x1A\n", 8), std::string("\xFF\xD8\xFF\xD9", 4), std::string("GIF8"),
+          std::string("P6 1 1 255\n\0\0\0")})
+        EXPECT_FALSE(RasterSize::Declared(bad)) << bad;
+}
+
+TEST_F(VideoTest, ARasterDeclaringAHugeSizeIsRefusedBeforeDecoding) {
+    const struct {
+        const char* file;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"huge.png", Png(32768, 32768), "it declares 32768 x 32768 px, more than 8192 px a side"},
+        {"wide.png", Png(8193, 1), "it declares 8193 x 1 px, more than 8192 px a side"},
+        {"huge.gif", Gif(60000, 60000), "it declares 60000 x 60000 px, more than 8192 px a side"},
+        {"huge.bmp", Bmp(40000, -10), "it declares 40000 x 10 px, more than 8192 px a side"},
+        {"huge.jpg", Jpeg(9000, 9000), "it declares 9000 x 9000 px, more than 8192 px a side"},
+        {"huge.webp", WebP(10000, 10000), "it declares 10000 x 10000 px, more than 8192 px a side"},
+        {"picture.ppm", "P6 1 1 255\n\0\0\0", "not a PNG, JPEG, GIF, BMP or WebP image"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteFile(c.file, c.bytes);
+        Log::Clear();
+        renderer_->Clear(kBlue);
+        renderer_->DrawSprite(std::string("Sprites/") + c.file, {60, 40}, {40, 40}, 0, kWhite);
+        EXPECT_TRUE(Near(At(renderer_->ReadPixels(), 60, 40), {0, 0, 255}));
+        ASSERT_EQ(Log::Lines().size(), 1u);
+        EXPECT_EQ(Log::Lines()[0],
+                  std::string("Warning: Sprite \"Sprites/") + c.file + "\" cannot be loaded: " + c.why);
+    }
 }
 
 TEST(SvgSize, ReadsTheRootElementsDeclaredSize) {

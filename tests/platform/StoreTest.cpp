@@ -15,7 +15,10 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "scene/Engine.h"
+#include "scene/Scene.h"
 #include "storage/Store.h"
+#include "time/Time.h"
 
 namespace qb {
 namespace {
@@ -32,6 +35,20 @@ std::string ReadFile(const fs::path& path) {
 void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// What another connection (another process) finds committed in the store file: the key's value as text, or "none".
+std::string Committed(const fs::path& file, const char* key) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* get = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &get, nullptr);
+    sqlite3_bind_text(get, 1, key, -1, SQLITE_STATIC);
+    std::string value = "none";
+    if (get && sqlite3_step(get) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(get, 0));
+    sqlite3_finalize(get);
+    sqlite3_close(db);
+    return value;
 }
 
 // Runs `body` in a forked child that opens the store in `dir` itself; returns the child's wait status.
@@ -219,30 +236,114 @@ TEST_F(StoreTest, DumpsTypedValuesByKey) {
     EXPECT_EQ(Store::Dump().dump(), R"({"SoundVolume":0.1,"Username":"Ann \"A\"","Wallet":120})");
 }
 
-// The browser writes the file back to its storage from the listener, so each call must find the change in the file.
-TEST_F(StoreTest, TheChangeListenerHearsEveryCommittedChangeAndNoRead) {
+// The browser writes the file back to its storage from the listener, so each call must find the change in the file,
+// and a transaction's sets are one change.
+TEST_F(StoreTest, TheChangeListenerHearsEveryCommitOnceAndNoRead) {
     ASSERT_TRUE(Store::Open(dir_));
-    const auto walletInFile = [&] {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(File().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* get = nullptr;
-        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'Wallet'", -1, &get, nullptr);
-        std::string value = "none";
-        if (get && sqlite3_step(get) == SQLITE_ROW) value = std::to_string(sqlite3_column_int(get, 0));
-        sqlite3_finalize(get);
-        sqlite3_close(db);
-        return value;
-    };
     std::vector<std::string> seen;
-    Store::SetChangeListener([&] { seen.push_back(walletInFile()); });
+    Store::SetChangeListener([&] { seen.push_back(Committed(File(), "Wallet") + "/" + Committed(File(), "Gems")); });
     Store::SetInt("Wallet", 5);
     EXPECT_EQ(Store::GetInt("Wallet"), 5);
     Store::SetFloat("MusicVolume", 0.5f);
-    Store::SetString("Username", "Ann");
+    {
+        Store::Transaction purchase;
+        Store::SetInt("Wallet", 2);
+        Store::SetInt("Gems", 7);
+        Store::SetInt("Wallet", 1);
+        EXPECT_EQ(seen.size(), 2u);
+    }
     Store::DeleteAll();
     Store::SetChangeListener(nullptr);
     Store::SetInt("Wallet", 6);
-    EXPECT_EQ(seen, (std::vector<std::string>{"5", "5", "5", "none"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"5/none", "5/none", "1/7", "none/none"}));
+}
+
+// Another process sees none of a transaction's sets until the outermost one ends, then all of them; this process
+// reads them at once. Closing the store commits what an open one holds.
+TEST_F(StoreTest, ATransactionsSetsAreCommittedTogetherWhenTheOutermostEnds) {
+    ASSERT_TRUE(Store::Open(dir_));
+    Store::SetInt("Wallet", 1000);
+    int commits = 0;
+    Store::Observe({nullptr, [&] { ++commits; }});
+    {
+        Store::Transaction action;
+        Store::SetInt("PlayerVehicle1Purchased", 1);
+        {
+            Store::Transaction inner;
+            Store::SetInt("SelectedVehicle", 1);
+        }
+        Store::SetInt("Wallet", 900);
+        EXPECT_EQ(Store::GetInt("Wallet"), 900);
+        EXPECT_EQ(Store::Dump().size(), 3u);
+        EXPECT_EQ(Committed(File(), "Wallet"), "1000");
+        EXPECT_EQ(Committed(File(), "PlayerVehicle1Purchased"), "none");
+        EXPECT_EQ(Committed(File(), "SelectedVehicle"), "none");
+        EXPECT_EQ(commits, 0);
+    }
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(Committed(File(), "Wallet"), "900");
+    EXPECT_EQ(Committed(File(), "PlayerVehicle1Purchased"), "1");
+    EXPECT_EQ(Committed(File(), "SelectedVehicle"), "1");
+
+    {
+        Store::Transaction nothing;  // no set, no commit
+    }
+    EXPECT_EQ(commits, 1);
+    Store::Transaction open;
+    Store::DeleteAll();
+    Store::SetString("Username", "Ann");
+    EXPECT_EQ(Committed(File(), "Wallet"), "900");
+    Store::Close();
+    EXPECT_EQ(commits, 2);
+    EXPECT_EQ(Committed(File(), "Wallet"), "none");
+    EXPECT_EQ(Committed(File(), "Username"), "Ann");
+    Store::Observe({});
+}
+
+// Every write of an engine frame (input, service polls, fixed steps) is committed once, before the frame is drawn;
+// a frame without writes commits nothing.
+TEST_F(StoreTest, AnEngineFrameCommitsItsWritesOnceBeforeItIsDrawn) {
+    ASSERT_TRUE(Store::Open(dir_));
+    int commits = 0;
+    Store::Observe({nullptr, [&] { ++commits; }});
+    int frame = 0;
+    bool writes = true;
+    std::vector<std::string> drawn;
+    {
+        Engine engine;
+        engine.Adopt(std::make_unique<Scene>("Test"));
+        engine.pollInput = [&] {
+            ++frame;
+            if (writes) Store::SetInt("Tap", frame);
+        };
+        engine.advance = [&](double) {
+            if (writes) Store::SetInt("Poll", frame);
+        };
+        engine.physics = [&](Scene&) {
+            if (writes) Store::SetInt("Step", Store::GetInt("Step") + 1);
+        };
+        engine.render = [&](Scene&) {
+            // Drawn as committed: another process finds what this frame stored.
+            for (const char* key : {"Tap", "Poll", "Step"})
+                EXPECT_EQ(Committed(File(), key), std::to_string(Store::GetInt(key))) << key;
+            drawn.push_back(Committed(File(), "Tap") + "/" + Committed(File(), "Poll"));
+        };
+        Time::fixedDeltaTime = 0.02f;
+        for (int i = 0; i < 3; ++i)
+            engine.Frame(0.05);  // two or three fixed steps each
+        EXPECT_EQ(commits, 3);
+        writes = false;
+        engine.Frame(0.05);
+        EXPECT_EQ(commits, 3);
+        writes = true;
+        engine.Step(0.05);  // the frame tests drive: its fixed steps, no input
+        EXPECT_EQ(commits, 4);
+        EXPECT_EQ(Committed(File(), "Step"), std::to_string(Store::GetInt("Step")));
+        EXPECT_GE(Store::GetInt("Step"), 8);
+        engine.Adopt(nullptr);
+    }
+    EXPECT_EQ(drawn, (std::vector<std::string>{"1/1", "2/2", "3/3", "3/3"}));
+    Store::Observe({});
 }
 
 TEST_F(StoreTest, ValuesSetInAnotherProcessAreRead) {
@@ -275,6 +376,22 @@ TEST_F(StoreTest, NothingSetIsLostWhenTheProcessIsKilledRightAfter) {
     for (int i = 0; i < kKeys; ++i)
         ASSERT_EQ(Store::GetInt("Key" + std::to_string(i)), i * 3) << i;
     EXPECT_EQ(Store::GetString("Last"), "written");
+}
+
+// A kill inside a transaction loses all of its sets and nothing committed before.
+TEST_F(StoreTest, AProcessKilledInsideATransactionKeepsNoneOfIt) {
+    const int status = RunInChild(dir_, [] {
+        Store::SetInt("Wallet", 1000);
+        Store::SetInt("Gems", 5);
+        Store::Transaction purchase;
+        Store::SetInt("PlayerVehicle1Purchased", 1);
+        Store::SetInt("Wallet", 900);
+        std::raise(SIGKILL);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+    ASSERT_TRUE(Store::Open(dir_));
+    EXPECT_EQ(Store::Dump().dump(), R"({"Gems":5,"Wallet":1000})");
 }
 
 TEST_F(StoreTest, AFileThatIsNotAStoreIsMovedAsideForAFreshOne) {

@@ -64,26 +64,34 @@ struct Response {
     int status = 0;
     std::string body;
     std::string contentType;
+    httplib::Headers headers;
+    std::string Header(const std::string& name) const {
+        const auto found = headers.find(name);
+        return found == headers.end() ? "" : found->second;
+    }
 };
 
 // One service on a free loopback port over a store of its own, or over a Redis that another board uses too.
 class Board {
 public:
-    explicit Board(std::unique_ptr<LeaderboardStore> store)
-        : store_(std::move(store)), service_(*store_, {kPublic, kPrivate}, 10), server_(service_, log_) {
+    explicit Board(std::unique_ptr<LeaderboardStore> store, LeaderboardServer::Options options = {},
+                   std::string gameLink = "")
+        : store_(std::move(store)),
+          service_(*store_, {kPublic, kPrivate}, 10, std::move(gameLink)),
+          server_(service_, log_, std::move(options)) {
         port_ = server_.Bind("127.0.0.1", 0);
         server_.Start();
     }
 
     // `target` goes out exactly as given: escape names with Escape().
-    Response Get(const std::string& target) const {
+    Response Get(const std::string& target, const httplib::Headers& headers = {}) const {
         httplib::Client client("127.0.0.1", port_);
         client.set_url_encode(false);
         client.set_connection_timeout(5);
         client.set_read_timeout(10);
-        const auto result = client.Get(target.c_str());
+        const auto result = client.Get(target.c_str(), headers);
         if (!result) return Response{};
-        return Response{result->status, result->body, result->get_header_value("Content-Type")};
+        return Response{result->status, result->body, result->get_header_value("Content-Type"), result->headers};
     }
     Response Read(const std::string& command) const { return Get("/lb/" + kPublic + "/" + command); }
     Response Write(const std::string& command) const { return Get("/lb/" + kPrivate + "/" + command); }
@@ -121,9 +129,20 @@ protected:
             return std::make_unique<Board>(std::make_unique<RedisStore>("127.0.0.1", redis_->port()));
         return std::make_unique<Board>(std::make_unique<SqliteStore>(dir_.File("board.sqlite3")));
     }
+    // Another board, empty, beside the fixture's: a SQLite file or a redis-server of its own.
+    std::unique_ptr<Board> FreshBoard() {
+        const std::string name = "board-" + std::to_string(++fresh_);
+        if (GetParam() == Backend::Sqlite)
+            return std::make_unique<Board>(std::make_unique<SqliteStore>(dir_.File(name + ".sqlite3")));
+        more_.push_back(std::make_unique<RedisProcess>());
+        EXPECT_NE(more_.back()->port(), 0) << more_.back()->Log();
+        return std::make_unique<Board>(std::make_unique<RedisStore>("127.0.0.1", more_.back()->port()));
+    }
 
     TempDir dir_;
     std::unique_ptr<RedisProcess> redis_;
+    std::vector<std::unique_ptr<RedisProcess>> more_;
+    int fresh_ = 0;
     std::unique_ptr<Board> board_;
 };
 

@@ -259,6 +259,29 @@ TEST_P(LeaderboardTest, NextIdIsOneMoreThanTheLargestStoredId) {
     EXPECT_EQ(board_->Write("next-id").body, "10\n");
 }
 
+// Once someone holds the largest id, one more would be out of range for every client: the smallest free id follows.
+TEST_P(LeaderboardTest, NextIdStaysAValidFreeIdOnceTheLargestIsTaken) {
+    const struct {
+        std::vector<long long> ids;
+        std::string next;
+    } cases[] = {
+        {{2147483646}, "2147483647\n"},    {{2147483647}, "1\n"},
+        {{1, 2, 3, 2147483647}, "4\n"},    {{2, 2147483647, 2147483646}, "1\n"},
+        {{1, 2, 4, 5, 2147483647}, "3\n"},
+    };
+    for (const auto& c : cases) {
+        const auto board = FreshBoard();
+        for (long long id : c.ids)
+            ASSERT_EQ(board->Add(id, 10, "P").status, 200) << id;
+        const Response next = board->Write("next-id");
+        EXPECT_EQ(next.status, 200);
+        EXPECT_EQ(next.body, c.next) << c.ids.back();
+        const long long free = std::stoll(next.body);
+        EXPECT_EQ(board->Add(free, 0, "New").status, 200) << free;
+        EXPECT_EQ(Fields(board->Read("pipe-get/" + std::to_string(free)).body).at(0).at(3), "New");
+    }
+}
+
 TEST_P(LeaderboardTest, PageListsTheTopWithNamesEscaped) {
     ASSERT_EQ(board_->Add(1, 70, "<script>alert(1)</script>").status, 200);
     ASSERT_EQ(board_->Add(2, 50, "Tom & \"Jerry\" 'n' <b>").status, 200);
@@ -273,6 +296,114 @@ TEST_P(LeaderboardTest, PageListsTheTopWithNamesEscaped) {
         EXPECT_EQ(page.body.find("<b>"), std::string::npos);
         EXPECT_LT(page.body.find("alert"), page.body.find("Jerry"));
     }
+}
+
+TEST_P(LeaderboardTest, TopPageIsPagedAndMadeForSharing) {
+    const std::string empty = board_->Get("/lb/").body;
+    EXPECT_NE(empty.find("No scores yet"), std::string::npos);
+    EXPECT_EQ(empty.find("<nav>"), std::string::npos);
+    for (int id = 1; id <= 25; ++id)
+        ASSERT_EQ(board_->Add(id, 1000 - id, id == 1 ? "Zo\xC3\xAB & <Co>" : "P" + std::to_string(id)).status, 200);
+
+    const std::string first = board_->Get("/lb/?utm_source=chat&fbclid=x1y2").body;
+    EXPECT_NE(first.find("<title>Quobble top drivers</title>"), std::string::npos);
+    EXPECT_NE(
+        first.find("<meta name=\"description\" content=\"The best delivery drivers of Quobble, the arcade driving "
+                   "game: Zo\xC3\xAB &amp; &lt;Co&gt; leads with 999 points.\">"),
+        std::string::npos)
+        << first;
+    EXPECT_NE(first.find("<meta property=\"og:title\" content=\"Quobble top drivers\">"), std::string::npos);
+    EXPECT_NE(first.find("<link rel=\"icon\" type=\"image/svg+xml\" href=\"icon.svg\">"), std::string::npos);
+    EXPECT_EQ(first.find("Play Quobble"), std::string::npos) << "no game is served with this board";
+    struct Case {
+        std::string target;
+        int firstPlace, lastPlace;
+        bool higher, lower;
+    };
+    const std::vector<Case> pages{
+        {"/lb/", 1, 10, false, true},
+        {"/lb/top?page=2", 11, 20, true, true},
+        {"/lb/?page=3", 21, 25, true, false},
+    };
+    for (const Case& c : pages) {
+        const std::string page = board_->Get(c.target).body;
+        std::size_t rows = 0;
+        for (std::size_t at = page.find("<span class=\"place\">"); at != std::string::npos;
+             at = page.find("<span class=\"place\">", at + 1))
+            ++rows;
+        // Medals go to the first three places, not to the top rows of every page.
+        EXPECT_EQ(page.find("<li class=\"p1\">") != std::string::npos, c.firstPlace == 1) << c.target;
+        EXPECT_EQ(rows, static_cast<std::size_t>(c.lastPlace - c.firstPlace + 1)) << c.target;
+        EXPECT_NE(page.find("<span class=\"place\">" + std::to_string(c.firstPlace) + "</span>"), std::string::npos);
+        EXPECT_NE(page.find("<span class=\"place\">" + std::to_string(c.lastPlace) + "</span>"), std::string::npos);
+        EXPECT_EQ(page.find("class=\"previous\"") != std::string::npos, c.higher) << c.target;
+        EXPECT_EQ(page.find("class=\"next\"") != std::string::npos, c.lower) << c.target;
+    }
+    EXPECT_NE(board_->Get("/lb/?page=4").body.find("No drivers this far down yet."), std::string::npos);
+    for (const std::string bad : {"/lb/?page=0", "/lb/?page=two", "/lb/?page=-1", "/lb/?page="})
+        EXPECT_EQ(board_->Get(bad).status, 400) << bad;
+
+    const Response icon = board_->Get("/lb/icon.svg");
+    EXPECT_EQ(icon.status, 200);
+    EXPECT_EQ(icon.contentType, "image/svg+xml");
+    EXPECT_TRUE(icon.body.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\"")) << icon.body;
+}
+
+// "/lb" is the page too, by way of a redirect that keeps its query.
+TEST(LeaderboardPageAddress, WithoutTheSlashIsSentOnToThePage) {
+    TempDir dir;
+    Board board(std::make_unique<SqliteStore>(dir.File("board.sqlite3")));
+    httplib::Client client("127.0.0.1", board.port());
+    for (const auto& [target, location] :
+         std::vector<std::pair<std::string, std::string>>{{"/lb", "/lb/"}, {"/lb?page=2", "/lb/?page=2"}}) {
+        const auto moved = client.Get(target.c_str());
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(moved->status, 301);
+        EXPECT_EQ(moved->get_header_value("Location"), location);
+    }
+    client.set_follow_location(true);
+    const auto page = client.Get("/lb");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("<title>Quobble top drivers</title>"), std::string::npos);
+}
+
+// Wherever a code stands in a path, right or wrong, well-formed or not, the log does not show it.
+TEST(LeaderboardLog, EveryCodeShapedSegmentIsMasked) {
+    TempDir dir;
+    SqliteStore store(dir.File("board.sqlite3"));
+    const std::string pub = "5c81e2f04a9d3b67", priv = "9f3a61c27be04d58a1e6c3b7d20f94ae";
+    LeaderboardService service(store, {pub, priv}, 10);
+    std::string upper = priv;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string escaped = "%39" + priv.substr(1);  // "9" escaped
+    const std::string near = priv.substr(0, 31) + "f";   // one letter off
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"/lb/" + priv + "/add/4/12/0/Ann", "/lb/<private>/add/4/12/0/Ann"},
+        {"/lb/" + pub + "/pipe/10?x=" + priv, "/lb/<public>/pipe/10"},
+        {"/lb/guess/pipe/10", "/lb/<code>/pipe/10"},
+        {"/lb//" + priv + "/next-id", "/lb/<code>/<private>/next-id"},
+        {"//lb/" + priv + "/next-id", "//lb/<private>/next-id"},
+        {"/x/lb/" + priv + "/add/1/2/0/Ann", "/x/lb/<private>/add/1/2/0/Ann"},
+        {"/LB/" + priv + "/next-id", "/LB/<private>/next-id"},
+        {"/lb/" + upper + "/next-id", "/lb/<private>/next-id"},
+        {"/lb/x/" + escaped + "/next-id", "/lb/<code>/<private>/next-id"},
+        {"/lb/x/" + near + "/next-id", "/lb/<code>/<code>/next-id"},
+        {"/" + priv, "/<private>"},
+        {"/other/" + pub + "x/pipe", "/other/<public>/pipe"},
+        {"/lb/" + priv + "/add/1/2/0/" + pub, "/lb/<private>/add/1/2/0/<public>"},
+        {"/lb/" + priv + "/add/1/2/0/Speedy2024", "/lb/<private>/add/1/2/0/Speedy2024"},
+        {"/lb/" + priv + "/add/1/2/0/Ann/" + near, "/lb/<private>/add/1/2/0/Ann/" + near},
+        {"/lb/", "/lb/"},
+        {"/lb/top?page=2", "/lb/top"},
+        {"/lb/icon.svg", "/lb/icon.svg"},
+        {"/quobble.wasm", "/quobble.wasm"},
+        {"/fonts/DejaVuSans-Bold.ttf", "/fonts/DejaVuSans-Bold.ttf"},
+        {"/lb/" + pub + "/pipe-get/2147483647", "/lb/<public>/pipe-get/2147483647"},
+    };
+    for (const auto& [target, masked] : cases)
+        EXPECT_EQ(service.MaskCodes(target), masked) << target;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LeaderboardTest, ::testing::Values(Backend::Sqlite, Backend::Redis), BackendName);

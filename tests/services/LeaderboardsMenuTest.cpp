@@ -131,11 +131,11 @@ TEST_F(LeaderboardService, ANewPlayerGetsOneMoreThanTheLargestListedIdThroughThe
     const struct {
         std::vector<int> ids;
         int expected;
-    } cases[] = {{{3, 9, 4}, 10}, {{}, 1}};
+    } cases[] = {{{3, 9, 4}, 10}, {{}, 1}, {{2147483647, 1, 2}, 3}};
     for (const auto& c : cases) {
         LeaderboardProcess service;
         for (int id : c.ids)
-            ASSERT_EQ(service.Add(id, 100 + id, std::string("P").append(std::to_string(id))), 200);
+            ASSERT_EQ(service.Add(id, 100 + id % 1000, std::string("P").append(std::to_string(id))), 200);
         Client client(Settling(), service.url());
         qb::Store::SetString("Username", "Ann Lee");
         qb::Store::SetInt("PlayerID", -1);
@@ -435,6 +435,31 @@ TEST_F(FakeService, ARegistrationThatIsNotAcceptedStoresNoId) {
         EXPECT_EQ(fake_->RequestedUrls(), sent) << c.add.status;
         EXPECT_EQ(qb::Store::GetInt("PlayerID"), -1) << c.add.status;
         EXPECT_EQ(Client::Logged("<b>(Leaderboards)</b> New player id added: 4"), 0);
+    }
+}
+
+// A list that holds the largest id an int can hold: one more would be no id, so the client asks for a free one.
+TEST_F(FakeService, ANewPlayerPastTheLargestIdAsksForAFreeOne) {
+    qb::Store::SetInt("PlayerID", -1);
+    fake_->Answer(Top(), qb::FakeHttpReply::Ok("2147483647|50|0|Max|1|0\n3|40|0|Bo|2|1\n"));
+    const struct {
+        qb::FakeHttpReply nextId;
+        int stored;
+    } cases[] = {
+        {qb::FakeHttpReply::Ok("4\n"), 4},
+        {qb::FakeHttpReply::Ok("2147483648\n"), -1},
+        {qb::FakeHttpReply::Status(503, "no free id"), -1},
+    };
+    for (const auto& c : cases) {
+        qb::Store::SetInt("PlayerID", -1);
+        fake_->Answer(Write("next-id"), c.nextId);
+        fake_->AnswerPrefix(Write("add/"), qb::FakeHttpReply::Ok("OK\n"));
+        fake_->ClearRequestedUrls();
+        client_->Load();
+        std::vector<std::string> sent{Top(), Write("next-id")};
+        if (c.stored > 0) sent.insert(sent.end(), {Write("add/4/0/0/Ann"), Top(), Own(4)});
+        EXPECT_EQ(fake_->RequestedUrls(), sent) << c.nextId.status;
+        EXPECT_EQ(qb::Store::GetInt("PlayerID"), c.stored);
     }
 }
 

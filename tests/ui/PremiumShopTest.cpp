@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -182,6 +184,51 @@ TEST(PremiumShopPack, ThePackIsMarkedOnlyOnceSixSevenAndEightAreAllOwned) {
         SCOPED_TRACE(c.owned.size());
         Garage g(kList, Owning(c.owned));
         EXPECT_EQ(Marked(g, 0), c.marked);
+    }
+}
+
+// Each way to buy stores what it changes (ownership, selection, the lower balance) in one commit, so a process killed
+// before it ends keeps none of it, even when the purchase is not made inside an engine frame.
+TEST(Purchases, EachStoresItsChangesInOneCommit) {
+    struct Case {
+        const char* what;
+        std::function<void(Garage&)> browse;  // before the purchase
+        std::function<void(Garage&)> buy;
+        std::set<std::string> keys;
+    };
+    const Case cases[] = {
+        {"a coin vehicle in the garage",
+         [](Garage& g) { g.menu->NextCar(); },
+         [](Garage& g) { g.menu->Buy(); },
+         {"PlayerVehicle1Purchased", "SelectedVehicle", "Wallet"}},
+        {"a gem vehicle in the garage",
+         [](Garage& g) { g.menu->BeforeCar(); },
+         [](Garage& g) { g.menu->Buy(); },
+         {"PlayerVehicle8Purchased", "SelectedVehicle", "Gems"}},
+        {"a vehicle card in the shop",
+         [](Garage&) {},
+         [](Garage& g) { Tap(g, 3); },
+         {"PlayerVehicle7Purchased", "Gems"}},
+        {"the pack in the shop",
+         [](Garage&) {},
+         [](Garage& g) { g.shop->PurchasePremiumPack(); },
+         {"PlayerVehicle6Purchased", "PlayerVehicle7Purchased", "PlayerVehicle8Purchased", "Gems"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto stored = Owning({}, 1000);
+        stored["Wallet"] = 1000;
+        Garage g(kList, stored);
+        c.browse(g);
+        ASSERT_TRUE(g.WaitForDriveIn());
+        std::set<std::string> keys;
+        int commits = 0;
+        qb::Store::Observe(
+            {[&](std::string_view key, const nlohmann::json&) { keys.emplace(key); }, [&] { ++commits; }});
+        c.buy(g);
+        qb::Store::Observe({});
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(commits, 1);
     }
 }
 

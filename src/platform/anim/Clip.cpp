@@ -326,7 +326,8 @@ std::shared_ptr<const Clip> Clip::Load(std::string_view resourcePath) {
     std::string key = file.string();
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    if (!std::filesystem::is_regular_file(file)) return nullptr;
+    std::error_code ec;  // a name too long for the file system is no clip, like a missing one
+    if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
     std::string error;
     auto json = Resources::LoadJson(resourcePath, &error);
     if (!json) throw LoadError(error);

@@ -45,6 +45,28 @@ std::string Where(std::string_view text, std::size_t position) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// Where the text's arrays and objects first nest deeper than `maxDepth`, strings passed over; npos when nowhere.
+std::size_t TooDeep(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
+
 void AppendBrief(const json& value, int depth, std::string& out) {
     if (out.size() > JsonText::kBriefLength) return;
     if (!value.is_array() && !value.is_object()) {
@@ -73,6 +95,15 @@ void AppendBrief(const json& value, int depth, std::string& out) {
 }
 
 }  // namespace
+
+bool JsonText::Parse(std::string_view text, int maxDepth, nlohmann::json& out, std::string& error) {
+    if (const std::size_t at = TooDeep(text, maxDepth); at != std::string_view::npos) {
+        out = nullptr;
+        error = "nested deeper than " + std::to_string(maxDepth) + " levels at " + Where(text, at);
+        return false;
+    }
+    return Parse(text, out, error);
+}
 
 bool JsonText::Parse(std::string_view text, json& out, std::string& error) {
     out = json::parse(text.begin(), text.end(), nullptr, false);

@@ -14,6 +14,7 @@ struct LogState {
     std::vector<std::string> ring;
     std::size_t first = 0, count = 0;
     std::ofstream file;
+    std::filesystem::path filePath;
     bool quiet = false;
 };
 
@@ -42,6 +43,7 @@ bool Log::SetFile(const std::filesystem::path& path) {
     if (path.empty()) return true;
     state.file.clear();
     state.file.open(path, std::ios::out | std::ios::trunc);
+    state.filePath = path;
     if (!state.file) {
         const int err = errno;
         Error("Cannot open log file " + path.string() + ": " + std::strerror(err));
@@ -76,7 +78,16 @@ void Log::Write(std::string_view prefix, std::string_view message) {
         std::fputc('\n', stderr);
     }
     // Flushed per line so a crash leaves the whole log on disk.
-    if (state.file.is_open()) state.file << prefix << message << std::endl;
+    if (state.file.is_open()) {
+        state.file << prefix << message << std::endl;
+        if (!state.file) {
+            // A full disk, most likely: said once, and the log goes on without the file.
+            const int err = errno;
+            state.file.close();
+            Write("Warning: ", "cannot write the log file " + state.filePath.string() + ": " + std::strerror(err) +
+                                   "; the log goes on on stderr only");
+        }
+    }
     if (state.ring.size() < kKeptLines) {
         // Every slot with room for a long line from the start, so a running game logs without allocating.
         state.ring.resize(kKeptLines);

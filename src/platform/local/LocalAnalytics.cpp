@@ -6,6 +6,7 @@
 #include <set>
 
 #include "base/Log.h"
+#include "storage/DurableFile.h"
 #include "time/Clock.h"
 
 namespace qb {
@@ -44,10 +45,9 @@ AnalyticsResult LocalAnalytics::CustomEvent(const std::string& name, const Analy
     if (taken_.size() >= kEventsPerHour) return AnalyticsResult::TooManyRequests;
 
     nlohmann::ordered_json line = {{"event", name}, {"fields", ToJson(fields)}, {"time", now.ToString()}};
-    std::ofstream out(file_, std::ios::app);
-    if (out) out << line.dump() << '\n';
-    if (!out) {
-        Log::Warning("Analytics: cannot write " + file_.string());
+    std::string error;
+    if (!DurableFile::Append(file_, line.dump() + '\n', error)) {
+        Log::Warning("Analytics: " + error);
         return AnalyticsResult::AnalyticsDisabled;
     }
     taken_.push_back(now);

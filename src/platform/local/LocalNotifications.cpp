@@ -7,37 +7,31 @@
 #include "base/Log.h"
 #include "local/NotificationsFile.h"
 #include "storage/BrokenFile.h"
+#include "storage/DurableFile.h"
 
 namespace qb {
 
-// Rewritten whole through a temporary file so a crash never leaves half a file.
+// Rewritten whole or not at all, so neither a crash nor a full disk leaves half a file or an empty one.
 void LocalNotifications::Save() const {
     if (file_.empty()) return;
-    auto tmp = file_;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << NotificationsFile::Write({channels_, pending_});
-        if (!out) {
-            Log::Warning("cannot write " + tmp.string());
-            return;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file_, ec);
-    if (ec) Log::Warning("cannot replace " + file_.string() + ": " + ec.message());
+    std::string error;
+    if (!DurableFile::Replace(file_, NotificationsFile::Write({channels_, pending_}), error)) Log::Warning(error);
 }
 
 LocalNotifications::LocalNotifications(const std::filesystem::path& dataDir) : file_(dataDir / "notifications.json") {
     std::string text;
-    {
+    std::string problem;
+    std::error_code tooBig;
+    if (std::filesystem::file_size(file_, tooBig) > NotificationsFile::kMaxBytes && !tooBig) {
+        // Not read at all: Parse would refuse it anyway.
+        problem = "larger than " + std::to_string(NotificationsFile::kMaxBytes) + " bytes";
+    } else {
         std::ifstream in(file_, std::ios::binary);
         if (!in) return;
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     NotificationsFile::Contents contents;
-    std::string problem;
-    if (NotificationsFile::Parse(text, contents, problem)) {
+    if (problem.empty() && NotificationsFile::Parse(text, contents, problem)) {
         channels_ = std::move(contents.channels);
         pending_ = std::move(contents.pending);
         return;

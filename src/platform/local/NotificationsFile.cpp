@@ -84,9 +84,13 @@ bool Items(const json& j, const char* list, std::string& error, Read read) {
 }  // namespace
 
 bool NotificationsFile::Parse(std::string_view text, Contents& out, std::string& error) {
+    if (text.size() > kMaxBytes) {
+        error = "larger than " + std::to_string(kMaxBytes) + " bytes";
+        return false;
+    }
     json j;
     std::string problem;
-    if (!JsonText::Parse(text, j, problem)) {
+    if (!JsonText::Parse(text, kMaxDepth, j, problem)) {
         error = OneLine("not valid JSON, " + problem);
         return false;
     }

@@ -22,6 +22,10 @@ public:
     // value of another type, or a fire time that is missing or no date, makes it no notifications file: false, with
     // one line saying what is wrong.
     static bool Parse(std::string_view text, Contents& out, std::string& error);
+    // What the game writes is a few kilobytes nested three levels deep; a file far beyond either is refused
+    // before it is parsed, so its size never turns into memory.
+    static constexpr std::size_t kMaxBytes = 1 << 20;
+    static constexpr int kMaxDepth = 16;
     // The text Parse reads back as `contents`.
     static std::string Write(const Contents& contents);
 };

@@ -4,6 +4,7 @@
 #include "scene/Resources.h"
 #include "scene/SceneLoader.h"
 #include "scene/Scenes.h"
+#include "storage/Store.h"
 #include "time/Time.h"
 
 namespace qb {
@@ -40,6 +41,8 @@ void Engine::Adopt(std::unique_ptr<Scene> scene) {
 }
 
 void Engine::Frame(double realDt) {
+    // Whatever the frame stores is committed once, before its picture shows anything it confirmed.
+    Store::Transaction frameWrites;
     Tick(realDt);
     if (pollInput) pollInput();
     if (advance) advance(realDt);
@@ -53,10 +56,12 @@ void Engine::Frame(double realDt) {
         // frame.
         return;
     }
+    frameWrites.End();
     if (render && scene_) render(*scene_);
 }
 
 void Engine::Step(double realDt) {
+    Store::Transaction frameWrites;
     Tick(realDt);
     Simulate(realDt);
 }

@@ -9,7 +9,7 @@
 namespace qb {
 
 // The main loop, one thread: input, fixed steps of scaled time with their contacts, frame updates, routines,
-// end of frame, destruction and scene changes, then drawing.
+// end of frame, destruction and scene changes, one commit of what the frame stored, then drawing.
 class Engine {
 public:
     Engine();

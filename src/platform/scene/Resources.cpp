@@ -74,7 +74,9 @@ TemplateRef Resources::LoadTemplate(std::string_view path) {
     auto& cache = Cache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     auto file = File(path);
-    if (!std::filesystem::is_regular_file(file)) return nullptr;
+    // A name from a scene file: one too long for the file system is as missing as one that is not there.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
     std::string error;
     auto json = LoadJson(path, &error);
     if (!json) throw LoadError(error);
@@ -98,8 +100,10 @@ std::vector<TemplateRef> Resources::LoadAll(std::string_view folder) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     auto dir = RootPath() / std::filesystem::path(std::string(folder));
-    for (auto& e : std::filesystem::directory_iterator(dir, ec))
-        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (it->is_regular_file(kind) && it->path().extension() == ".json") files.push_back(it->path());
+    }
     std::sort(files.begin(), files.end(),
               [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
     std::vector<TemplateRef> out;

@@ -12,6 +12,7 @@
 
 #include "base/Log.h"
 #include "sdl/SdlColor.h"
+#include "storage/DurableFile.h"
 
 namespace qb {
 
@@ -300,13 +301,55 @@ std::vector<std::uint32_t> SdlVideo::ReadPixels() {
     return pixels;
 }
 
+namespace {
+
+// An SDL stream that appends what is written to a string.
+Sint64 StringSize(SDL_RWops* rw) {
+    return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+}
+Sint64 StringSeek(SDL_RWops* rw, Sint64, int) {
+    return StringSize(rw);  // only ever written from start to end
+}
+size_t StringRead(SDL_RWops*, void*, size_t, size_t) {
+    return 0;
+}
+size_t StringWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    return count;
+}
+int StringClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+bool EncodePng(SDL_Surface* surface, std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = StringSize;
+    rw->seek = StringSeek;
+    rw->read = StringRead;
+    rw->write = StringWrite;
+    rw->close = StringClose;
+    rw->hidden.unknown.data1 = &out;
+    return IMG_SavePNG_RW(surface, rw, 1) == 0;
+}
+
+}  // namespace
+
 bool SdlVideo::SavePng(const std::filesystem::path& file) {
     std::vector<std::uint32_t> pixels = ReadPixels();
     if (pixels.empty()) return false;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), output_.w, output_.h, 32, output_.w * 4,
                                                               SDL_PIXELFORMAT_RGBA8888);
-    const bool saved = surface && IMG_SavePNG(surface, file.string().c_str()) == 0;
-    if (!saved) Log::Error("Cannot write screenshot " + file.string() + ": " + IMG_GetError());
+    // Encoded in memory, then written whole or not at all: the image library does not notice a write that fails,
+    // and a failed one must leave an earlier screenshot of that name as it was.
+    std::string png, error;
+    const bool encoded = surface && EncodePng(surface, png);
+    const bool saved = encoded && DurableFile::Replace(file, png, error);
+    if (!saved)
+        Log::Error("Screenshot: " +
+                   (encoded ? error : "cannot write " + file.string() + ": " + std::string(IMG_GetError())));
     if (surface) SDL_FreeSurface(surface);
     return saved;
 }

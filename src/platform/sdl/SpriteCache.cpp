@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "base/Log.h"
+#include "render/RasterSize.h"
 #include "render/SvgSize.h"
 #include "sdl/SdlColor.h"
 
@@ -168,7 +169,17 @@ void SpriteCache::LoadFile(Sprite& sprite, const std::string& path) {
         sprite.state = Sprite::State::Svg;
         return;
     }
-    SDL_Surface* surface = IMG_Load(file.string().c_str());
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return missing("no file " + file.string());
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The size is read from the header first: a small file may claim billions of pixels.
+    const auto declared = RasterSize::Declared(bytes);
+    if (!declared) return missing("not a PNG, JPEG, GIF, BMP or WebP image");
+    if (declared->width > kMaxDeclaredSide || declared->height > kMaxDeclaredSide)
+        return missing("it declares " + std::to_string(declared->width) + " x " + std::to_string(declared->height) +
+                       " px, more than " + std::to_string(kMaxDeclaredSide) + " px a side");
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!surface) return missing(IMG_GetError());
     sprite.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     sprite.width = surface->w;

@@ -79,7 +79,7 @@ public:
 
     static constexpr int kBucket = 8;
     static constexpr int kMaxSide = 4096;
-    // An SVG declaring a larger side is refused with a warning, before it reaches the rasteriser.
+    // An SVG or a raster image declaring a larger side is refused with a warning, before it is decoded.
     static constexpr int kMaxDeclaredSide = 8192;
     static constexpr std::size_t kMinBudget = 32u << 20;
     static constexpr int kDefaultScreens = 10;

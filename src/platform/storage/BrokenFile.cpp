@@ -15,7 +15,8 @@ std::filesystem::path BrokenName(const std::filesystem::path& path) {
     std::snprintf(stamp, sizeof stamp, ".broken-%04d%02d%02d-%02d%02d%02d", now.Year(), now.Month(), now.Day(),
                   now.Hour(), now.Minute(), now.Second());
     std::filesystem::path target = path.string() + stamp;
-    for (int n = 2; std::filesystem::exists(target); ++n)
+    std::error_code ec;  // a name the file system refuses is left to the rename, which says why
+    for (int n = 2; std::filesystem::exists(target, ec); ++n)
         target = path.string() + stamp + "-" + std::to_string(n);
     return target;
 }

@@ -31,6 +31,9 @@ constexpr const char* kCreateTable =
 constexpr const char* kSet = "INSERT OR REPLACE INTO prefs(key, type, value) VALUES (?1, ?2, ?3)";
 constexpr const char* kGet = "SELECT type, value FROM prefs WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM prefs";
+// IMMEDIATE takes the write lock at once, so a transaction never fails half-way for want of it.
+constexpr const char* kBegin = "BEGIN IMMEDIATE";
+constexpr const char* kCommit = "COMMIT";
 constexpr int kBusyTimeoutMs = 2000;
 struct StatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -45,7 +48,7 @@ using Database = std::unique_ptr<sqlite3, DatabaseDeleter>;
 // An open store with its prepared statements (declared after the database so they are finalized first).
 struct Connection {
     Database db;
-    Statement set, get, deleteAll;
+    Statement set, get, deleteAll, begin, commit;
     std::filesystem::path path;
 };
 
@@ -53,8 +56,9 @@ struct StoreState {
     std::unique_ptr<Connection> connection;
     std::filesystem::path noPath;
     std::set<std::string, std::less<>> warned;  // keys whose odd row was reported already
-    Store::SetObserver observer = nullptr;
+    Store::Observer observer;
     std::function<void()> changed;
+    int transactions = 0;  // Transactions alive, nested
 };
 
 StoreState& State() {
@@ -132,7 +136,9 @@ OpenResult Finish(Database db, std::filesystem::path path) {
     connection->set = Prepare(db.get(), kSet);
     connection->get = Prepare(db.get(), kGet);
     connection->deleteAll = Prepare(db.get(), kDeleteAll);
-    if (!connection->set || !connection->get || !connection->deleteAll) {
+    connection->begin = Prepare(db.get(), kBegin);
+    connection->commit = Prepare(db.get(), kCommit);
+    if (!connection->set || !connection->get || !connection->deleteAll || !connection->begin || !connection->commit) {
         return Fail(Classify(sqlite3_errcode(db.get())), sqlite3_errmsg(db.get()));
     }
     connection->db = std::move(db);
@@ -190,10 +196,49 @@ Connection& Current() {
     return *state.connection;
 }
 
+bool Run(sqlite3_stmt* statement) {
+    const bool done = sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_reset(statement);
+    return done;
+}
+
+void Committed() {
+    const StoreState& state = State();
+    if (state.observer.committed) state.observer.committed();
+    if (state.changed) state.changed();
+}
+
+// Before a change: inside a Transaction, opens the SQLite transaction that holds the changes until it ends (also
+// again after SQLite rolled one back on an error). When it cannot be opened, the change is committed alone.
+void BeforeChange(Connection& connection) {
+    if (State().transactions == 0 || !sqlite3_get_autocommit(connection.db.get())) return;
+    if (!Run(connection.begin.get()))
+        Log::Error(std::string("Cannot start a store transaction: ") + sqlite3_errmsg(connection.db.get()));
+}
+
+// After a change that took: outside a transaction SQLite has committed it already.
+void AfterChange(Connection& connection) {
+    if (sqlite3_get_autocommit(connection.db.get())) Committed();
+}
+
+// Commits the open SQLite transaction, if there is one. One that cannot be committed is rolled back, so the
+// connection is not left inside it; the error is logged.
+void CommitOpen() {
+    Connection* connection = State().connection.get();
+    if (!connection || sqlite3_get_autocommit(connection->db.get())) return;
+    if (Run(connection->commit.get())) {
+        Committed();
+        return;
+    }
+    Log::Error(std::string("Cannot commit the latest changes to the store: ") + sqlite3_errmsg(connection->db.get()));
+    if (!sqlite3_get_autocommit(connection->db.get())) Execute(connection->db.get(), "ROLLBACK");
+}
+
 // Runs the set statement for one key with the value already bound as ?3; `value` is only for the observer.
 void RunSet(Connection& connection, std::string_view key, const char* type, const nlohmann::json& value) {
-    const Store::SetObserver observer = State().observer;
-    if (observer) observer(key, value, false);
+    const Store::Observer& observer = State().observer;
+    if (observer.set) observer.set(key, value);
+    BeforeChange(connection);
     sqlite3_stmt* set = connection.set.get();
     sqlite3_bind_text(set, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_text(set, 2, type, -1, SQLITE_STATIC);
@@ -201,8 +246,7 @@ void RunSet(Connection& connection, std::string_view key, const char* type, cons
     if (!done) Log::Error("Cannot store \"" + std::string(key) + "\": " + sqlite3_errmsg(connection.db.get()));
     sqlite3_reset(set);
     sqlite3_clear_bindings(set);
-    if (done && observer) observer(key, value, true);
-    if (done && State().changed) State().changed();
+    if (done) AfterChange(connection);
 }
 
 // A row's value column as another tool may have left it: any SQLite value, whatever the type column says.
@@ -376,6 +420,7 @@ void Store::OpenInMemory() {
 }
 
 void Store::Close() {
+    CommitOpen();
     State().connection.reset();
     State().warned.clear();
 }
@@ -388,7 +433,7 @@ const std::filesystem::path& Store::FilePath() {
 void Store::SetInt(std::string_view key, int value) {
     Connection& connection = Current();
     sqlite3_bind_int(connection.set.get(), 3, value);
-    RunSet(connection, key, "int", State().observer ? nlohmann::json(value) : nlohmann::json());
+    RunSet(connection, key, "int", State().observer.set ? nlohmann::json(value) : nlohmann::json());
 }
 
 int Store::GetInt(std::string_view key) {
@@ -398,7 +443,7 @@ int Store::GetInt(std::string_view key) {
 void Store::SetFloat(std::string_view key, float value) {
     Connection& connection = Current();
     sqlite3_bind_double(connection.set.get(), 3, value);
-    RunSet(connection, key, "float", State().observer ? nlohmann::json(ShortestFloat(value)) : nlohmann::json());
+    RunSet(connection, key, "float", State().observer.set ? nlohmann::json(ShortestFloat(value)) : nlohmann::json());
 }
 
 float Store::GetFloat(std::string_view key) {
@@ -408,7 +453,7 @@ float Store::GetFloat(std::string_view key) {
 void Store::SetString(std::string_view key, std::string_view value) {
     Connection& connection = Current();
     sqlite3_bind_text(connection.set.get(), 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    RunSet(connection, key, "text", State().observer ? nlohmann::json(value) : nlohmann::json());
+    RunSet(connection, key, "text", State().observer.set ? nlohmann::json(value) : nlohmann::json());
 }
 
 std::string Store::GetString(std::string_view key) {
@@ -417,18 +462,29 @@ std::string Store::GetString(std::string_view key) {
 
 void Store::DeleteAll() {
     Connection& connection = Current();
-    const bool deleted = sqlite3_step(connection.deleteAll.get()) == SQLITE_DONE;
-    if (!deleted) Log::Error(std::string("Cannot delete the stored values: ") + sqlite3_errmsg(connection.db.get()));
-    sqlite3_reset(connection.deleteAll.get());
-    if (deleted && State().changed) State().changed();
+    BeforeChange(connection);
+    if (Run(connection.deleteAll.get()))
+        AfterChange(connection);
+    else
+        Log::Error(std::string("Cannot delete the stored values: ") + sqlite3_errmsg(connection.db.get()));
 }
 
 void Store::SetChangeListener(std::function<void()> listener) {
     State().changed = std::move(listener);
 }
 
-void Store::ObserveSets(SetObserver observer) {
-    State().observer = observer;
+void Store::Observe(Observer observer) {
+    State().observer = std::move(observer);
+}
+
+Store::Transaction::Transaction() {
+    ++State().transactions;
+}
+
+void Store::Transaction::End() {
+    if (!open_) return;
+    open_ = false;
+    if (--State().transactions == 0) CommitOpen();
 }
 
 nlohmann::json Store::Dump() {

@@ -10,8 +10,13 @@
 namespace qb {
 
 // The player's persistent key-value store: typed int, float and text values under case-sensitive keys, kept in the
-// SQLite file prefs.sqlite3 in the data folder. A missing key reads as 0, 0.0f or "". Every set is committed before
-// it returns, so a crash right after it loses nothing.
+// SQLite file prefs.sqlite3 in the data folder. A missing key reads as 0, 0.0f or "". Reads in this process see the
+// latest sets, committed or not; another process sees what is committed.
+//
+// A set outside a Transaction is committed before it returns, so a crash right after it loses nothing. The sets made
+// while a Transaction is alive are committed together when the outermost one ends: a crash before that loses all of
+// them and one after keeps all of them, never a part. The engine holds one over each frame, so a frame commits at
+// most once, before it is drawn.
 //
 // A row another tool left in another type is read as a clean conversion of its value (the text "42" or the float
 // 42.0 as the int 42, an int as a float or a text); one that has none reads as missing, with a warning once per
@@ -29,6 +34,7 @@ public:
     static bool Open(const std::filesystem::path& dataDir);
     // Replaces the current store with an empty in-memory one.
     static void OpenInMemory();
+    // Commits what an open Transaction holds so far, then closes the file.
     static void Close();
     // The file in use, empty while in memory.
     static const std::filesystem::path& FilePath();
@@ -41,17 +47,36 @@ public:
     static std::string GetString(std::string_view key);
     static void DeleteAll();
 
-    // Called after every change the store took (a set or DeleteAll), once it is committed; the browser's backend
-    // writes the file back to its persistent storage from here. nullptr removes it.
+    // Called once for every commit of a change (a set or DeleteAll, or a Transaction's sets together); the browser's
+    // backend writes the file back to its persistent storage from here. nullptr removes it.
     static void SetChangeListener(std::function<void()> listener);
 
     // Every entry as one JSON object, key -> value (a number for int and float, a string for text), keys sorted.
     static nlohmann::json Dump();
 
-    // Test hook for the crash tests: called for every set just before it is run (committed false) and again once
-    // it is committed (true), with the value as Dump gives it. Null stops it.
-    using SetObserver = void (*)(std::string_view key, const nlohmann::json& value, bool committed);
-    static void ObserveSets(SetObserver observer);
+    // Groups the sets made during its life into one commit. Transactions nest: only the outermost one commits, when
+    // it ends (End, or its destructor, also while an exception passes).
+    class Transaction {
+    public:
+        Transaction();
+        ~Transaction() { End(); }
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+        // Ends it now; the destructor then does nothing.
+        void End();
+
+    private:
+        bool open_ = true;
+    };
+
+    // Test and benchmark hooks: `set` hears every set just before it runs, with the value as Dump gives it;
+    // `committed` hears every commit of the sets since the last one (a set outside a Transaction is one alone).
+    struct Observer {
+        std::function<void(std::string_view key, const nlohmann::json& value)> set;
+        std::function<void()> committed;
+    };
+    static void Observe(Observer observer);
 };
 
 }  // namespace qb

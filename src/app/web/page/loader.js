@@ -3,6 +3,8 @@
 //   index.html?seed=1&now=2026-12-23%2012:00:00&dump-state      --seed 1 --now "..." --dump-state
 //   &script=<JSON lines>                                        the script's text itself (--script)
 //   &driver=1                                                   a test takes the screenshots (the run waits)
+// Served by the leaderboard service (or a proxy that says so in a Quobble-Leaderboard header on the files), the
+// game uses that board unless the address names a leaderboard-url of its own.
 'use strict';
 
 (function() {
@@ -34,6 +36,7 @@ const fail = (message) => {
 // Every file's bytes, with the sizes from the replies' headers for the bar.
 const files = ['quobble.js', 'quobble.wasm', 'quobble.data'];
 const loaded = new Map(), total = new Map();
+let board = null;
 const progress = () => {
     let have = 0, want = 0;
     for (const f of files) {
@@ -48,6 +51,7 @@ const progress = () => {
 const download = async (file) => {
     const reply = await fetch(file);
     if (!reply.ok) throw new Error(file + ': ' + reply.status + ' ' + reply.statusText);
+    board = board || reply.headers.get('Quobble-Leaderboard');
     total.set(file, Number(reply.headers.get('Content-Length')) || 0);
     const reader = reply.body.getReader();
     const chunks = [];
@@ -71,6 +75,7 @@ const download = async (file) => {
 
 Promise.all(files.map(download)).then(([code, wasm, data]) => {
     status.textContent = 'Starting…';
+    if (board && !args.includes('--leaderboard-url')) args.push('--leaderboard-url', new URL(board, location.href).href);
     window.Module = {
         arguments: args,
         qbScript: script,

@@ -1,0 +1,52 @@
+#include "RequestParser.h"
+
+#include <boost/beast/http/error.hpp>
+
+namespace lb {
+
+namespace http = boost::beast::http;
+
+RequestParser::RequestParser(std::uint32_t headerBytes, std::size_t headerFields, std::uint64_t bodyBytes)
+    : maxFields_(headerFields) {
+    header_limit(headerBytes);
+    body_limit(bodyBytes);
+}
+
+void RequestParser::on_request_impl(http::verb, string_view method, string_view target, int version, error_code&) {
+    startLineRead_ = true;
+    version_ = static_cast<unsigned>(version);
+    method_.assign(method.data(), method.size());
+    target_.assign(target.data(), target.size());
+}
+
+void RequestParser::on_response_impl(int, string_view, int, error_code& ec) {
+    ec = http::error::bad_version;  // a request parser never sees a status line
+}
+
+void RequestParser::on_field_impl(http::field name, string_view, string_view value, error_code& ec) {
+    if (++fields_ > maxFields_) {
+        tooManyFields_ = true;
+        ec = http::error::header_limit;
+        return;
+    }
+    if (name == http::field::origin) origin_.assign(value.data(), value.size());
+    if (name == http::field::access_control_request_method) requestedMethod_.assign(value.data(), value.size());
+}
+
+void RequestParser::on_header_impl(error_code&) {}
+
+void RequestParser::on_body_init_impl(const boost::optional<std::uint64_t>&, error_code&) {}
+
+std::size_t RequestParser::on_body_impl(string_view body, error_code&) {
+    return body.size();
+}
+
+void RequestParser::on_chunk_header_impl(std::uint64_t, string_view, error_code&) {}
+
+std::size_t RequestParser::on_chunk_body_impl(std::uint64_t, string_view body, error_code&) {
+    return body.size();
+}
+
+void RequestParser::on_finish_impl(error_code&) {}
+
+}  // namespace lb

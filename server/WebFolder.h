@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lb {
+
+// A folder of static files served beside the board (the browser build of the game), read-only. Only regular
+// files inside the folder are found: no "..", no hidden names, no link that leads outside.
+class WebFolder {
+public:
+    struct File {
+        std::filesystem::path path;
+        std::string contentType;
+    };
+
+    // `root` must be a folder; see usable().
+    explicit WebFolder(const std::filesystem::path& root);
+    bool usable() const { return !root_.empty(); }
+
+    // The file for a request path ("/", "/quobble.wasm", still escaped); "/" and "/dir/" mean their index.html.
+    std::optional<File> Find(std::string_view path) const;
+
+    static std::string ContentType(const std::filesystem::path& file);
+
+private:
+    std::filesystem::path root_;  // canonical
+};
+
+}  // namespace lb
