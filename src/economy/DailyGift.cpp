@@ -105,7 +105,8 @@ void DailyGift::Reward() {
     if (!PanelOpen()) return;
     // Taken plainly: a doubling video still pending must not pay this gift again later.
     object()->StopAllRoutines();
-    // The pending reward and the ladder's step (ResetTimer): adjacent sets of one action.
+    // The pending reward and the ladder's step (ResetTimer): one action, one commit.
+    qb::Store::Transaction reward;
     Rewards::ShowGemAndCoinReward(StepCoins(), 2);
     ResetTimer();
     UpdateAchievements();
@@ -125,7 +126,8 @@ qb::Routine DailyGift::CheckAdState(int amount) {
     const AdMob::VideoOutcome outcome = AdMob::RewardedVideoOutcome(videoTicket_);
     if (outcome == AdMob::VideoOutcome::Playing) object()->StartRoutine(CheckAdState(amount), "CheckAdState");
     if (outcome != AdMob::VideoOutcome::Rewarded) co_return;
-    // The pending reward and the ladder's step: adjacent sets of one action.
+    // The pending reward and the ladder's step: one action, one commit.
+    qb::Store::Transaction reward;
     Rewards::ShowGemAndCoinReward(amount * StepCoins(), 4);
     ResetTimer();
     BuiltinAds::adIsFinished = false;

@@ -69,7 +69,8 @@ void GiftMenu::ShowFrame(bool available) {
 
 void GiftMenu::Reward() {
     const Gifts* gifts = Config();
-    // The pending reward and the restarted countdown (ResetTimer stores it): adjacent sets of one action.
+    // The pending reward and the restarted countdown (ResetTimer stores it): one action, one commit.
+    qb::Store::Transaction reward;
     Rewards::ShowReward(gifts ? gifts->rewardAmount : 0);
     ResetTimer();
     UpdateAchievements();
@@ -113,7 +114,8 @@ qb::Routine GiftMenu::CheckAdState(int amount) {
     if (outcome == AdMob::VideoOutcome::Playing) object()->StartRoutine(CheckAdState(amount), "CheckAdState");
     if (outcome != AdMob::VideoOutcome::Rewarded) co_return;
     const Gifts* gifts = Config();
-    // The pending reward and the restarted countdown: adjacent sets of one action.
+    // The pending reward and the restarted countdown: one action, one commit.
+    qb::Store::Transaction reward;
     Rewards::ShowReward(amount * (gifts ? gifts->rewardAmount : 0));
     ResetTimer();
     BuiltinAds::adIsFinished = false;

@@ -70,8 +70,8 @@ void Rewards::ShowGemAndCoinReward(int rewardAmount, int gemAmount) {
 }
 
 void Rewards::Show(int coins, int gemAmount) {
-    // The caller stores the reward's "paid" mark right after this, in the same action: the pending amounts and the
-    // mark are adjacent sets and commit together.
+    // The caller stores the reward's "paid" mark right after this, under a transaction of its own action: the
+    // pending amounts and the mark commit together.
     const int pendingCoins = qb::SaturatingAdd(qb::Store::GetInt(kPendingCoins), std::max(coins, 0));
     const int pendingGems = qb::SaturatingAdd(qb::Store::GetInt(kPendingGems), std::max(gemAmount, 0));
     qb::Store::SetInt(kPendingCoins, pendingCoins);
@@ -98,7 +98,8 @@ bool Rewards::OfferPending(std::function<void()> continueStart) {
     if (!rewardStates) return false;
     GameLog::Tagged("Rewards",
                     qb::Concat("Offering again what was not collected: ", coins, " coins, ", gemAmount, " gems").str());
-    // Shown afresh from the stored amounts: clear them first so Show does not count them twice.
+    // Shown afresh from the stored amounts: clear them first so Show does not count them twice (one commit).
+    qb::Store::Transaction offer;
     qb::Store::SetInt(kPendingCoins, 0);
     qb::Store::SetInt(kPendingGems, 0);
     Show(coins, gemAmount);
@@ -119,6 +120,8 @@ void Rewards::GetBothRewards() {
 }
 
 void Rewards::Pay() {
+    // The balances and the cleared pending amounts are stored together or not at all.
+    qb::Store::Transaction collect;
     const int coins = qb::Store::GetInt(kPendingCoins), gemAmount = qb::Store::GetInt(kPendingGems);
     qb::Store::SetInt(kPendingCoins, 0);
     qb::Store::SetInt(kPendingGems, 0);
