@@ -11,6 +11,7 @@
 #include "device/EngineAds.h"
 #include "device/Haptics.h"
 #include "device/Notifications.h"
+#include "device/PictureSharing.h"
 #include "device/UrlOpener.h"
 #include "headless/LoggedHaptics.h"
 #include "headless/RecordingUrlOpener.h"
@@ -18,6 +19,7 @@
 #include "headless/SilentAudio.h"
 #include "input/Input.h"
 #include "local/DesktopUrlOpener.h"
+#include "local/FolderPictureSharing.h"
 #include "local/LocalAdNetwork.h"
 #include "local/LocalAnalytics.h"
 #include "local/LocalNotifications.h"
@@ -103,6 +105,9 @@ bool Backends::Open(const Options& o, const std::filesystem::path& dataDir, bool
         qb::UrlOpener::Set(std::make_unique<qb::DesktopUrlOpener>());
     qb::Analytics::Set(std::make_unique<qb::LocalAnalytics>(dataDir));
     qb::Notifications::Set(std::make_unique<qb::LocalNotifications>(dataDir));
+    // Shared pictures go where a desktop user finds pictures; a headless run keeps them in its data folder.
+    qb::PictureSharing::Set(std::make_unique<qb::FolderPictureSharing>(
+        o.headless ? dataDir / "Pictures" : qb::FolderPictureSharing::XdgPicturesFolder()));
     return true;
 }
 

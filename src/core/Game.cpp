@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "core/Initialization.h"
+#include "core/Pause.h"
 #include "economy/ChallengesCompleted.h"
 #include "economy/Tools.h"
 #include "scene/SceneObject.h"
@@ -102,10 +103,12 @@ void Game::End() {
         if (instance->ended) return;
         instance->ended = true;
     }
+    if (Pause::instance) Pause::instance->EndWithRun();
     ScreenChanger::ToEndAnim();
 }
 
 qb::Routine Game::Countdown(int i) {
+    if (instance) instance->secondsLeft_ = i;
     if (instance && instance->countUI) instance->countUI->text = std::to_string(i);
     co_await qb::WaitSeconds(1);
     if (i == 1)
@@ -120,20 +123,36 @@ void Game::ContinueGame() {
     if (ended) return;
     stopAnimation = true;
     object()->StopAllRoutines();
-    if (AdMob::RequestRewardedVideo()) object()->StartRoutine(CheckAdState(), "CheckAdState");
+    videoTicket_ = AdMob::RequestRewardedVideo();
+    if (AdMob::RewardedVideoOutcome(videoTicket_) == AdMob::VideoOutcome::NoReward)
+        ResumeOffer();
+    else
+        object()->StartRoutine(CheckAdState(), "CheckAdState");
 }
 
 qb::Routine Game::CheckAdState() {
     co_await qb::WaitSeconds(1);
-    if (BuiltinAds::adIsFinished || AdMob::adIsFinished) {
-        firstDeath = false;
-        continueGame = true;
-        Restart();
-        BuiltinAds::adIsFinished = false;
-        AdMob::adIsFinished = false;
-        co_return;
+    switch (AdMob::RewardedVideoOutcome(videoTicket_)) {
+        case AdMob::VideoOutcome::Playing:
+            object()->StartRoutine(CheckAdState(), "CheckAdState");
+            co_return;
+        case AdMob::VideoOutcome::NoReward:
+            ResumeOffer();
+            co_return;
+        case AdMob::VideoOutcome::Rewarded:
+            break;
     }
-    object()->StartRoutine(CheckAdState(), "CheckAdState");
+    firstDeath = false;
+    continueGame = true;
+    Restart();
+    BuiltinAds::adIsFinished = false;
+    AdMob::adIsFinished = false;
+}
+
+void Game::ResumeOffer() {
+    if (ended || secondsLeft_ <= 0) return;
+    stopAnimation = false;
+    object()->StartRoutine(Countdown(secondsLeft_), "Countdown");
 }
 
 void Game::Restart() {

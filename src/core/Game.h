@@ -43,6 +43,14 @@ public:
     bool stopAnimation = false;
     bool deathHandled = false;  // this run's death was dealt with
     bool ended = false;         // this run's end transition has started
+
+private:
+    // A video that did not come (or was closed early) gives the offer back: its countdown goes on from where the
+    // tap on Continue stopped it.
+    void ResumeOffer();
+
+    int secondsLeft_ = 0;  // the count the offer's countdown shows
+    int videoTicket_ = 0;  // the continue's rewarded-video request
 };
 
 }  // namespace quobble

@@ -74,6 +74,14 @@ void Pause::ResumeGame() {
     if (PlayerController* player = PlayerController::playerController) player->ResetSpeed();
 }
 
+void Pause::EndWithRun() {
+    if (!pauseActive && !pauseGame) return;
+    if (pause) pause->CloseMenu();
+    if (music) music->StartGameMusic();
+    pauseActive = false;
+    pauseGame = false;
+}
+
 QB_REGISTER(Pause);
 
 }  // namespace quobble

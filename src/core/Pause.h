@@ -23,6 +23,8 @@ public:
 
     void PauseGame();
     void ResumeGame();
+    // The run ended under the pause (a continue offer that ran out): the pause, and its music, end with it.
+    void EndWithRun();
     static bool isPaused() { return pauseGame; }
 
     MenuState* pause = nullptr;

@@ -8,7 +8,7 @@ namespace quobble::StoreKeys {
 
 namespace {
 
-constexpr std::array<std::string_view, 27> kFixedKeys = {
+constexpr std::array<std::string_view, 29> kFixedKeys = {
     "Highscore",
     "Wallet",
     "Gems",
@@ -36,6 +36,8 @@ constexpr std::array<std::string_view, 27> kFixedKeys = {
     "AchievementsMark",
     "ChallengesMark",
     "GiftsMark",
+    "RewardCoins",
+    "RewardGems",
 };
 
 // "PlayerVehicle", decimal digits, "Purchased": a vehicle's ownership flag.

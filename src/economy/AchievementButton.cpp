@@ -1,5 +1,6 @@
 #include "economy/AchievementButton.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/Initialization.h"
@@ -32,8 +33,9 @@ void AchievementButton::LoadAchievementPanel() {
     const Achievement& a = data->achievements[i];
     LoadImages(i, window->Child("Badge"));
     qb::SetLabelText(window->Child("Name"), a.name);
-    qb::SetLabelText(window->Child("Score"),
-                     std::to_string(qb::Store::GetInt(a.name)) + "/" + std::to_string(a.scoreToReach));
+    // Progress past the target (an increase of several at once) shows as the target reached.
+    const int progress = std::min(qb::Store::GetInt(a.name), a.scoreToReach);
+    qb::SetLabelText(window->Child("Score"), std::to_string(progress) + "/" + std::to_string(a.scoreToReach));
     qb::SetLabelText(window->Child("Description"), a.description);
 }
 

@@ -80,6 +80,8 @@ void ChallengesMenu::Reward() {
     if (!c) return;
     // The button is only enabled while the reward is due; a second press in the same frame pays nothing more.
     if (qb::Store::GetInt(c->name) != 1 || !c->giveReward || qb::Store::GetInt(c->name + "Reward") == 1) return;
+    // The pending reward and its "paid" mark: one action, one commit.
+    qb::Store::Transaction reward;
     Rewards::ShowReward(c->reward);
     qb::Store::SetInt(c->name + "Reward", 1);
     Tools::DisplayLog("Challenges", "Reward of \"" + c->name + "\" shown: " + std::to_string(c->reward));

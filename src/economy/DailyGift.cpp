@@ -105,6 +105,8 @@ void DailyGift::Reward() {
     if (!PanelOpen()) return;
     // Taken plainly: a doubling video still pending must not pay this gift again later.
     object()->StopAllRoutines();
+    // The pending reward and the ladder's step (ResetTimer): one action, one commit.
+    qb::Store::Transaction reward;
     Rewards::ShowGemAndCoinReward(StepCoins(), 2);
     ResetTimer();
     UpdateAchievements();
@@ -112,15 +114,20 @@ void DailyGift::Reward() {
 
 void DailyGift::DoubleAdReward() {
     if (!PanelOpen()) return;
-    if (AdMob::RequestRewardedVideo()) object()->StartRoutine(CheckAdState(2), "CheckAdState");
+    object()->StopRoutines("CheckAdState");
+    videoTicket_ = AdMob::RequestRewardedVideo();
+    if (AdMob::RewardedVideoOutcome(videoTicket_) != AdMob::VideoOutcome::NoReward)
+        object()->StartRoutine(CheckAdState(2), "CheckAdState");
 }
 
+// Ends with the doubling's video: one that does not pay leaves the plain collect and another try.
 qb::Routine DailyGift::CheckAdState(int amount) {
     co_await qb::WaitSeconds(1);
-    if (!BuiltinAds::adIsFinished && !AdMob::adIsFinished) {
-        object()->StartRoutine(CheckAdState(amount), "CheckAdState");
-        co_return;
-    }
+    const AdMob::VideoOutcome outcome = AdMob::RewardedVideoOutcome(videoTicket_);
+    if (outcome == AdMob::VideoOutcome::Playing) object()->StartRoutine(CheckAdState(amount), "CheckAdState");
+    if (outcome != AdMob::VideoOutcome::Rewarded) co_return;
+    // The pending reward and the ladder's step: one action, one commit.
+    qb::Store::Transaction reward;
     Rewards::ShowGemAndCoinReward(amount * StepCoins(), 4);
     ResetTimer();
     BuiltinAds::adIsFinished = false;

@@ -46,6 +46,7 @@ private:
 
     std::string previousDate;
     int giftNumber = 0;
+    int videoTicket_ = 0;  // the doubling's rewarded-video request
 };
 
 }  // namespace quobble

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "anim/Clips.h"
+#include "base/Math.h"
 #include "base/Random.h"
 #include "base/Text.h"
-#include "base/Math.h"
 #include "core/Highscore.h"
 #include "core/Initialization.h"
 #include "core/Score.h"
@@ -76,15 +76,17 @@ void End::CollectBonus() {
     if (!offerOpen_) return;
     // One poll per offer: asking again after a video that was closed early replaces the waiting one.
     object()->StopRoutines("CheckAdState");
-    if (AdMob::RequestRewardedVideo()) object()->StartRoutine(CheckAdState(earnedCoins), "CheckAdState");
+    videoTicket_ = AdMob::RequestRewardedVideo();
+    if (AdMob::RewardedVideoOutcome(videoTicket_) != AdMob::VideoOutcome::NoReward)
+        object()->StartRoutine(CheckAdState(earnedCoins), "CheckAdState");
 }
 
+// A video that does not pay ends the wait; the offer's controls stay for another try or a decline.
 qb::Routine End::CheckAdState(int amount) {
     co_await qb::WaitSeconds(1);
-    if (!BuiltinAds::adIsFinished && !AdMob::adIsFinished) {
-        object()->StartRoutine(CheckAdState(amount), "CheckAdState");
-        co_return;
-    }
+    const AdMob::VideoOutcome outcome = AdMob::RewardedVideoOutcome(videoTicket_);
+    if (outcome == AdMob::VideoOutcome::Playing) object()->StartRoutine(CheckAdState(amount), "CheckAdState");
+    if (outcome != AdMob::VideoOutcome::Rewarded) co_return;
     offerOpen_ = false;
     qb::Store::SetInt("Deaths", 0);
     ShowCoins(2 * amount);

@@ -36,6 +36,7 @@ private:
     void ShowCoins(int amount);
 
     int earnedCoins = 0;
+    int videoTicket_ = 0;     // the bonus's rewarded-video request
     bool offerOpen_ = false;  // the bonus offer waits for the player's answer
 };
 

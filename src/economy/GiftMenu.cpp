@@ -69,6 +69,8 @@ void GiftMenu::ShowFrame(bool available) {
 
 void GiftMenu::Reward() {
     const Gifts* gifts = Config();
+    // The pending reward and the restarted countdown (ResetTimer stores it): one action, one commit.
+    qb::Store::Transaction reward;
     Rewards::ShowReward(gifts ? gifts->rewardAmount : 0);
     ResetTimer();
     UpdateAchievements();
@@ -97,17 +99,23 @@ void GiftMenu::SetDoubleAdReward() {
 }
 
 void GiftMenu::RequestVideo(int amount) {
-    if (AdMob::RequestRewardedVideo()) object()->StartRoutine(CheckAdState(amount), "CheckAdState");
+    // One wait per gift: asking again after a video that did not pay replaces the waiting one.
+    object()->StopRoutines("CheckAdState");
+    videoTicket_ = AdMob::RequestRewardedVideo();
+    if (AdMob::RewardedVideoOutcome(videoTicket_) != AdMob::VideoOutcome::NoReward)
+        object()->StartRoutine(CheckAdState(amount), "CheckAdState");
     UpdateAchievements();
 }
 
+// Ends with the gift's video: a video that does not pay leaves the gift as it was.
 qb::Routine GiftMenu::CheckAdState(int amount) {
     co_await qb::WaitSeconds(1);
-    if (!BuiltinAds::adIsFinished && !AdMob::adIsFinished) {
-        object()->StartRoutine(CheckAdState(amount), "CheckAdState");
-        co_return;
-    }
+    const AdMob::VideoOutcome outcome = AdMob::RewardedVideoOutcome(videoTicket_);
+    if (outcome == AdMob::VideoOutcome::Playing) object()->StartRoutine(CheckAdState(amount), "CheckAdState");
+    if (outcome != AdMob::VideoOutcome::Rewarded) co_return;
     const Gifts* gifts = Config();
+    // The pending reward and the restarted countdown: one action, one commit.
+    qb::Store::Transaction reward;
     Rewards::ShowReward(amount * (gifts ? gifts->rewardAmount : 0));
     ResetTimer();
     BuiltinAds::adIsFinished = false;

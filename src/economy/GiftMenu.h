@@ -43,6 +43,8 @@ private:
     // Both gift switches: the early video needs the engine's ad service too.
     static bool AdRewardOffered();
     void ShowFrame(bool available);
+
+    int videoTicket_ = 0;  // the gift's rewarded-video request
 };
 
 }  // namespace quobble

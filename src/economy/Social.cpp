@@ -67,9 +67,11 @@ void Social::GetReward(int n) {
     if (!data || !data->socialLinks.getSocialReward || n < 0 || n > 2) return;
     Mark* marks[] = {facebookMark, twitterMark, instagramMark};
     if (qb::Store::GetInt(kKeys[n]) != 0) return;
+    // The pending reward and its "paid" mark: one action, one commit.
+    qb::Store::Transaction reward;
     Rewards::ShowReward(data->socialLinks.socialRewardAmount);
-    if (marks[n]) marks[n]->CloseMark();
     qb::Store::SetInt(kKeys[n], 1);
+    if (marks[n]) marks[n]->CloseMark();
 }
 
 QB_REGISTER(Social);

@@ -5,6 +5,7 @@
 #include "services/BuiltinAds.h"
 #include "storage/Store.h"
 #include "ui/NoInternetConnection.h"
+#include "ui/NoVideoNotice.h"
 
 namespace quobble {
 
@@ -27,7 +28,8 @@ void CountDown(const char* key) {
 
 void AdMob::Describe(qb::Schema<AdMob>& s) {
     s.Message("ShowInterstitialAd", &AdMob::ShowInterstitialAd)
-        .Message("ShowRewardedVideoAd", &AdMob::ShowRewardedVideoAd);
+        .Message(
+            "ShowRewardedVideoAd", +[] { ShowRewardedVideoAd(); });
 }
 
 void AdMob::InitializeSdk() {
@@ -102,6 +104,7 @@ void AdMob::InterstitialAd(const std::string& id) {
 void AdMob::RewardedVideoAd(const std::string& id) {
     rewardBasedVideo = &qb::AdNetwork::Get().rewardedVideo();
     rewardBasedVideo->onAdRewarded = [](const std::string&, double) { HandleRewardBasedVideoRewarded(); };
+    rewardBasedVideo->onAdClosed = [] { HandleRewardedVideoClosed(); };
     rewardBasedVideo->LoadAd(qb::AdRequest{}, id);
 }
 
@@ -121,24 +124,25 @@ void AdMob::ShowInterstitialAd() {
     Tools::DisplayLog("AdMob", "Ad Mob interestial is working! It will be shown on Android or Iphone device.");
 }
 
-void AdMob::ShowRewardedVideoAd() {
+bool AdMob::ShowRewardedVideoAd() {
     if (!Initialization::IsConnected()) {
         NoInternetConnection::ShowPanel();
-        return;
+        return false;
     }
     // Never requested (the network switched off): nothing to show.
     if (!rewardBasedVideo) {
         Tools::DisplayLog("AdMob", "No reward video was requested, nothing to show.");
-        return;
+        return false;
     }
     // A video that did not load is not shown, and the log says so; the next one is asked for either way.
     const bool ready = rewardBasedVideo->IsLoaded();
     if (ready) rewardBasedVideo->Show();
     RequestAd(2);
     Tools::DisplayLog("AdMob", ready ? "Ad Mob reward video is shown!" : "Ad Mob reward video is not loaded yet.");
+    return ready;
 }
 
-bool AdMob::RequestRewardedVideo() {
+int AdMob::RequestRewardedVideo() {
     // A flag left over from an earlier video (one whose waiting routine ended with its screen) must not pay for this
     // one before it has been watched.
     adIsFinished = false;
@@ -147,17 +151,38 @@ bool AdMob::RequestRewardedVideo() {
     const bool builtin = data && data->active.builtinAds;
     const bool network = data && data->advertisements.adVideoReward;
     const int type = qb::Store::GetInt("RewardedVideoType");
+    if (!(builtin && type == 0) && network && type != 1 && builtin) return 0;
+    // A new ticket first: whatever an earlier request still waits for is no longer on its way.
+    videoTicket_ = videoTicket_ + 1;
+    videoEnded_ = false;
+    bool shown;
     if ((builtin && type == 0) || !network) {
-        BuiltinAds::ShowRewardedAd();
+        shown = BuiltinAds::ShowRewardedAd();
         qb::Store::SetInt("RewardedVideoType", 1);
-        return true;
-    }
-    if (type == 1 || !builtin) {
-        ShowRewardedVideoAd();
+    } else {
+        shown = ShowRewardedVideoAd();
         qb::Store::SetInt("RewardedVideoType", 0);
-        return true;
     }
-    return false;
+    if (!shown) EndRequestWithoutVideo();
+    return videoTicket_;
+}
+
+AdMob::VideoOutcome AdMob::RewardedVideoOutcome(int ticket) {
+    if (ticket == 0 || ticket != videoTicket_) return VideoOutcome::NoReward;
+    if (adIsFinished || BuiltinAds::adIsFinished) return VideoOutcome::Rewarded;
+    return videoEnded_ ? VideoOutcome::NoReward : VideoOutcome::Playing;
+}
+
+void AdMob::HandleRewardedVideoClosed() {
+    if (videoEnded_) return;
+    videoEnded_ = true;
+    if (!adIsFinished && !BuiltinAds::adIsFinished) NoVideoNotice::ShowClosedEarly();
+}
+
+void AdMob::EndRequestWithoutVideo() {
+    videoEnded_ = true;
+    // Offline the no-connection notice has already told the player why.
+    if (Initialization::IsConnected()) NoVideoNotice::ShowNoVideo();
 }
 
 QB_REGISTER(AdMob);

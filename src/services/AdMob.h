@@ -36,11 +36,27 @@ public:
     static void HandleRewardBasedVideoRewarded();
 
     static void ShowInterstitialAd();
-    static void ShowRewardedVideoAd();
+    // False when no video could be put on the screen (offline, none requested, none loaded).
+    static bool ShowRewardedVideoAd();
+
+    // How the video of one request has ended so far.
+    enum class VideoOutcome { Playing, Rewarded, NoReward };
     // One rewarded-video request: clears both finished flags, shows through the provider that "RewardedVideoType"
-    // picks and flips the key.
-    // True when the caller should now start its waiting routine (false only for an unknown stored provider).
-    static bool RequestRewardedVideo();
+    // picks and flips the key. Returns the request's ticket, which its waiting routine polls with
+    // RewardedVideoOutcome; 0 when no video was asked for (an unknown stored provider).
+    static int RequestRewardedVideo();
+    // Only one video is on the screen at a time, so a finished video pays the latest request alone: an earlier
+    // request reads NoReward, as does one whose video closed early or never showed. Rewarded until the payer
+    // clears the flags.
+    static VideoOutcome RewardedVideoOutcome(int ticket);
+    // A provider's video left the screen (after its finished flag, when it earned its reward).
+    static void HandleRewardedVideoClosed();
+
+private:
+    static void EndRequestWithoutVideo();
+
+    static inline qb::Shared<int> videoTicket_;  // the latest request
+    static inline qb::Shared<bool> videoEnded_;  // its video has left the screen (or never came)
 };
 
 }  // namespace quobble

@@ -13,7 +13,8 @@ public:
     static inline qb::Shared<bool> adIsFinished;
 
     static void Describe(qb::Schema<BuiltinAds>& s);
-    static void ShowRewardedAd();
+    // False when no video could be put on the screen.
+    static bool ShowRewardedAd();
 };
 
 }  // namespace quobble

@@ -78,9 +78,10 @@ std::vector<qb::SceneObject*> LiveChildren(const qb::SceneObject& o) {
 void LeaderboardsMenu::Describe(qb::Schema<LeaderboardsMenu>& s) {
     s.Field("list", &LeaderboardsMenu::list)
         .Field("playerScore", &LeaderboardsMenu::playerScore)
-        .Field("loading", &LeaderboardsMenu::loading);
+        .Field("loading", &LeaderboardsMenu::loading)
+        .Field("failure", &LeaderboardsMenu::failure);
     // Not "OpenMenu": the panel's MenuState answers that one itself, network or not.
-    s.Message("OpenLeaderboards", &LeaderboardsMenu::OpenMenu);
+    s.Message("OpenLeaderboards", &LeaderboardsMenu::OpenMenu).Message("RetryLeaderboards", &LeaderboardsMenu::Retry);
 }
 
 const std::string& LeaderboardsMenu::webURL() {
@@ -88,29 +89,64 @@ const std::string& LeaderboardsMenu::webURL() {
 }
 
 void LeaderboardsMenu::Start() {
-    if (loading) loading->SetActive(true);
+    ShowLoading();
     ShowOwnRow(false);
 }
 
-void LeaderboardsMenu::LoadData() {
+bool LeaderboardsMenu::Available() const {
     const Data* data = Initialization::data.get();
-    if (!Initialization::IsConnected() || !data || !data->active.leaderboard) return;
-    if (webURL().empty()) {
-        Tools::DisplayLog("Leaderboards", "No leaderboard address: nothing loaded");
+    return data && data->active.leaderboard && !webURL().empty();
+}
+
+void LeaderboardsMenu::LoadData() {
+    if (!Initialization::IsConnected() || !Initialization::data) return;
+    if (!Available()) {
+        if (Initialization::data->active.leaderboard)
+            Tools::DisplayLog("Leaderboards", "No leaderboard address: nothing loaded");
+        ShowFailure(kNotAvailable, false);
         return;
     }
+    ShowLoading();
+    loadRunning_ = true;
+    object()->StopRoutines("LoadData");
     object()->StartRoutine(LoadData(StoredPlayerId() != -1), "LoadData");
 }
 
 void LeaderboardsMenu::OpenMenu() {
-    if (!Initialization::IsConnected() || webURL().empty()) {
+    if (!Initialization::IsConnected()) {
         NoInternetConnection::ShowPanel();
         return;
     }
-    if (auto* panel = object()->Get<MenuState>())
-        panel->OpenMenu();
-    else
+    auto* panel = object()->Get<MenuState>();
+    if (!panel) {
         qb::Log::Warning("Leaderboard '" + object()->Path() + "' is no menu panel");
+        return;
+    }
+    panel->OpenMenu();
+    if (!Available())
+        ShowFailure(kNotAvailable, false);
+    else if (!listLoaded_ && !loadRunning_)
+        LoadData();
+}
+
+void LeaderboardsMenu::Retry() {
+    if (!loadRunning_) LoadData();
+}
+
+void LeaderboardsMenu::ShowLoading() {
+    if (loading) loading->SetActive(true);
+    if (failure) failure->SetActive(false);
+    if (list) list->SetActive(true);
+}
+
+void LeaderboardsMenu::ShowFailure(const char* message, bool retry) {
+    if (loading) loading->SetActive(false);
+    if (list) list->SetActive(false);
+    ShowOwnRow(false);
+    if (!failure) return;
+    failure->SetActive(true);
+    qb::SetLabelText(failure->Child("Message"), message);
+    if (qb::SceneObject* button = failure->Child("Retry")) button->SetActive(retry);
 }
 
 void LeaderboardsMenu::UpdateLeaderboards() {
@@ -127,9 +163,14 @@ void LeaderboardsMenu::UpdateLeaderboards() {
                       .str());
 }
 
-std::vector<LeadHighscore> LeaderboardsMenu::ParseTopList(std::string_view text) {
+std::vector<LeadHighscore> LeaderboardsMenu::ParseTopList(std::string_view text, int most) {
     std::vector<LeadHighscore> entries;
     while (!text.empty()) {
+        if (static_cast<int>(entries.size()) >= std::max(most, 0)) {
+            qb::Log::Warning(
+                qb::Concat("Leaderboard reply holds more than the ", most, " entries asked for: the rest is left out"));
+            break;
+        }
         const std::size_t end = std::min(text.find('\n'), text.size());
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(std::min(end + 1, text.size()));
@@ -148,21 +189,25 @@ qb::Routine LeaderboardsMenu::LoadData(bool load) {
     const Leaderboards codes = Initialization::data->leaderboards;
     const std::string base = webURL();
 
-    const auto top = qb::Http::Get(qb::Concat(base, codes.publicCode, "/pipe/", codes.scoreAmount).str());
+    const std::size_t topBytes = kMaxLineBytes * static_cast<std::size_t>(std::max(codes.scoreAmount, 1));
+    const auto top = qb::Http::Get(qb::Concat(base, codes.publicCode, "/pipe/", codes.scoreAmount).str(), topBytes);
     co_await Done(top);
     if (Failed(*top)) {
         qb::Log::Info("Error downloading: " + top->Error());
+        loadRunning_ = false;
+        ShowFailure(kLoadFailed, true);
         co_return;
     }
-    highscoresList = ParseTopList(top->Text());
+    highscoresList = ParseTopList(top->Text(), codes.scoreAmount);
     if (!load) {
         object()->StartRoutine(Add(), "Add");
         co_return;
     }
     RebuildRows();
+    listLoaded_ = true;
 
     const int id = StoredPlayerId();
-    const auto own = qb::Http::Get(qb::Concat(base, codes.publicCode, "/pipe-get/", id).str());
+    const auto own = qb::Http::Get(qb::Concat(base, codes.publicCode, "/pipe-get/", id).str(), kMaxLineBytes);
     co_await Done(own);
     // The own entry is the whole reply split at "|": its line feed ends up in the place, whose blanks do not count.
     std::string error = Failed(*own) ? own->Error() : own->Text().empty() ? "an empty reply" : "";
@@ -183,6 +228,7 @@ qb::Routine LeaderboardsMenu::LoadData(bool load) {
         ShowOwnRow(false);
         qb::Log::Warning(qb::Concat("Own leaderboard entry (id ", id, ") not loaded: ", error));
     }
+    loadRunning_ = false;
     if (loading) loading->SetActive(false);
 }
 
@@ -210,6 +256,8 @@ qb::Routine LeaderboardsMenu::Add() {
             if (!free) {
                 qb::Log::Warning("No free leaderboard id: " +
                                  (Failed(*next) ? next->Error() : "reply '" + next->Text() + "'"));
+                loadRunning_ = false;
+                ShowFailure(kLoadFailed, true);
                 co_return;
             }
             id = *free;
@@ -220,6 +268,8 @@ qb::Routine LeaderboardsMenu::Add() {
         if (added->Status() != 409 || attempt == kMaxRegistrations) {
             qb::Log::Warning(qb::Concat("Leaderboard id ", id,
                                         " not registered: ", Failed(*added) ? added->Error() : added->Text()));
+            loadRunning_ = false;
+            ShowFailure(kLoadFailed, true);
             co_return;
         }
         qb::Log::Info(qb::Concat("Leaderboard id ", id, " belongs to another player; asking for a free one"));

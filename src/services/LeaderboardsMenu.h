@@ -24,16 +24,24 @@ public:
 
     // Loads the lists when the network is reachable and the leaderboard is switched on.
     void LoadData();
-    // Opens the panel, or the no-connection notice when the service cannot be reached.
+    // Opens the panel, or the no-connection notice when the network is unreachable. Without a service to ask (none
+    // configured, or the leaderboard switched off) the panel says the top list is not available; a panel whose list
+    // never loaded asks for it again.
     void OpenMenu();
+    // The failure's retry control: asks for the lists again.
+    void Retry();
     // Sends the best score under the stored player id, without waiting for the reply.
     static void UpdateLeaderboards();
 
     // The service's base address (ending in "/lb/"), from the command line; empty: no service, the leaderboard
     // behaves as unreachable and sends nothing.
     static const std::string& webURL();
-    // Every entry of a top-list reply in order; lines that are not entries are skipped with a log line.
-    static std::vector<LeadHighscore> ParseTopList(std::string_view text);
+    // The entries of a top-list reply in order, at most `most` of them (the list shows no more; one log line says
+    // when the reply held more); lines that are not entries are skipped with a log line.
+    static std::vector<LeadHighscore> ParseTopList(std::string_view text, int most);
+    // The longest reply line the list takes: the service's line of the longest name and numbers, with room to spare.
+    // A top list of n entries is read up to n such lines, the own entry up to one.
+    static constexpr std::size_t kMaxLineBytes = 256;
 
     // Registrations refused because the id was taken, before the allocation gives up.
     static constexpr int kMaxRegistrations = 3;
@@ -43,13 +51,24 @@ public:
     qb::SceneObject* list = nullptr;         // the scroll view; its first child holds the rows
     qb::SceneObject* playerScore = nullptr;  // the own row: place, name and score labels as children 0, 1, 2
     qb::SceneObject* loading = nullptr;
+    qb::SceneObject* failure = nullptr;  // what shows instead of the list when there is none: "Message", "Retry"
     std::vector<LeadHighscore> highscoresList;
+
+    static constexpr const char* kLoadFailed = "The top list could not be loaded.";
+    static constexpr const char* kNotAvailable = "The top list is not available.";
 
 private:
     qb::Routine LoadData(bool load);
     qb::Routine Add();
     void RebuildRows();
     void ShowOwnRow(bool shown);
+    // The spinner while a load runs; the failure (with its retry when a retry can help) in place of the list.
+    void ShowLoading();
+    void ShowFailure(const char* message, bool retry);
+    bool Available() const;
+
+    bool listLoaded_ = false;
+    bool loadRunning_ = false;
 };
 
 }  // namespace quobble

@@ -61,12 +61,15 @@ void ExitMenu::RateGame() {
         GameLog::Tagged("Rate Game", "Rated " + std::to_string(stars + 1) + " stars: opening the store page");
         qb::UrlOpener::OpenUrl("market://details?id=" + rate.productName);
         if (rate.getRateReward) {
+            // The pending reward and the answered mark: one action, one commit.
+            qb::Store::Transaction reward;
             Rewards::ShowReward(rate.rateRewardAmount);
+            qb::Store::SetInt("RateGame", 1);
             if (Mark* m = MarkOf(mark)) m->CloseMark();
         }
     }
-    if (rateMenu) rateMenu->CloseMenu();
     qb::Store::SetInt("RateGame", 1);
+    if (rateMenu) rateMenu->CloseMenu();
 }
 
 void ExitMenu::Quit() {

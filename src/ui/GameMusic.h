@@ -19,14 +19,16 @@ public:
     void StartPauseMusic();
     void StopMusic();
     void Loop();
-    qb::Routine ChangeMusic(float speed, float maxVolume, std::string music, bool change);
+    // loop: the new clip repeats; followUp: the next run song is scheduled by the new clip's length.
+    qb::Routine ChangeMusic(float speed, float maxVolume, std::string music, bool change, bool loop = true,
+                            bool followUp = false);
     static void ChangeVolume(float value);
 
     int n = 0;
     float speed = 0.2f;
 
 private:
-    void FadeTo(const std::string& music, bool change);
+    void FadeTo(const std::string& music, bool change, bool loop = true, bool followUp = false);
 };
 
 }  // namespace quobble

@@ -74,8 +74,9 @@ void IAPurchaseMenu::Start() {
     PrepCards();
 }
 
-int IAPurchaseMenu::PackPrice(int fullPrice, int owned) {
-    return owned == 2 || owned == 3 ? fullPrice / owned : fullPrice;
+int IAPurchaseMenu::PackPrice(int fullPrice, int owned, int stillAdds) {
+    const int price = owned == 2 || owned == 3 ? fullPrice / owned : fullPrice;
+    return stillAdds > 0 ? std::min(price, stillAdds) : price;
 }
 
 bool IAPurchaseMenu::PackOwned() {
@@ -121,7 +122,11 @@ void IAPurchaseMenu::PrepCards() {
     }
     qb::SceneObject* pack = shopSpawn ? shopSpawn->Child("PremiumPackOne") : nullptr;
     if (PackOwned()) Show(pack, "PurchasedImage");
-    totalPackCost = PackPrice(packOneCost, owned);
+    int stillAdds = 0;
+    for (int n : kPackVehicles)
+        if (n < static_cast<int>(playerVehicles.size()) && !Vehicles::IsPurchased(n))
+            if (PlayerController* veh = Vehicles::Controller(playerVehicles[n])) stillAdds += std::max(veh->cost, 0);
+    totalPackCost = PackPrice(packOneCost, owned, stillAdds);
     SetText(pack, kCost, totalPackCost);
 }
 

@@ -37,8 +37,10 @@ public:
     // Shows the owned markers of the cards whose vehicles are bought, and the pack's once all of it is.
     void UpdatePurchases();
 
-    // The pack's price when `owned` premium vehicles are owned: the full price, divided among two or three owned.
-    static int PackPrice(int packOneCost, int owned);
+    // The pack's price when `owned` premium vehicles are owned: the full price, divided among two or three owned,
+    // but never above what the vehicles it still adds cost one by one (stillAdds; 0 when it adds none, and then the
+    // pack only shows as bought).
+    static int PackPrice(int packOneCost, int owned, int stillAdds);
     static bool PackOwned();
 
     qb::TemplateRef cardTemplate;

@@ -94,6 +94,8 @@ void MainMenu::Start() {
 }
 
 void MainMenu::Update() {
+    // The wallet changes under the garage (a reward collected, coins counted up).
+    if (buy && buy->activeSelf()) ShowAffordability();
     if (!qb::Input::GetBackKeyDown() || openMenu) return;
     if (exit) exit->OpenMenu();
     GameLog::Tagged("Main Menu", "Exit Game(Android/WebGL/PC/Editor).");
@@ -162,6 +164,7 @@ void MainMenu::CheckPurchase() {
         SetActive(buy, true);
         SetActive(play, false);
         SetActive(challenges, false);
+        ShowAffordability();
         CarColors(Vehicles::kSilhouette);
     } else {
         qb::Log::Info("Player has purchased this vehicle, make playable");
@@ -170,6 +173,18 @@ void MainMenu::CheckPurchase() {
         SetActive(challenges, true);
         qb::Store::SetInt("SelectedVehicle", selectedVehicle);
     }
+}
+
+void MainMenu::ShowAffordability() {
+    if (!player || !buy) return;
+    const int have = player->premium ? Wallet::GetGems() : Wallet::GetCoins();
+    const int missing = player->cost - have;
+    qb::SceneObject* price = buy->Child("Price");
+    if (auto* label = price ? price->Get<qb::TextLabel>() : nullptr)
+        label->color = missing > 0 ? kUnaffordableColour : kPriceColour;
+    qb::SceneObject* note = buy->Child("Missing");
+    SetActive(note, missing > 0);
+    if (missing > 0 && note) qb::SetLabelText(note->Child("Text"), qb::Concat("need ", missing, " more").str());
 }
 
 void MainMenu::CarColors(qb::Color col) {
@@ -206,6 +221,9 @@ void MainMenu::Buy() {
         if (iapMenu) iapMenu->UpdatePurchases();
     } else if (premium) {
         if (iapMenu) iapMenu->OpenMenu();
+    } else {
+        qb::Log::Info(qb::Concat("Not enough coins: ", cost - Wallet::GetCoins(), " more needed"));
+        ShowAffordability();
     }
 }
 

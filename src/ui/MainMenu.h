@@ -50,7 +50,9 @@ public:
     DeadMenu* dead = nullptr;            // the end screen's death count, refreshed from the store at menu start
     qb::SceneObject* traffic = nullptr;  // the scene object "Traffic" the shown vehicle is created under
     qb::SceneObject* play = nullptr;
-    qb::SceneObject* buy = nullptr;  // with a child "Price" (a label) holding the icons "Gem Image" and "Coin Image"
+    // With a child "Price" (a label) holding the icons "Gem Image" and "Coin Image", and "Missing", which says how
+    // much more the player needs while the price is out of reach.
+    qb::SceneObject* buy = nullptr;
     qb::SceneObject* challenges = nullptr;
     IAPurchaseMenu* iapMenu = nullptr;
     qb::SceneObject* showNew = nullptr;  // the badge announcing the new vehicle pack
@@ -58,8 +60,13 @@ public:
     PlayerController* player = nullptr;  // of the selected vehicle's template, not of the shown copy
     int selectedVehicle = 0;
 
+    static constexpr qb::Color kPriceColour{0.149f, 0.196f, 0.290f, 1};      // #26324a
+    static constexpr qb::Color kUnaffordableColour{0.84f, 0.19f, 0.16f, 1};  // #d63029
+
 private:
     void ShowVehicle();
+    // The price in a warning colour, and what is missing, while the wallet holds less than the shown price.
+    void ShowAffordability();
     void FirstPurchaseEvent();
     void PlayUnlockSound();
 };

@@ -1,8 +1,10 @@
 #include "StartMenu.h"
 
+#include "core/Game.h"
 #include "core/GameLog.h"
 #include "core/Initialization.h"
 #include "economy/DailyGift.h"
+#include "economy/Rewards.h"
 #include "economy/Wallet.h"
 #include "scene/Routine.h"
 #include "scene/Scene.h"
@@ -48,15 +50,21 @@ qb::Routine StartMenu::Begin() {
         qb::Store::SetInt("PlayerID", -1);
     } else if (restarted) {
         ScreenChanger::ToResumeAnim();
-        MainMenu::startCoins = Wallet::GetCoins();
+        // A continued run goes on from before its crash: its coins are still counted from the run's start.
+        if (!Game::continueGame) MainMenu::startCoins = Wallet::GetCoins();
     } else {
         if (leaderboards && data && data->active.leaderboard) leaderboards->LoadData();
-        if (dailyGift)
-            dailyGift->CheckDailyGift();
-        else
-            ScreenChanger::ToStartAnim();
+        // A reward left uncollected when the game last ended comes first; the daily gift follows its collection.
+        if (!Rewards::OfferPending([this] { CheckDailyGift(); })) CheckDailyGift();
     }
     if (data && data->active.reminderNotifications) LocalNotifications::ReminderSet();
+}
+
+void StartMenu::CheckDailyGift() {
+    if (dailyGift)
+        dailyGift->CheckDailyGift();
+    else
+        ScreenChanger::ToStartAnim();
 }
 
 void StartMenu::SaveUsername() {

@@ -33,6 +33,7 @@ public:
 
 private:
     qb::Routine Begin();
+    void CheckDailyGift();
 };
 
 }  // namespace quobble

@@ -179,7 +179,7 @@ void SpawnTraffic::StartWave() {
     object()->StopAllRoutines();
     passed = 0;
     object()->StartRoutine(Spawn(fullSpawning));
-    SpeedUp();
+    if (fullSpawning) SpeedUp();
 }
 
 void SpawnTraffic::SpeedUp() {
@@ -212,8 +212,9 @@ void SpawnTraffic::Passed() {
     } else if (!easy && fullSpawning && !self->switchedLanes && passed >= 1) {
         self->StartWave();
         self->switchedLanes = true;
-    } else if (fullSpawning && !self->VehicleOnRoad()) {
-        // The last vehicle on the road has passed (a wave placed only one): the second pass would never come.
+    } else if (!self->VehicleOnRoad()) {
+        // The last vehicle on the road has passed (a wave placed only one): the second pass would never come. The
+        // menu's traffic too, or the next run would start on a road that stays empty.
         self->StartWave();
     }
 }

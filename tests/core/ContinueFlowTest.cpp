@@ -87,19 +87,78 @@ TEST(ContinueFlow, TheOfferCountsDownAndEndsTheRunOnce) {
     EXPECT_EQ(CountLines(run.log, "Screen transition: ToEnd"), 1);
 }
 
-TEST(ContinueFlow, ASkippedVideoPaysNothingAndTheOfferStays) {
+// A video that pays nothing gives the offer back: a notice says so, the countdown goes on from where the tap stopped
+// it, and the run ends when it runs out (or continues for another, watched video).
+TEST(ContinueFlow, AVideoThatDoesNotPayShowsTheNoticeAndTheCountdownGoesOn) {
+    struct Case {
+        const char* ads;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"--ads skip", "Notice: The video was closed before its end: no reward this time."},
+        {"--ads nofill", "Notice: No video available right now. Please try again later."},
+    };
     const double offer = Offer();
-    const Outcome run = RunGame(Unsteered("skip", offer + 20, {ClickContinueAt(offer + 1)}, "--ads skip"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ads);
+        const Outcome run = RunGame(Unsteered("no-pay", offer + 20, {ClickContinueAt(offer + 1)}, c.ads));
+        ASSERT_EQ(run.status, 0);
+        const int score = At(run, offer + 0.75)["score"];
+        EXPECT_EQ(CountLines(run.log, c.notice), 1);
+        // Tapped at 9 left; with the seconds the video took the offer is still there 8 s after the tap.
+        const auto& still = At(run, offer + 8);
+        EXPECT_EQ(still["openPanels"], nlohmann::json::array({"Continue Panel"}));
+        EXPECT_EQ(still["screen"], "game");
+        const auto& after = run.dumps.back();
+        EXPECT_EQ(after["screen"], "end");
+        EXPECT_EQ(after["firstDeath"], true);
+        EXPECT_EQ(after["continueGame"], false);
+        EXPECT_EQ(after["score"], score);
+        EXPECT_EQ(CountLines(run.log, "Screen transition: ToMenu"), 0);
+        EXPECT_EQ(CountLines(run.log, "Screen transition: ToEnd"), 1);
+    }
+}
+
+// A continued run is one run: the end screen counts the coins picked up before the crash as well (the seed's run
+// takes two before its first crash).
+TEST(ContinueFlow, AContinuedRunCountsTheCoinsFromBeforeTheCrash) {
+    Session find = Unsteered("coins-find", 30);
+    find.seed = 18;
+    const Outcome first = RunGame(find);
+    double offer = 0;
+    int before = 0;
+    for (size_t i = 0; i < first.dumps.size() && offer == 0; ++i)
+        if (first.dumps[i]["openPanels"] == nlohmann::json::array({"Continue Panel"})) {
+            offer = kPlay + kStep * (i + 1);
+            before = first.dumps[i]["coins"];
+        }
+    ASSERT_GT(offer, 0);
+    ASSERT_GT(before, 0) << "the seed's run no longer picks up a coin before its crash";
+
+    Session s = Unsteered("coins", offer + 60, {ClickContinueAt(offer + 1)});
+    s.seed = 18;
+    const Outcome run = RunGame(s);
     ASSERT_EQ(run.status, 0);
-    const int score = At(run, offer + 0.75)["score"];
-    const auto& after = run.dumps.back();
-    EXPECT_EQ(after["openPanels"], nlohmann::json::array({"Continue Panel"}));
-    EXPECT_EQ(after["screen"], "game");
-    EXPECT_EQ(after["firstDeath"], true);
-    EXPECT_EQ(after["continueGame"], false);
-    EXPECT_EQ(after["stopPlayer"], true);
-    EXPECT_EQ(after["score"], score);
-    // Neither a reload into a continued run nor an end.
-    EXPECT_EQ(CountLines(run.log, "Screen transition: ToMenu"), 0);
-    EXPECT_EQ(CountLines(run.log, "Screen transition: ToEnd"), 0);
+    EXPECT_EQ(At(run, offer + 8)["firstDeath"], false) << "continued";
+    const auto& last = run.dumps.back();
+    ASSERT_EQ(last["screen"], "end");
+    EXPECT_EQ(last["startCoins"], 0) << "counted from the run's start";
+    EXPECT_GE(last["coins"].get<int>(), before) << "the end screen shows coins - startCoins";
+}
+
+// A pause over the offer does not outlast the run: when the countdown runs out, the end screen comes without the
+// pause and with the run's music again.
+TEST(ContinueFlow, APauseOverTheOfferEndsWithTheRun) {
+    const double offer = Offer();
+    const Outcome run = RunGame(Unsteered("pause", offer + 14, {qb::test::Step(offer + 0.5, R"("do": "back")")}));
+    ASSERT_EQ(run.status, 0);
+    const auto& paused = At(run, offer + 1.5);
+    ASSERT_EQ(paused["pauseGame"], true);
+    EXPECT_EQ(paused["audio"]["music"]["clip"], "Audio/PauseMusic.wav");
+    const auto& last = run.dumps.back();
+    EXPECT_EQ(last["screen"], "end");
+    EXPECT_EQ(last["pauseGame"], false);
+    const std::string clip = last["audio"]["music"]["clip"];
+    EXPECT_EQ(clip.rfind("Audio/GameMusic", 0), 0u) << clip;
+    EXPECT_EQ(last["audio"]["music"]["playing"], true);
 }

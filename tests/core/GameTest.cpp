@@ -11,6 +11,7 @@
 #include "core/Score.h"
 #include "economy/Tools.h"
 #include "input/Input.h"
+#include "net/Network.h"
 #include "services/AdMob.h"
 #include "services/BuiltinAds.h"
 #include "time/Time.h"
@@ -170,6 +171,15 @@ TEST(GameContinue, StopsTheCountdownAndRestartsOnceAVideoFinishes) {
     record.active.adMob = true;
     GameScene s(CoreFixtures(record));
     GameScreen run(s);
+    // A loaded video on the network, which the test then reports finished.
+    struct LoadedVideo : qb::RewardedVideo {
+        void LoadAd(const qb::AdRequest&, const std::string&) override {}
+        bool IsLoaded() const override { return true; }
+        void Show() override {}
+    } video;
+    qb::Network::SetReachability(qb::Reachability::ViaLocalAreaNetwork);
+    qb::Store::SetInt("RewardedVideoType", 1);
+    AdMob::rewardBasedVideo = &video;
     Game::Dead();
     s.Run(2.5);
     ASSERT_EQ(run.count(), "8");
@@ -190,6 +200,7 @@ TEST(GameContinue, StopsTheCountdownAndRestartsOnceAVideoFinishes) {
     EXPECT_EQ(ScreenChanger::anim->currentClip(), "ToMenu");
     s.Run(12);
     EXPECT_EQ(EndCounter::ends, 0);
+    AdMob::rewardBasedVideo = nullptr;
 }
 
 // Between the countdown's end and the end screen the offer is still on screen, but the run is over: a tap on it

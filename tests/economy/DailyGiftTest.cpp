@@ -157,9 +157,9 @@ TEST(DailyGiftTake, TheDoubledGiftPaysTwiceTheCoinsAndFourGemsForAVideoAndNoAchi
         d.Run(6);
         EXPECT_EQ(qb::Store::GetInt("Gift Time!"), 0);
         if (!c.pays) {
-            // Still on offer, its poll waiting; taking it plainly ends the poll.
+            // Still on offer, its poll ended with the video; it can be taken plainly.
             EXPECT_TRUE(d.offered());
-            EXPECT_EQ(d.s.scene().routineCount(), routines + 1);
+            EXPECT_EQ(d.s.scene().routineCount(), routines);
             d.Collect();
             EXPECT_EQ(d.s.scene().routineCount(), routines);
             EXPECT_EQ(Wallet::GetCoins(), 50);

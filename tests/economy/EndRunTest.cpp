@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -175,6 +176,95 @@ TEST(EndRun, WithVideosClosedEarlyNothingIsPaidAndDecliningGoesOn) {
     fs::remove_all(data);
     EXPECT_EQ(store["Wallet"], earned);
     EXPECT_EQ(store["Deaths"], 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A timed-gift video closed early, its gift panel closed, and then the run.
+std::vector<std::string> EarlyClosedGiftVideo() {
+    return {Tap(1, "Gifts"), Tap(1.6, "AdReward"), CloseAd(2.6), Tap(3.2, "Close")};
+}
+void LockedGift(const fs::path& data) {
+    qb::Store::Open(data);
+    qb::Store::SetFloat("GiftTimer", 600);
+    qb::Store::Close();
+}
+
+bool Has(const nlohmann::json& list, const std::string& name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+// Two requests waiting at once: the gift's, whose video was closed early, and the run's own. The run's video, watched
+// to its end, pays the run's request alone; the gift pays nothing.
+TEST(EndRun, AFinishedVideoPaysOnlyTheRequestThatOpenedIt) {
+    const Outcome found = RunGame(Steered("two-find", 75, EarlyClosedGiftVideo(), ""), LockedGift);
+    ASSERT_EQ(found.status, 0);
+    double continueAt = 0, bonusAt = 0;
+    int earned = 0;
+    for (size_t i = 0; i < found.dumps.size(); ++i) {
+        const auto& open = found.dumps[i]["openPanels"];
+        if (!continueAt && Has(open, "Continue Panel")) continueAt = TimeOf(i);
+        if (!bonusAt && Offered(found.dumps[i])) {
+            bonusAt = TimeOf(i);
+            earned = found.dumps[i]["coins"];
+        }
+    }
+    ASSERT_GT(continueAt, 0);
+    ASSERT_GT(bonusAt, 0);
+
+    struct Case {
+        const char* what;
+        double offer;
+        const char* control;
+    };
+    for (const Case& c : {Case{"continue", continueAt, "Continue"}, Case{"end bonus", bonusAt, "CollectBonus"}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> steps = EarlyClosedGiftVideo();
+        steps.push_back(Tap(c.offer + 0.5, c.control));
+        const Outcome run = RunGame(Steered("two-requests", c.offer + 8, steps, ""), LockedGift);
+        ASSERT_EQ(run.status, 0);
+        for (size_t i = 0; i < run.dumps.size(); ++i)
+            EXPECT_FALSE(Has(run.dumps[i]["openPanels"], "Rewards")) << "the gift paid at " << TimeOf(i);
+        EXPECT_EQ(CountLines(run.log, "Coins added: 50 "), 0);
+        const auto& last = run.dumps.back();
+        if (std::string(c.what) == "continue") {
+            EXPECT_EQ(last["firstDeath"], false);
+            EXPECT_EQ(last["screen"], "game");
+            EXPECT_FALSE(Has(last["openPanels"], "Continue Panel")) << last["openPanels"];
+        } else {
+            EXPECT_EQ(last["coins"], 2 * earned);
+            EXPECT_TRUE(last["openPanels"].empty()) << last["openPanels"];
+        }
+    }
+}
+
+// A bonus video that pays nothing leaves the offer answerable: a notice says why, and the player can ask again or
+// decline.
+TEST(EndRun, ABonusVideoThatDoesNotPayShowsTheNoticeAndTheOfferStaysAnswerable) {
+    const Offer& offer = FindOffer();
+    ASSERT_GT(offer.at, 0);
+    const int earned = offer.state["coins"];
+    struct Case {
+        const char* ads;
+        const char* notice;
+    };
+    for (const Case& c : {Case{"--ads nofill", "Notice: No video available right now."},
+                          Case{"--ads skip", "Notice: The video was closed before its end"}}) {
+        SCOPED_TRACE(c.ads);
+        Session s = Steered(
+            "bonus-no-pay", offer.at + 12,
+            {Tap(offer.at + 1, "CollectBonus"), Tap(offer.at + 4, "CollectBonus"), Tap(offer.at + 8, "Decline")},
+            c.ads);
+        const Outcome run = RunGame(s);
+        ASSERT_EQ(run.status, 0);
+        EXPECT_EQ(CountLines(run.log, c.notice), 2) << "each tap asked and was answered";
+        EXPECT_TRUE(Offered(At(run, offer.at + 7.5)));
+        const auto& last = run.dumps.back();
+        EXPECT_TRUE(last["openPanels"].empty()) << last["openPanels"];
+        EXPECT_EQ(last["coins"], earned);
+    }
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ TEST(GiftRun, EachMenuVideoPaysExactlyOnceAfterPlayingAndNothingOtherwise) {
             EXPECT_EQ(after["coins"], mode.pays ? site.coins : 0);
             EXPECT_EQ(after["gems"], mode.pays ? site.gems : 0);
             EXPECT_EQ(CountLines(run.log, "Coins added: "), mode.pays ? 1 : 0);
+            // A video that pays nothing is answered with a notice; the panel stays as it was.
+            EXPECT_EQ(CountLines(run.log, "Notice: "), mode.pays ? 0 : 1);
             EXPECT_FALSE(Has(after["ads"], "video")) << after["ads"];
             // A video that never loaded is never said to be shown.
             if (std::string(mode.ads) == "nofill") {

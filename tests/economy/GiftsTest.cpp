@@ -106,7 +106,7 @@ TEST(GiftPanel, CollectingPaysOnlyFromThePopUpOnceAndLocksTheGiftForItsDuration)
     EXPECT_FALSE(g.Shown("Rewards/RewardOnly"));
 }
 
-TEST(GiftVideo, AVideoThatPlaysToItsEndPaysOnceAndOneThatDoesNotKeepsItsPollRunning) {
+TEST(GiftVideo, AVideoThatPlaysToItsEndPaysOnceAndOneThatDoesNotEndsItsPoll) {
     struct Case {
         const char* what;
         const char* ads;
@@ -142,7 +142,7 @@ TEST(GiftVideo, AVideoThatPlaysToItsEndPaysOnceAndOneThatDoesNotKeepsItsPollRunn
         EXPECT_STREQ(g.advert(), "");
         if (c.pays == 0) {
             EXPECT_FALSE(g.Open("Rewards"));
-            EXPECT_EQ(g.s.scene().routineCount(), routines + 1) << "the poll keeps polling";
+            EXPECT_EQ(g.s.scene().routineCount(), routines) << "the poll ended with the video";
             EXPECT_EQ(g.available(), !c.locked);
             continue;
         }

@@ -107,13 +107,14 @@ TEST(ProgressMenus, AnAchievementsDetailWindowShowsItsProgress) {
     MenusScene m(ProgressRecord(7, 0));
     qb::Store::SetInt("A4", 14);
     qb::Store::SetInt("A5", 3);
+    qb::Store::SetInt("A6", 40);  // past its target of 16
     m.Build();
     m.OpenAchievements();
     const struct {
         int entry;
         const char* score;
         bool done;
-    } cases[] = {{4, "14/14", true}, {5, "3/15", false}, {6, "0/16", false}};
+    } cases[] = {{4, "14/14", true}, {5, "3/15", false}, {6, "16/16", true}};
     for (const auto& c : cases) {
         const std::string name = "A" + std::to_string(c.entry);
         m.TapAndSettle("Achievements Panel/Window/List/Content/" + name);

@@ -35,8 +35,10 @@ QUOBBLE_FUZZ_TARGET(leaderboard_reply) {
         if (end == std::string_view::npos) break;
         from = end + 1;
     }
-    const auto entries = LeaderboardsMenu::ParseTopList(input);
+    constexpr int kMost = 10;
+    const auto entries = LeaderboardsMenu::ParseTopList(input, kMost);
     FuzzCheck(entries.size() <= lines, "at most one entry a line");
+    FuzzCheck(entries.size() <= static_cast<std::size_t>(kMost), "no more entries than asked for");
     for (const LeadHighscore& e : entries) {
         FuzzCheck(e.username.find('\n') == std::string::npos, "a name holds no line feed");
         CheckPlace(e);

@@ -28,6 +28,10 @@ public:
         });
         server_.Get("/moved",
                     [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/hello"); });
+        // 8 MB of one letter, which packs to a few kilobytes for a client that takes compressed replies.
+        server_.Get("/big", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(std::string(8 << 20, 'a'), "text/plain");
+        });
         // Anything else gets cpp-httplib's own 404.
         port_ = server_.bind_to_any_port("127.0.0.1");
         // The socket already listens, so requests queue until the accept loop runs.
@@ -126,6 +130,31 @@ TEST_F(CurlHttpBackendTest, AClosedPortIsANetworkError) {
     EXPECT_FALSE(request->IsHttpError());
     EXPECT_EQ(request->Status(), 0);
     EXPECT_FALSE(request->Error().empty());
+}
+
+// A request that takes at most so many bytes stops reading a longer reply (compressed or not, the unpacked bytes count)
+// and fails with one line; a reply within the limit arrives whole.
+TEST_F(CurlHttpBackendTest, AReplyLongerThanTheRequestTakesFailsWithoutBeingRead) {
+    struct Case {
+        const char* path;
+        std::size_t maxBytes;
+        bool arrives;
+    };
+    for (const Case& c :
+         {Case{"/big", 4096, false}, Case{"/hello", 19, true}, Case{"/hello", 18, false}, Case{"/big", 0, true}}) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.maxBytes));
+        const auto request = Http::Get(server_.Url(c.path), c.maxBytes);
+        PollUntilDone(*request);
+        ASSERT_TRUE(request->IsDone());
+        EXPECT_EQ(request->IsNetworkError(), !c.arrives);
+        if (c.arrives) {
+            EXPECT_EQ(request->Status(), 200);
+            EXPECT_FALSE(request->Text().empty());
+        } else {
+            EXPECT_EQ(request->Error(), "Reply larger than " + std::to_string(c.maxBytes) + " bytes");
+            EXPECT_TRUE(request->Text().empty());
+        }
+    }
 }
 
 TEST_F(CurlHttpBackendTest, SeveralRequestsRunTogether) {

@@ -517,6 +517,31 @@ TEST_F(VideoTest, TextIsAlignedInsideItsBox) {
     }
 }
 
+// Letters DejaVu Sans lacks come from the fallback font: two different ones draw differently (as missing letters
+// they would both be the same box), with the Latin text around them in place.
+TEST_F(VideoTest, LettersTheGameFontLacksAreDrawnInTheFallbackFont) {
+    ASSERT_TRUE(renderer_->hasFonts());
+    const struct {
+        const char* a;
+        const char* b;
+    } cases[] = {{"\u5C71", "\u7530"}, {"\uAE40", "\uBBFC"}, {"\u3042", "\u30AB"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.a);
+        renderer_->Clear({0, 0, 0, 1});
+        renderer_->DrawText(c.a, {60, 40}, {100, 60}, 30, kWhite, TextAlign::MiddleCenter, false);
+        const auto first = renderer_->ReadPixels();
+        renderer_->Clear({0, 0, 0, 1});
+        renderer_->DrawText(c.b, {60, 40}, {100, 60}, 30, kWhite, TextAlign::MiddleCenter, false);
+        EXPECT_NE(first, renderer_->ReadPixels());
+        EXPECT_FALSE(LitBounds(first).empty());
+        // Mixed with Latin letters, the line is as wide as its two parts.
+        const float mixed = renderer_->MeasureText(std::string("Ab") + c.a, 30).x;
+        EXPECT_NEAR(mixed, renderer_->MeasureText("Ab", 30).x + renderer_->MeasureText(c.a, 30).x, 1);
+        EXPECT_GT(renderer_->MeasureText(c.a, 30).x, 20) << "a full-width letter";
+    }
+    EXPECT_EQ(Log::Lines().size(), 0u) << "no warning of a missing fallback font";
+}
+
 TEST_F(VideoTest, TextTakesTagColoursAndTheBaseColour) {
     ASSERT_TRUE(renderer_->hasFonts()) << "DejaVu fonts missing: install fonts-dejavu-core";
     renderer_->Clear({0, 0, 0, 1});

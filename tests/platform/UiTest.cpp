@@ -177,6 +177,32 @@ TEST(Ui, ScrollViewKeepsItsContentInside) {
     }
 }
 
+// A list laid out with room to spare below its rows ends at its rows: dragged past either end it comes back there, and
+// rows that fit the viewport stay at its top.
+TEST(Ui, AScrollViewFittingItsChildrenEndsAtTheFirstAndLastRow) {
+    const struct {
+        int rows;
+        bool fit;
+        double y, expected;
+    } cases[] = {
+        {12, true, 900, 278},   // the last row's bottom on the viewport's
+        {12, false, 900, 380},  // the rect's bottom, 100 below the last row
+        {12, true, -100, 202},  // the first row's top on the viewport's
+        {8, true, 900, 202},    // fits: stays at the top
+    };
+    for (const auto& c : cases) {
+        ScrollView v(40.0 * c.rows + 100, 1, c.y);
+        v.scroll->fitChildren = c.fit;
+        for (int i = 0; i < c.rows; ++i) {
+            SceneObject* row = v.ui.h.Add("Row", v.content);
+            row->localPosition.y = -(i + 0.5) * 40;
+            row->Add<Image>()->size = {400, 36};
+        }
+        v.scroll->Clamp();
+        EXPECT_DOUBLE_EQ(v.content->localPosition.y, c.expected) << c.rows << " " << c.fit << " " << c.y;
+    }
+}
+
 TEST(Ui, ScrollViewFollowsADragAndHidesWhatItDoesNotShowFromTouches) {
     ScrollView v(600, 1, 200);
     auto* outside = v.ui.Widget("Outside", {0, -550}, {100, 100}, v.content);  // list y -350, below the viewport
@@ -240,6 +266,25 @@ TEST(Ui, AFieldsLimitCutsTypedTextAtALetter) {
         f.characterLimit = c.limit;
         f.SetText(c.typed);
         EXPECT_EQ(f.text, c.kept) << c.typed << " " << c.limit;
+    }
+}
+
+// A field takes no control character and none it refuses: what it holds is what every place can show as typed.
+TEST(Ui, AFieldTakesNoControlCharacterNorOneItRefuses) {
+    const struct {
+        const char* typed;
+        const char* refused;
+        const char* kept;
+    } cases[] = {{"Bo|Lee", "|", "BoLee"},
+                 {"Bo|Lee", "", "Bo|Lee"},
+                 {"Ann\tLee\n", "", "AnnLee"},
+                 {"<b>Di</b> \xe5\xb1\xb1", "|", "<b>Di</b> \xe5\xb1\xb1"},
+                 {"\x7f\x01x", "", "x"}};
+    for (const auto& c : cases) {
+        InputField f;
+        f.refused = c.refused;
+        f.SetText(c.typed);
+        EXPECT_EQ(f.text, c.kept) << c.typed;
     }
 }
 

@@ -39,7 +39,8 @@ Data Record(int scoreAmount) {
 
 // The panel's parts the client touches, without the scroll view that would move the content after the layout.
 const char* const kBarePanel = R"({"name": "Panel",
-  "components": [{"type": "LeaderboardsMenu", "list": "List", "playerScore": "Own", "loading": "Loading"},
+  "components": [{"type": "LeaderboardsMenu", "list": "List", "playerScore": "Own", "loading": "Loading",
+                  "failure": "Failure"},
                  {"type": "MenuState"}],
   "children": [
     {"name": "List", "children": [{"name": "Content", "components": [{"type": "LayoutRect"}], "children": [
@@ -47,7 +48,9 @@ const char* const kBarePanel = R"({"name": "Panel",
         {"name": "Name", "components": [{"type": "TextLabel"}]}, {"name": "Score", "components": [{"type": "TextLabel"}]}]}]}]},
     {"name": "Own", "components": [{"type": "Image"}], "children": [{"name": "Place", "components": [{"type": "TextLabel"}]},
       {"name": "Name", "components": [{"type": "TextLabel"}]}, {"name": "Score", "components": [{"type": "TextLabel"}]}]},
-    {"name": "Loading"}]})";
+    {"name": "Loading"},
+    {"name": "Failure", "active": false, "children": [{"name": "Message", "components": [{"type": "TextLabel"}]},
+      {"name": "Retry"}]}]})";
 
 std::string Label(const qb::SceneObject* row, int child) {
     return row->Child(child)->Get<qb::TextLabel>()->text;
@@ -291,6 +294,44 @@ TEST_F(FakeService, LinesThatAreNoEntriesAreSkippedWithALogLine) {
     EXPECT_EQ(Label(client_->menu->playerScore, 0), "2.");
 }
 
+// A top list asked for 10 entries builds at most 10 rows, however many lines the reply holds; a reply longer than 10
+// lines of the service can be is not read at all, and says so in one line.
+TEST_F(FakeService, AReplyIsReadOnlyAsFarAsTheListItAskedForNeeds) {
+    struct Case {
+        const char* what;
+        int lines;
+        std::size_t padding;  // extra bytes on the first line
+        int rows;             // -1: the rows of the list before stay
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"ten lines", 10, 0, 10, nullptr},
+        {"a thousand short lines", 1000, 0, -1, "Error downloading: Reply larger than 2560 bytes"},
+        {"twelve lines", 12, 0, 10,
+         "Warning: Leaderboard reply holds more than the 10 entries asked for: the rest is left out"},
+        {"one endless line", 1, 1 << 20, -1, "Error downloading: Reply larger than 2560 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qb::Log::Clear();
+        qb::Store::SetInt("PlayerID", 1);
+        std::string reply;
+        for (int i = 0; i < c.lines; ++i)
+            reply += std::to_string(i + 1) + "|" + std::to_string(1000 - i) + "|0|P" + std::to_string(i) +
+                     (i == 0 ? std::string(c.padding, 'x') : "") + "|" + std::to_string(i) + "|" + std::to_string(i) +
+                     "\n";
+        fake_->Answer(Top(), qb::FakeHttpReply::Ok(reply));
+        fake_->Answer(Own(1), qb::FakeHttpReply::Ok("1|1000|0|P0|0|0\n"));
+        const int before = static_cast<int>(client_->Rows().size());
+        client_->Load();
+        EXPECT_EQ(static_cast<int>(client_->Rows().size()), c.rows < 0 ? before : c.rows);
+        EXPECT_LE(client_->menu->highscoresList.size(), 10u);
+        if (c.logged) {
+            EXPECT_EQ(Client::Logged(c.logged), 1);
+        }
+    }
+}
+
 // A place at the end of the int range shows one further on, not a wrapped number (that addition overflowed).
 TEST_F(FakeService, TheLastPlaceAnIntHoldsShowsOneFurtherOn) {
     qb::Store::SetInt("PlayerID", 1);
@@ -335,16 +376,38 @@ TEST_F(FakeService, AFailedOrEmptyOwnEntryLeavesTheOwnRowHidden) {
     EXPECT_EQ(qb::Store::GetInt(kPlaceAchievements[2]), 0);
 }
 
-TEST_F(FakeService, AFailedListLogsTheErrorAndKeepsLoading) {
+// A list that does not load logs the error and shows the failure with a retry in place of the spinner; the retry
+// asks again, and a list that then loads replaces the failure.
+TEST_F(FakeService, AFailedListShowsTheFailureAndItsRetryLoadsAgain) {
     qb::Store::SetInt("PlayerID", 7);
-    fake_->Answer(Top(), qb::FakeHttpReply::NetworkError("Connection refused"));
-    client_->Load();
-    EXPECT_EQ(Client::Logged("Error downloading: Connection refused"), 1);
-    fake_->Answer(Top(), qb::FakeHttpReply::Status(503, "store unreachable"));
-    client_->Load();
-    EXPECT_EQ(Client::Logged("Error downloading: HTTP error 503"), 1);
-    EXPECT_TRUE(client_->menu->loading->activeSelf());
-    EXPECT_EQ(fake_->RequestedUrls(), (std::vector<std::string>{Top(), Top()}));
+    qb::SceneObject* failure = client_->menu->failure;
+    const qb::FakeHttpReply failures[] = {qb::FakeHttpReply::NetworkError("Connection refused"),
+                                          qb::FakeHttpReply::Status(503, "store unreachable")};
+    const char* lines[] = {"Error downloading: Connection refused", "Error downloading: HTTP error 503"};
+    for (int i = 0; i < 2; ++i) {
+        fake_->Answer(Top(), failures[i]);
+        if (i == 0)
+            client_->Load();
+        else {
+            client_->menu->Retry();
+            client_->Frames(30);
+        }
+        EXPECT_EQ(Client::Logged(lines[i]), 1);
+        EXPECT_FALSE(client_->menu->loading->activeSelf());
+        EXPECT_TRUE(failure->activeSelf());
+        EXPECT_FALSE(client_->menu->list->activeSelf());
+        EXPECT_EQ(Label(failure, 0), LeaderboardsMenu::kLoadFailed);
+        EXPECT_TRUE(failure->Child("Retry")->activeSelf());
+    }
+    fake_->Answer(Top(), qb::FakeHttpReply::Ok("7|50|0|Ann|1|0\n"));
+    fake_->Answer(Own(7), qb::FakeHttpReply::Ok("7|50|0|Ann|1|0\n"));
+    client_->menu->Retry();
+    client_->Frames(30);
+    EXPECT_FALSE(failure->activeSelf());
+    EXPECT_TRUE(client_->menu->list->activeSelf());
+    EXPECT_FALSE(client_->menu->loading->activeSelf());
+    EXPECT_EQ(client_->Rows().size(), 1u);
+    EXPECT_EQ(fake_->RequestedUrls(), (std::vector<std::string>{Top(), Top(), Top(), Own(7)}));
 }
 
 TEST_F(FakeService, ARegistrationThatIsNotAcceptedStoresNoId) {
@@ -414,7 +477,9 @@ TEST_F(FakeService, NoScoreGoesOutWithoutAnId) {
     EXPECT_EQ(fake_->RequestedUrls(), (std::vector<std::string>{Write("add/5/50/0/Ann")}));
 }
 
-TEST_F(FakeService, WithoutAnAddressOrANetworkNothingIsSentAndThePanelSaysSo) {
+// Without a service nothing is sent and the panel says the top list is not available (no retry: there is nothing to
+// ask); offline nothing is sent and the no-connection notice opens instead of the panel.
+TEST_F(FakeService, WithoutAServiceOrANetworkNothingIsSentAndThePlayerIsToldWhy) {
     auto* notice = client_->game_.Build(nlohmann::json::parse(
         R"({"name": "No Connection", "components": [{"type": "NoInternetConnection"}, {"type": "MenuState"}]})"));
     client_->Frames(1);
@@ -425,14 +490,21 @@ TEST_F(FakeService, WithoutAnAddressOrANetworkNothingIsSentAndThePanelSaysSo) {
     client_->Load();
     LeaderboardsMenu::UpdateLeaderboards();
     client_->menu->OpenMenu();
-    EXPECT_FALSE(panel->isOpen());
-    EXPECT_TRUE(notice->Get<MenuState>()->isOpen());
+    EXPECT_TRUE(panel->isOpen());
+    EXPECT_FALSE(notice->Get<MenuState>()->isOpen());
+    EXPECT_TRUE(client_->menu->failure->activeSelf());
+    EXPECT_EQ(Label(client_->menu->failure, 0), LeaderboardsMenu::kNotAvailable);
+    EXPECT_FALSE(client_->menu->failure->Child("Retry")->activeSelf());
+    EXPECT_FALSE(client_->menu->loading->activeSelf());
+    panel->CloseMenu();
+    client_->Frames(30);
 
     qb::RunSettings::leaderboardUrl = "http://lb/";
     qb::Network::SetReachability(qb::Reachability::NotReachable);
     client_->Load();
     client_->menu->OpenMenu();
     EXPECT_FALSE(panel->isOpen());
+    EXPECT_TRUE(notice->Get<MenuState>()->isOpen());
     EXPECT_TRUE(fake_->RequestedUrls().empty());
 
     qb::Network::SetReachability(qb::Reachability::ViaLocalAreaNetwork);

@@ -97,7 +97,8 @@ inline nlohmann::json GarageObjects(int packOneCost = 900) {
         {"name": "Play"}, {"name": "Challenges"}, {"name": "New", "active": false},
         {"name": "Buy", "active": false, "children": [
           {"name": "Price", "components": [{"type": "TextLabel"}], "children": [
-            {"name": "Gem Image"}, {"name": "Coin Image"}]}]}]},
+            {"name": "Gem Image"}, {"name": "Coin Image"}]},
+          {"name": "Missing", "active": false, "children": [{"name": "Text", "components": [{"type": "TextLabel"}]}]}]}]},
       {"name": "Shop", "components": [
         {"type": "IAPurchaseMenu", "cardTemplate": "Game/Prefab/Shop/Card", "premiumShop": "Premium",
          "shopSpawn": "Premium/Cards", "displayPackOne": "Pack Show", "packOneCost": 0},

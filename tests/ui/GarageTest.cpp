@@ -244,17 +244,38 @@ TEST(GarageBuying, WithoutTheServiceTheEventReportsItIsNotInitialized) {
     EXPECT_EQ(GameScene::LogCount("Analytics is not initialized"), 1);
 }
 
-TEST(GarageBuying, ACoinVehicleThePlayerCannotAffordStaysLocked) {
-    Garage g({{0}, {100}}, {{"Wallet", 99}, {"Gems", 500}});
-    g.menu->NextCar();
-    ASSERT_TRUE(g.WaitForDriveIn());
-    g.menu->Buy();
-    EXPECT_EQ(Wallet::GetCoins(), 99);
-    EXPECT_EQ(Wallet::GetGems(), 500);
-    EXPECT_EQ(qb::Store::GetInt("PlayerVehicle1Purchased"), 0);
-    EXPECT_TRUE(g.Active("Menu/Buy"));
-    EXPECT_EQ(DisplayCar::instance->vehicle, nullptr);
-    EXPECT_FALSE(g.Open("Shop"));
+// A price out of reach shows so: in the warning colour, with what is missing beside it; as the wallet grows to the
+// price, both go back to an affordable look.
+TEST(GarageBuying, ACoinVehicleThePlayerCannotAffordStaysLockedAndSaysWhatIsMissing) {
+    struct Case {
+        int coins;
+        bool affordable;
+        const char* missing;
+    };
+    for (const Case& c : {Case{99, false, "need 1 more"}, Case{0, false, "need 100 more"}, Case{100, true, ""}}) {
+        SCOPED_TRACE(c.coins);
+        Garage g({{0}, {100}}, {{"Wallet", c.coins}, {"Gems", 500}});
+        g.menu->NextCar();
+        ASSERT_TRUE(g.WaitForDriveIn());
+        const auto* price = g.Find("Menu/Buy/Price")->Get<qb::TextLabel>();
+        EXPECT_EQ(g.Active("Menu/Buy/Missing"), !c.affordable);
+        EXPECT_EQ(price->color, c.affordable ? MainMenu::kPriceColour : MainMenu::kUnaffordableColour);
+        if (!c.affordable) {
+            EXPECT_EQ(g.Find("Menu/Buy/Missing/Text")->Get<qb::TextLabel>()->text, c.missing);
+            g.menu->Buy();
+            EXPECT_EQ(Wallet::GetCoins(), c.coins);
+            EXPECT_EQ(Wallet::GetGems(), 500);
+            EXPECT_EQ(qb::Store::GetInt("PlayerVehicle1Purchased"), 0);
+            EXPECT_TRUE(g.Active("Menu/Buy"));
+            EXPECT_EQ(DisplayCar::instance->vehicle, nullptr);
+            EXPECT_FALSE(g.Open("Shop"));
+            // Coins that arrive while the vehicle is shown make it affordable at once.
+            Wallet::AddCoins(100 - c.coins, false);
+            g.scene().Frame();
+            EXPECT_FALSE(g.Active("Menu/Buy/Missing"));
+            EXPECT_EQ(price->color, MainMenu::kPriceColour);
+        }
+    }
 }
 
 TEST(GarageBuying, APremiumVehicleIsBoughtWithGemsOnly) {

@@ -45,15 +45,19 @@ void Tap(Garage& g, int index) {
     Card(g, index)->Find("Border Image/Header")->Get<qb::Button>()->Click();
 }
 
-TEST(PremiumShopPrice, ThePackCostsTheFullPriceUnlessTwoOrThreePremiumVehiclesAreOwned) {
+// The designers' price (full, halved with two premium vehicles owned, a third with three), but never above what the
+// vehicles it still adds cost one by one (6, 7 and 8 cost 20, 35 and 50 here).
+TEST(PremiumShopPrice, ThePackCostsTheDesignersPriceButNeverMoreThanWhatItStillAdds) {
     struct Case {
         int packOneCost;
         std::set<int> owned;
         int price;
     };
     const Case cases[] = {
-        {900, {}, 900},        {900, {1, 2}, 900},       {900, {6}, 900},      {900, {5, 8}, 450},
-        {900, {5, 6, 7}, 300}, {900, {5, 6, 7, 8}, 900}, {100, {6, 7, 8}, 33},
+        {90, {}, 90},      {90, {1, 2}, 90},         {90, {6}, 85},
+        {90, {6, 8}, 35},  {90, {5, 6}, 45},         {300, {}, 105},
+        {900, {5, 8}, 55}, {900, {5, 6, 7}, 50},     {100, {5, 6, 7}, 33},
+        {900, {6}, 85},    {900, {5, 6, 7, 8}, 900}, {100, {6, 7, 8}, 33},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.packOneCost) + " with " + std::to_string(c.owned.size()) + " owned");
@@ -144,7 +148,8 @@ TEST(PremiumShopPack, ThePackIsChargedAndStoresAllThreeWhateverIsOwned) {
         std::set<int> owned;
         int price;
     };
-    for (const Case& c : {Case{{}, 900}, Case{{6, 7}, 450}}) {
+    // The full 900 is above the 105 that 6, 7 and 8 cost one by one; with 6 and 7 owned, 450 is above the 50 of 8.
+    for (const Case& c : {Case{{}, 105}, Case{{6, 7}, 50}}) {
         SCOPED_TRACE(c.owned.size());
         Garage g(kList, Owning(c.owned, 1000));
         g.shop->PurchasePremiumPack();
@@ -161,10 +166,10 @@ TEST(PremiumShopPack, ThePackIsChargedAndStoresAllThreeWhateverIsOwned) {
 }
 
 TEST(PremiumShopPack, TooFewGemsForThePackOpensTheShopPanel) {
-    Garage g(kList, Owning({}, 899));
+    Garage g(kList, Owning({}, 104));
     g.shop->OpenShop();
     g.shop->PurchasePremiumPack();
-    EXPECT_EQ(Wallet::GetGems(), 899);
+    EXPECT_EQ(Wallet::GetGems(), 104);
     EXPECT_FALSE(g.Open("Premium"));
     EXPECT_TRUE(g.Open("Shop"));
     EXPECT_EQ(qb::Store::GetInt("PlayerVehicle6Purchased"), 0);

@@ -117,6 +117,24 @@ TEST(StartDecision, ASavedNameGoesThroughTheTutorialIntoTheMenu) {
     EXPECT_FALSE(Has(again.dumps[0]["openPanels"], "Username Panel"));
 }
 
+// A name is kept as it was typed: tags stay text, letters of any script stay, and the one character the leaderboard's
+// lines cannot carry ("|", which the service would show as another) is not taken, so the field, the store and the
+// service all hold the same name.
+TEST(StartDecision, ANameIsStoredAsTypedLessWhatTheLeaderboardCannotCarry) {
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {{"<b>Di</b>", "<b>Di</b>"}, {"Bo|Lee", "BoLee"}, {"\u5C71\u7530 \uAE40", "\u5C71\u7530 \uAE40"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Install install("typed");
+        const Outcome run = install.Launch({Type(1, "Username", c.typed), Click(1.2, "SaveUsername"), Dump(1.5)});
+        ASSERT_EQ(run.status, 0);
+        ASSERT_FALSE(run.dumps.empty());
+        EXPECT_EQ(run.dumps.back()["Username"], json::parse(std::string("\"") + c.stored + "\""));
+    }
+}
+
 // Crashes end runs on their own; each end screen's restart reloads the scene with the run resumed.
 TEST(StartDecision, ARestartSkipsTheDailyGiftAndLeaderboardButSetsTheReminder) {
     Session s{"restarts", {Click(1, "Play")}, 0, 1, "--dump-store", {}};
@@ -227,15 +245,27 @@ TEST(FirstSession, FromAFreshInstallThroughAChallengeRunToItsReward) {
 
 namespace {
 
-TEST(Share, TheShareButtonCapturesTheShownScreenIntoMemoryOnly) {
+// The share button writes the screen as a PNG where this device keeps pictures (a headless run: its data folder's
+// "Pictures"), flashes, and shows the picture and where it went.
+TEST(Share, TheShareButtonSavesTheShownScreenAndShowsThePicture) {
     const fs::path data = fs::temp_directory_path() / ("quobble-share-" + std::to_string(getpid()));
     fs::remove_all(data);
-    Session s{"share", {Click(1.5, "Share"), Dump(2)}, 0, 1, "--offline --size 360x640", data};
+    Session s{"share", {Click(1.5, "Share"), Dump(2.5)}, 0, 1, "--offline --size 360x640", data};
     const Outcome run = RunGame(s);
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(CountLines(run.log, "<b>(Share)</b> Screen captured: 360x640"), 1);
-    for (const auto& e : fs::recursive_directory_iterator(data))
-        EXPECT_NE(e.path().extension(), ".png") << e.path();
+    const fs::path file = data / "Pictures" / "Quobble-20261223-120001.png";
+    EXPECT_EQ(CountLines(run.log, "<b>(Share)</b> Saved to " + (data / "Pictures").string() + "/"), 1);
+    ASSERT_TRUE(fs::is_regular_file(file));
+    // The PNG's header: its width and height, big-endian at bytes 16 and 20.
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    const auto at = [&](int i) { return head[i] << 24 | head[i + 1] << 16 | head[i + 2] << 8 | head[i + 3]; };
+    EXPECT_EQ(at(16), 360);
+    EXPECT_EQ(at(20), 640);
+    ASSERT_EQ(run.dumps.size(), 1u);
+    EXPECT_TRUE(Has(run.dumps[0]["openPanels"], "Share Panel")) << run.dumps[0]["openPanels"];
     fs::remove_all(data);
 }
 

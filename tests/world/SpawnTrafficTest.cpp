@@ -374,4 +374,19 @@ TEST(SpawnTraffic, AnEmptiedRoadGetsItsNextWave) {
         s.world.Run(4);
         EXPECT_GT(Census(*s.spawner).vehicles, 0);
     }
+    {
+        // The menu's traffic: its next wave comes, without a speed-up.
+        Spawner s(5);
+        PlayerController::staticSpeed = 10;
+        SpawnTraffic::fullSpawning = false;
+        s.spawner->object()->StopAllRoutines();
+        SwitchAllOff(*s.spawner);
+        SpawnTraffic::passed = 1;
+        qb::Log::Clear();
+        SpawnTraffic::Passed();
+        s.world.Run(1);
+        EXPECT_EQ(GameScene::LogCount("Spawning Traffic: False"), 1);
+        EXPECT_GT(Census(*s.spawner).vehicles, 0);
+        EXPECT_FLOAT_EQ(PlayerController::staticSpeed, 10);
+    }
 }

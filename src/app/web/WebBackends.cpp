@@ -4,6 +4,7 @@
 #include "device/AdNetwork.h"
 #include "device/Analytics.h"
 #include "device/Notifications.h"
+#include "device/PictureSharing.h"
 #include "device/UrlOpener.h"
 #include "headless/RecordingUrlOpener.h"
 #include "headless/ScriptedInput.h"
@@ -16,6 +17,7 @@
 #include "web/WebHttpBackend.h"
 #include "web/WebInput.h"
 #include "web/WebNotifications.h"
+#include "web/WebPictureSharing.h"
 #include "web/WebStorage.h"
 #include "web/WebUrlOpener.h"
 #include "web/WebVideo.h"
@@ -55,6 +57,7 @@ void WebBackends::Open(const Options& o, bool scripted) {
         qb::UrlOpener::Set(std::make_unique<qb::RecordingUrlOpener>());
     else
         qb::UrlOpener::Set(std::make_unique<qb::WebUrlOpener>());
+    qb::PictureSharing::Set(std::make_unique<qb::WebPictureSharing>());
     qb::WebStorage::Start();
 }
 

@@ -10,15 +10,11 @@ struct CurlHttpBackend::Transfer {
     std::shared_ptr<HttpRequest> request;
     std::string body;
     std::string statusLine;  // of the last response, after any redirects
+    bool tooLarge = false;
     char error[CURL_ERROR_SIZE] = {};
 };
 
 namespace {
-
-size_t AppendBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
-}
 
 size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
     std::string_view line(data, size * count);
@@ -70,8 +66,19 @@ void CurlHttpBackend::Start(std::shared_ptr<HttpRequest> request) {
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, Http::kTotalTimeoutSeconds);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->body);
+    // Stops reading a reply longer than the request takes (returning less than given ends the transfer).
+    using Write = size_t (*)(char*, size_t, size_t, void*);
+    const Write append = [](char* data, size_t size, size_t count, void* user) -> size_t {
+        auto& t = *static_cast<Transfer*>(user);
+        if (t.request->TooLarge(t.body.size() + size * count)) {
+            t.tooLarge = true;
+            return 0;
+        }
+        t.body.append(data, size * count);
+        return size * count;
+    };
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, append);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, ReadHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer->statusLine);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
@@ -120,6 +127,8 @@ void CurlHttpBackend::Finish() {
             long status = 0;
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
             Complete(*transfer.request, static_cast<int>(status), std::move(transfer.body), transfer.statusLine);
+        } else if (transfer.tooLarge) {
+            Fail(*transfer.request, transfer.request->TooLargeError());
         } else {
             Fail(*transfer.request, transfer.error[0] ? transfer.error : curl_easy_strerror(result));
         }

@@ -36,6 +36,8 @@ public:
     virtual bool IsLoaded() const = 0;
     virtual void Show() = 0;
     std::function<void(const std::string& rewardType, double amount)> onAdRewarded;
+    // The shown video left the screen, after onAdRewarded when it earned its reward.
+    std::function<void()> onAdClosed;
 };
 
 class AdNetwork {

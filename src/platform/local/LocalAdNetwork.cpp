@@ -88,12 +88,13 @@ public:
 private:
     void Closed(bool finished) {
         playing_ = false;
-        if (!finished) {
+        if (finished) {
+            Log::Info("Local ad network: test rewarded video finished");
+            if (onAdRewarded) onAdRewarded("coins", 1);
+        } else {
             Log::Info("Local ad network: test rewarded video closed early");
-            return;
         }
-        Log::Info("Local ad network: test rewarded video finished");
-        if (onAdRewarded) onAdRewarded("coins", 1);
+        if (onAdClosed) onAdClosed();
     }
 
     LocalAdNetwork& network_;

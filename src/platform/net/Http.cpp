@@ -44,9 +44,9 @@ bool Unreserved(unsigned char c) {
 
 }  // namespace
 
-std::shared_ptr<HttpRequest> Http::Get(std::string url) {
+std::shared_ptr<HttpRequest> Http::Get(std::string url, std::size_t maxBytes) {
     HttpState& state = State();
-    auto request = std::make_shared<HttpRequest>(std::move(url));
+    auto request = std::make_shared<HttpRequest>(std::move(url), maxBytes);
     if (Network::GetReachability() == Reachability::NotReachable)
         state.unreachable.Start(request);
     else if (state.backend)

@@ -20,7 +20,8 @@ public:
     static constexpr const char* kNoBackendError = "No network backend";
 
     // While the network is unreachable the request fails with kUnreachableError at the next Poll.
-    static std::shared_ptr<HttpRequest> Get(std::string url);
+    // maxBytes: see HttpRequest (0: any length).
+    static std::shared_ptr<HttpRequest> Get(std::string url, std::size_t maxBytes = 0);
     static void Poll();
     // Percent-encodes every byte but letters, digits and -._~, in upper-case hex (as libcurl escapes).
     static std::string Escape(std::string_view text);

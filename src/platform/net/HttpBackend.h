@@ -18,6 +18,10 @@ public:
 protected:
     // A reply arrived. statusLine (e.g. "HTTP/1.1 404 Not Found") becomes the error text of an HTTP error.
     static void Complete(HttpRequest& request, int status, std::string body, std::string statusLine = {}) {
+        if (request.TooLarge(body.size())) {
+            Fail(request, request.TooLargeError());
+            return;
+        }
         request.status_ = status;
         request.text_ = std::move(body);
         if (status >= 400) request.error_ = statusLine.empty() ? "HTTP error " + std::to_string(status) : statusLine;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace qb {
@@ -10,9 +11,14 @@ class HttpBackend;
 // a reply (any status; 400 and above count as an HTTP error) or with a network error (no reply at all).
 class HttpRequest {
 public:
-    explicit HttpRequest(std::string url) : url_(std::move(url)) {}
+    // maxBytes: the most of a reply's body (unpacked) the caller takes; a longer one fails the request as a network
+    // error, "Reply larger than N bytes", and the backend stops reading it. 0: no limit.
+    explicit HttpRequest(std::string url, std::size_t maxBytes = 0) : url_(std::move(url)), maxBytes_(maxBytes) {}
 
     const std::string& Url() const { return url_; }
+    std::size_t MaxBytes() const { return maxBytes_; }
+    bool TooLarge(std::size_t bytes) const { return maxBytes_ > 0 && bytes > maxBytes_; }
+    std::string TooLargeError() const { return "Reply larger than " + std::to_string(maxBytes_) + " bytes"; }
     bool IsDone() const { return done_; }
     bool IsNetworkError() const { return done_ && status_ == 0; }
     bool IsHttpError() const { return status_ >= 400; }
@@ -27,6 +33,7 @@ private:
     friend class HttpBackend;
 
     std::string url_;
+    std::size_t maxBytes_ = 0;
     bool done_ = false;
     int status_ = 0;
     std::string error_;

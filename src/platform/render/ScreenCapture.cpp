@@ -26,4 +26,13 @@ Picture ScreenCapture::Capture() {
     return picture;
 }
 
+bool ScreenCapture::SavePng(const std::filesystem::path& file) {
+    Scene* scene = Scene::Active();
+    Video& video = Video::Get();
+    if (!scene || video.Width() <= 0 || video.Height() <= 0) return false;
+    Canvas::LayOut(*scene, video.Width(), video.Height());
+    SceneRenderer::Draw(*scene, video);
+    return video.SavePng(file);
+}
+
 }  // namespace qb

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 namespace qb {
@@ -17,6 +18,8 @@ struct Picture {
 class ScreenCapture {
 public:
     static Picture Capture();
+    // The same frame written as a PNG; false (with a logged line) when it cannot be.
+    static bool SavePng(const std::filesystem::path& file);
 };
 
 }  // namespace qb

@@ -16,9 +16,30 @@ namespace qb {
 
 namespace {
 
-const std::array<std::filesystem::path, 5> kSystemFontDirs = {
-    "/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF",
-    "/usr/share/fonts/dejavu-sans-fonts", "/usr/local/share/fonts"};
+const std::array<std::filesystem::path, 7> kSystemFontDirs = {"/usr/share/fonts/truetype/dejavu",
+                                                              "/usr/share/fonts/dejavu",
+                                                              "/usr/share/fonts/TTF",
+                                                              "/usr/share/fonts/dejavu-sans-fonts",
+                                                              "/usr/share/fonts/truetype/wqy",
+                                                              "/usr/share/fonts/wqy-microhei",
+                                                              "/usr/local/share/fonts"};
+
+constexpr const char* kFallbackFont = "wqy-microhei.ttc";
+
+// The code point starting at text[i], and the index after it; a byte that starts no letter stands for itself.
+char32_t NextCodePoint(const std::string& text, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    if (length == 1 || i + length > text.size()) return byte(i++);
+    char32_t cp = lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return byte(i++);
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    i += length;
+    return cp;
+}
 
 std::filesystem::path FindFont(const std::filesystem::path& root, const char* name, std::string& searched) {
     std::vector<std::filesystem::path> dirs;
@@ -85,7 +106,55 @@ bool SdlText::OpenFontFiles() {
         Log::Error("Font DejaVuSans-Bold.ttf not found (looked in " + searched + "); install fonts-dejavu-core");
         return false;
     }
+    fallbackFont_ = FindFont(root_, kFallbackFont, searched);
+    if (fallbackFont_.empty())
+        Log::Warning(std::string("Font ") + kFallbackFont + " not found (looked in " + searched +
+                     "): letters DejaVu Sans lacks show as boxes; install fonts-wqy-microhei");
     return true;
+}
+
+TTF_Font* SdlText::FallbackFont(int px, bool bold) {
+    if (px <= 0 || fallbackFont_.empty()) return nullptr;
+    const int key = px * 2 + (bold ? 1 : 0);
+    if (auto it = fallbackFonts_.find(key); it != fallbackFonts_.end()) return it->second;
+    if (fallbackFonts_.size() >= kMaxFonts) {
+        for (auto& [k, font] : fallbackFonts_)
+            if (font) TTF_CloseFont(font);
+        fallbackFonts_.clear();
+    }
+    TTF_Font* font = TTF_OpenFont(fallbackFont_.string().c_str(), px);
+    if (!font) Log::Error("Cannot open font " + fallbackFont_.string() + ": " + TTF_GetError());
+    // The fallback has one weight; bold text gets it emboldened.
+    if (font && bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    fallbackFonts_[key] = font;
+    return font;
+}
+
+std::vector<SdlText::FontRun> SdlText::Runs(const std::string& text, int px, bool bold) {
+    TTF_Font* primary = Font(px, bold);
+    TTF_Font* fallback = FallbackFont(px, bold);
+    std::vector<FontRun> runs;
+    if (!primary) return runs;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t from = i;
+        const char32_t cp = NextCodePoint(text, i);
+        TTF_Font* font = primary;
+        if (fallback && cp > 0x7F && !TTF_GlyphIsProvided32(primary, cp) && TTF_GlyphIsProvided32(fallback, cp))
+            font = fallback;
+        if (runs.empty() || runs.back().font != font) runs.push_back({font, {}});
+        runs.back().text.append(text, from, i - from);
+    }
+    return runs;
+}
+
+int SdlText::RunsWidth(const std::string& text, int px, bool bold) {
+    int width = 0;
+    for (const FontRun& run : Runs(text, px, bold)) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(run.font, run.text.c_str(), &w, &h);
+        width += w;
+    }
+    return width;
 }
 
 TTF_Font* SdlText::Font(int px, bool bold) {
@@ -109,10 +178,11 @@ TTF_Font* SdlText::Font(int px, bool bold) {
 }
 
 void SdlText::CloseFonts() {
-    for (auto& [key, font] : fonts_) {
-        if (font) TTF_CloseFont(font);
+    for (auto* map : {&fonts_, &fallbackFonts_}) {
+        for (auto& [key, font] : *map)
+            if (font) TTF_CloseFont(font);
+        map->clear();
     }
-    fonts_.clear();
 }
 
 std::vector<SdlText::TextLine> SdlText::Layout(const std::string& richText, int px, int wrapWidth, bool bold) {
@@ -120,9 +190,7 @@ std::vector<SdlText::TextLine> SdlText::Layout(const std::string& richText, int 
     TTF_Font* boldFont = Font(px, true);
     if (!regular || !boldFont) return {};
     const auto measure = [&](const std::string& text, bool isBold) {
-        int w = 0, h = 0;
-        if (!text.empty()) TTF_SizeUTF8(isBold ? boldFont : regular, text.c_str(), &w, &h);
-        return w;
+        return text.empty() ? 0 : RunsWidth(text, px, isBold);
     };
     return BreakTextLines<int>(ParseRichText(richText, Color{}, bold), wrapWidth, measure);
 }
@@ -159,7 +227,6 @@ const SdlText::TextLayout* SdlText::CachedLayout(const std::string& richText, in
     const std::vector<TextLine> lines = Layout(richText, px, wrapWidth, bold);
     if (lines.empty()) return nullptr;
     TTF_Font* regular = Font(px, false);
-    TTF_Font* boldFont = Font(px, true);
     const int lineSkip = TTF_FontLineSkip(regular);
     const int ascent = TTF_FontAscent(regular);
 
@@ -179,20 +246,25 @@ const SdlText::TextLayout* SdlText::CachedLayout(const std::string& richText, in
         const TextLine& line = lines[row];
         int x = column == 0 ? 0 : column == 1 ? (width - line.width) / 2 : width - line.width;
         for (const TextSegment& segment : line.segments) {
-            TTF_Font* font = segment.bold ? boldFont : regular;
             const bool blank = segment.text.find_first_not_of(' ') == std::string::npos;
-            SDL_Surface* surface =
-                blank ? nullptr : TTF_RenderUTF8_Blended(font, segment.text.c_str(), {255, 255, 255, 255});
-            if (surface) {
-                SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-                if (texture) {
-                    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-                    const float y =
-                        static_cast<float>(static_cast<int>(row) * lineSkip + ascent - TTF_FontAscent(font));
-                    layout.pieces.push_back(
-                        {texture, surface->w, surface->h, static_cast<float>(x), y, segment.color, segment.colored});
+            int runX = x;
+            for (const FontRun& run : blank ? std::vector<FontRun>{} : Runs(segment.text, px, segment.bold)) {
+                int runWidth = 0, runHeight = 0;
+                TTF_SizeUTF8(run.font, run.text.c_str(), &runWidth, &runHeight);
+                SDL_Surface* surface = TTF_RenderUTF8_Blended(run.font, run.text.c_str(), {255, 255, 255, 255});
+                if (surface) {
+                    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+                    if (texture) {
+                        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+                        // Each font's baseline on the line's, the style font's ascent below the line's top.
+                        const float y =
+                            static_cast<float>(static_cast<int>(row) * lineSkip + ascent - TTF_FontAscent(run.font));
+                        layout.pieces.push_back({texture, surface->w, surface->h, static_cast<float>(runX), y,
+                                                 segment.color, segment.colored});
+                    }
+                    SDL_FreeSurface(surface);
                 }
-                SDL_FreeSurface(surface);
+                runX += runWidth;
             }
             x += segment.width;
         }

@@ -18,7 +18,8 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace qb {
 
-// Rich text over SDL_ttf in DejaVu Sans, drawn onto an SDL_Renderer it does not own. Laid-out text is kept as
+// Rich text over SDL_ttf in DejaVu Sans, drawn onto an SDL_Renderer it does not own; letters DejaVu lacks (Chinese,
+// Japanese, Korean) come from the fallback font, WenQuanYi Micro Hei, where it is installed. Laid-out text is kept as
 // textures, keyed by text, size, wrap width and alignment column, so a label that does not change costs a few copies
 // per frame; the least recently used half goes when the cache is full.
 class SdlText {
@@ -61,6 +62,14 @@ private:
     using TextLine = TextLineOf<int>;
 
     TTF_Font* Font(int px, bool bold);
+    TTF_Font* FallbackFont(int px, bool bold);
+    // A text cut where its letters change between the style's font and the fallback.
+    struct FontRun {
+        TTF_Font* font;
+        std::string text;
+    };
+    std::vector<FontRun> Runs(const std::string& text, int px, bool bold);
+    int RunsWidth(const std::string& text, int px, bool bold);
     bool OpenFontFiles();
     void CloseFonts();
     std::vector<TextLine> Layout(const std::string& richText, int px, int wrapWidth, bool bold);
@@ -75,8 +84,9 @@ private:
 
     bool ttf_ = false;
     bool fontsLooked_ = false;
-    std::filesystem::path regularFont_, boldFont_;
-    std::unordered_map<int, TTF_Font*> fonts_;  // by px * 2 + bold
+    std::filesystem::path regularFont_, boldFont_, fallbackFont_;
+    std::unordered_map<int, TTF_Font*> fonts_;          // by px * 2 + bold
+    std::unordered_map<int, TTF_Font*> fallbackFonts_;  // the same keys
     std::unordered_map<std::uint64_t, TextLayout> layouts_;
 };
 

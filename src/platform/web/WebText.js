@@ -3,8 +3,11 @@
 mergeInto(LibraryManager.library, {
     qb_text_preload: function() {
         const t = Module.qbText = {ready: false, metrics: new Map(), widths: new Map()};
-        t.font = (px, bold) => (bold ? 'bold ' : '') + px + 'px "Quobble Sans"';
-        Promise.all([document.fonts.load(t.font(32, false)), document.fonts.load(t.font(32, true))])
+        // Letters DejaVu lacks fall back to the CJK font. Both load before the first text is measured (the sample
+        // holds letters of each), so no layout is made with a stand-in font.
+        t.font = (px, bold) => (bold ? 'bold ' : '') + px + 'px "Quobble Sans", "Quobble CJK"';
+        const sample = 'Aa\u5C71\u3042\uD55C';
+        Promise.all([document.fonts.load(t.font(32, false), sample), document.fonts.load(t.font(32, true), sample)])
             .then(
                 (faces) => {
                     if (faces.some((f) => f.length === 0))

@@ -9,6 +9,7 @@ namespace qb {
 void InputField::Describe(Schema<InputField>& s) {
     s.Field("text", &InputField::text)
         .Field("characterLimit", &InputField::characterLimit)
+        .Field("refused", &InputField::refused)
         .Field("interactable", &InputField::interactable)
         .Field("textLabel", &InputField::textLabel)
         .Field("placeholder", &InputField::placeholder)
@@ -21,7 +22,12 @@ void InputField::Focus() {
 }
 
 void InputField::SetText(const std::string& t) {
-    text = t;
+    text.clear();
+    for (char c : t) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F || refused.find(c) != std::string::npos) continue;
+        text += c;
+    }
     if (characterLimit > 0 && static_cast<int>(text.size()) > characterLimit) {
         // Cut before the character the limit falls in, never inside its UTF-8 bytes.
         std::size_t n = characterLimit;

@@ -10,7 +10,8 @@ namespace qb {
 class TextLabel;
 
 // A one-line text entry: a tap focuses it, typed text is appended, Backspace deletes, Return ends the edit and
-// raises onEndEdit with the text.
+// raises onEndEdit with the text. Control characters are never taken, nor the characters listed in `refused` (a
+// name field refuses what its service could not keep as typed).
 class InputField : public Component {
     QB_COMPONENT(InputField)
 public:
@@ -23,6 +24,7 @@ public:
 
     std::string text;
     int characterLimit = 0;  // bytes of UTF-8 at most, cut at a character's start; 0: no limit
+    std::string refused;     // single-byte characters the field does not take
     bool interactable = true;
     TextLabel* textLabel = nullptr;
     TextLabel* placeholder = nullptr;

@@ -8,7 +8,9 @@ class SceneObject;
 
 // A vertical scroll view. Its LayoutRect is the viewport; `content`, a child with a LayoutRect of its own, follows
 // a dragging finger and is kept inside: content shorter than the viewport sits at its top, taller content never
-// leaves a gap at either end. What lies outside the viewport is not drawn and takes no touches.
+// leaves a gap at either end. With `fitChildren` the ends are those of the
+// content's active children (a list's rows) rather than of its rect, which may be laid out with room to spare.
+// What lies outside the viewport is not drawn and takes no touches.
 class ScrollRect : public Component {
     QB_COMPONENT(ScrollRect)
 public:
@@ -24,6 +26,7 @@ public:
 
     SceneObject* content = nullptr;
     bool interactable = true;
+    bool fitChildren = false;
 };
 
 }  // namespace qb
