@@ -12,7 +12,9 @@ class SceneObject;
 namespace quobble {
 
 // The pop-up that announces a reached achievement: its badge, the achievement's name, a sound and the clip
-// "ShowAchievementUnlocked". Achievements reached while it shows wait their turn.
+// "ShowAchievementUnlocked". Achievements reached while it shows, or while a reward pop-up is open (whose title it
+// would cover), wait their turn; one with others waiting shows briefly ("ShowAchievementUnlockedBrief", when the
+// pop-up has it), so that what was reached in the menu is shown there before a run takes the screen.
 class AchievementUnlocked : public qb::Component {
     QB_COMPONENT(AchievementUnlocked)
 public:
@@ -20,6 +22,7 @@ public:
 
     static void Describe(qb::Schema<AchievementUnlocked>& s);
     void Start() override;
+    void Update() override;
 
     static void ShowAchievementUnlocked(int i);
     // The clip's end: the next waiting achievement, if any.
@@ -27,6 +30,9 @@ public:
 
 private:
     void Show(int i);
+    bool Showing() const;
+    // Something on the screen that the pop-up must not cover.
+    static bool Covered();
 
     std::deque<int> waiting_;
 };
