@@ -9,6 +9,7 @@
 #include "scene/SceneObject.h"
 #include "ui/GameSounds.h"
 #include "ui/MenuState.h"
+#include "ui/ScreenChanger.h"
 #include "widgets/Image.h"
 #include "widgets/TextLabel.h"
 
@@ -32,7 +33,7 @@ void AchievementUnlocked::ShowAchievementUnlocked(int i) {
     if (!popup) return;  // a scene without the pop-up (the tutorial)
     // Two achievements reached together (one large coin gain) are shown one after the other, not over each other.
     if (popup->Showing() || Covered()) {
-        popup->waiting_.push_back(i);
+        popup->waiting_.push_back({i, ScreenChanger::ActiveScreen()});
         return;
     }
     popup->Show(i);
@@ -43,8 +44,10 @@ void AchievementUnlocked::Update() {
 }
 
 void AchievementUnlocked::ShowNext() {
+    while (!waiting_.empty() && waiting_.front().screen != ScreenChanger::ActiveScreen())
+        waiting_.pop_front();
     if (waiting_.empty() || Covered()) return;
-    const int i = waiting_.front();
+    const int i = waiting_.front().achievement;
     waiting_.pop_front();
     Show(i);
 }

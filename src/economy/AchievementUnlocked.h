@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 
 #include "scene/Component.h"
 #include "scene/SceneRef.h"
@@ -14,7 +15,8 @@ namespace quobble {
 // The pop-up that announces a reached achievement: its badge, the achievement's name, a sound and the clip
 // "ShowAchievementUnlocked". Achievements reached while it shows, or while a reward pop-up is open (whose title it
 // would cover), wait their turn; one with others waiting shows briefly ("ShowAchievementUnlockedBrief", when the
-// pop-up has it), so that what was reached in the menu is shown there before a run takes the screen.
+// pop-up has it), so that what was reached in the menu is shown there before a run takes the screen. One still
+// waiting when its screen (menu, game or end) gives way to another is not shown: the achievements mark tells of it.
 class AchievementUnlocked : public qb::Component {
     QB_COMPONENT(AchievementUnlocked)
 public:
@@ -34,7 +36,11 @@ private:
     // Something on the screen that the pop-up must not cover.
     static bool Covered();
 
-    std::deque<int> waiting_;
+    struct Waiting {
+        int achievement;
+        std::string screen;  // where it was reached
+    };
+    std::deque<Waiting> waiting_;
 };
 
 }  // namespace quobble

@@ -15,6 +15,7 @@
 #include "scene/SceneObject.h"
 #include "storage/Store.h"
 #include "ui/MenuState.h"
+#include "ui/ScreenChanger.h"
 #include "widgets/Image.h"
 #include "widgets/TextLabel.h"
 
@@ -249,6 +250,28 @@ TEST(AchievementPopup, WaitsForAnOpenRewardAndThenShowsWhatWaitsBriefly) {
         EXPECT_EQ(t.Popup()->Get<qb::Clips>()->currentClip(), "ShowAchievementUnlocked") << "the last one in full";
         Rewards::rewardStates = nullptr;
     }
+}
+
+// What was reached in the menu and still waits when a run takes the screen is not shown over the run.
+TEST(AchievementPopup, WhatWaitsInTheMenuIsNotShownOverTheRun) {
+    Tracker t(Record({Row("Gift Time!", 1, true), Row("My First Earnings!", 10, true)}));
+    qb::SceneObject* menu = t.s.Add("Menu Screen");
+    qb::SceneObject* game = t.s.Add("Game Screen");
+    game->SetActive(false);
+    ScreenChanger screens;
+    screens.menu = menu;
+    screens.game = game;
+    ScreenChanger::instance = &screens;
+    Tools::AchievementIncrease("Gift Time!");
+    Wallet::AddCoins(20, false);
+    EXPECT_EQ(t.Shown(), 1);
+    EXPECT_EQ(t.Description(), "Gift Time!");
+    menu->SetActive(false);
+    game->SetActive(true);
+    t.s.Run(5);
+    EXPECT_EQ(t.Shown(), 1);
+    EXPECT_EQ(t.Description(), "Gift Time!");
+    ScreenChanger::instance = nullptr;
 }
 
 }  // namespace
