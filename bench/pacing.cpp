@@ -32,34 +32,18 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../tests/ReturningPlayer.h"
-#include "app/Autopilot.h"
+#include "PilotedGame.h"
 #include "base/Log.h"
-#include "base/Random.h"
-#include "core/Initialization.h"
 #include "core/Pause.h"
 #include "core/PlayerController.h"
-#include "device/AdNetwork.h"
-#include "device/EngineAds.h"
 #include "economy/Wallet.h"
-#include "input/Input.h"
-#include "local/LocalAdNetwork.h"
-#include "net/Network.h"
 #include "physics/Collider.h"
-#include "physics/Physics.h"
 #include "render/View.h"
-#include "scene/Engine.h"
-#include "scene/Resources.h"
 #include "scene/Scene.h"
 #include "scene/SceneObject.h"
-#include "scene/Shared.h"
-#include "storage/Store.h"
-#include "time/Time.h"
 #include "ui/ScreenChanger.h"
 #include "ui/Vehicles.h"
-#include "widgets/Canvas.h"
 #include "widgets/Image.h"
-#include "widgets/UiInput.h"
 #include "widgets/Widget.h"
 #include "world/Newspaper.h"
 #include "world/PushableRoadObject.h"
@@ -380,27 +364,8 @@ private:
     std::vector<Part> mine_, theirs_;
 };
 
-// One run from the menu of a returning player, as in a fresh process, with the local ad network filling (so the
-// banner shows).
+// One run from the menu, with the local ad network filling (so the banner shows).
 RunFigures Play(std::uint64_t seed, bool steer, Masks& masks) {
-    qb::Resources::ClearCache();
-    quobble::Initialization::data.reset();
-    qb::SharedValues::ResetAll();
-    qb::Store::OpenInMemory();
-    quobble::test::StoreReturningPlayer();
-    qb::Input::Reset();
-    qb::UiInput::Reset();
-    qb::Input::SetScreenSize(kAspects[0].width, kAspects[0].height);
-    qb::Time::timeScale = 1;
-    qb::Time::fixedDeltaTime = 0.02f;
-    qb::Time::time = qb::Time::unscaledTime = 0;
-    qb::Time::frameCount = 0;
-    qb::Random::Seed(seed);
-    qb::Network::SetReachability(qb::Reachability::ViaLocalAreaNetwork);
-    auto ads = std::make_unique<qb::LocalAdNetwork>("fill");
-    qb::EngineAds::Set(ads->CreateEngineService());
-    qb::AdNetwork::Set(std::move(ads));
-
     quobble::Autopilot::Settings settings;
     settings.seed = seed;
     settings.steer = steer;
@@ -408,21 +373,7 @@ RunFigures Play(std::uint64_t seed, bool steer, Masks& masks) {
     settings.gesture = kGesture;
     quobble::Autopilot pilot(settings);
     qb::Engine engine;
-    engine.pollInput = [&] {
-        qb::Input::BeginFrame();
-        pilot.Feed(engine);
-        if (qb::Scene* s = engine.scene()) {
-            qb::Canvas::LayOut(*s, kAspects[0].width, kAspects[0].height);
-            qb::UiInput::Process(*s, kAspects[0].width, kAspects[0].height);
-        }
-    };
-    engine.physics = [](qb::Scene& s) { qb::Physics::Step(s); };
-    engine.advance = [](double dt) {
-        qb::Clock::Advance(dt);
-        qb::AdNetwork::Get().Update(dt);
-        qb::EngineAds::Get().Update(dt);
-    };
-    engine.LoadScene("Quobble");
+    const quobble::bench::PilotedGame game(engine, &pilot, seed, kAspects[0].width, kAspects[0].height);
     RunFigures f;
     Watcher watcher(masks);
     for (double t = 0; (t < kMenuPatience || f.driven) && t < kMenuPatience + kLongestRun; t += kFrame) {
@@ -431,9 +382,6 @@ RunFigures Play(std::uint64_t seed, bool steer, Masks& masks) {
         if (!engine.scene() || !watcher.Frame(*engine.scene(), f)) break;
     }
     if (!f.driven) std::fprintf(stderr, "pacing: seed %llu never got onto the road\n", (unsigned long long)seed);
-    engine.Adopt(nullptr);
-    qb::AdNetwork::Set(nullptr);
-    qb::EngineAds::Set(nullptr);
     return f;
 }
 
