@@ -8,24 +8,13 @@
 #include <string_view>
 #include <utility>
 
-#include "../tests/ReturningPlayer.h"
+#include "PilotedGame.h"
 #include "app/Autopilot.h"
 #include "base/Log.h"
-#include "base/Random.h"
-#include "device/AdNetwork.h"
-#include "device/EngineAds.h"
-#include "input/Input.h"
-#include "local/LocalAdNetwork.h"
-#include "net/Network.h"
-#include "physics/Physics.h"
 #include "scene/Engine.h"
 #include "scene/Resources.h"
-#include "scene/Shared.h"
 #include "storage/Store.h"
-#include "time/Clock.h"
 #include "ui/ScreenChanger.h"
-#include "widgets/Canvas.h"
-#include "widgets/UiInput.h"
 
 namespace {
 
@@ -43,34 +32,9 @@ struct Outcome {
 
 // The shipped main scene of a returning player with the local ad network, stepped kFrames times.
 Outcome Play(bool autopilot) {
-    qb::SharedValues::ResetAll();
-    qb::Store::OpenInMemory();
-    quobble::test::StoreReturningPlayer();
-    qb::Input::Reset();
-    qb::Input::SetScreenSize(540, 960);
-    qb::Random::Seed(1);
-    qb::Network::SetReachability(qb::Reachability::ViaLocalAreaNetwork);
-    auto ads = std::make_unique<qb::LocalAdNetwork>("fill");
-    qb::EngineAds::Set(ads->CreateEngineService());
-    qb::AdNetwork::Set(std::move(ads));
-
     quobble::Autopilot pilot({true, 8, 40, 1});
     qb::Engine engine;
-    engine.pollInput = [&] {
-        qb::Input::BeginFrame();
-        if (autopilot) pilot.Feed(engine);
-        if (qb::Scene* s = engine.scene()) {
-            qb::Canvas::LayOut(*s, 540, 960);
-            qb::UiInput::Process(*s, 540, 960);
-        }
-    };
-    engine.physics = [](qb::Scene& s) { qb::Physics::Step(s); };
-    engine.advance = [](double dt) {
-        qb::Clock::Advance(dt);
-        qb::AdNetwork::Get().Update(dt);
-        qb::EngineAds::Get().Update(dt);
-    };
-    engine.LoadScene("Quobble");
+    const quobble::bench::PilotedGame game(engine, autopilot ? &pilot : nullptr, 1, 540, 960);
     Outcome out;
     Outcome::Writes frame;
     qb::Store::Observe({[&](std::string_view, const nlohmann::json&) { ++frame.sets; }, [&] { ++frame.commits; }});
@@ -93,9 +57,6 @@ Outcome Play(bool autopilot) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kFrames;
     qb::Store::Observe({});
     out.tally = pilot.tally();
-    engine.Adopt(nullptr);
-    qb::AdNetwork::Set(nullptr);
-    qb::EngineAds::Set(nullptr);
     return out;
 }
 

@@ -137,8 +137,9 @@ inline int CountLines(const std::vector<std::string>& log, const std::string& te
 // state is dumped every half second. `prepare` may fill the data folder first. Returns the dump lines.
 inline std::vector<nlohmann::json> Play(const std::string& name, const std::vector<std::string>& steps, double seconds,
                                         const std::string& options = "--offline",
-                                        const std::function<void(const fs::path& dataDir)>& prepare = {}) {
-    Session s{name, {R"({"t": 4, "do": "click", "target": "Play"})"}, seconds, 1, options, {}};
+                                        const std::function<void(const fs::path& dataDir)>& prepare = {},
+                                        std::uint64_t seed = 1) {
+    Session s{name, {R"({"t": 4, "do": "click", "target": "Play"})"}, seconds, seed, options, {}};
     s.script.insert(s.script.end(), steps.begin(), steps.end());
     for (auto& d : DumpsEvery(5, seconds, 0.5))
         s.script.push_back(d);

@@ -16,7 +16,10 @@
 
 namespace quobble {
 
-Autopilot::Autopilot(Settings settings) : settings_(settings), random_(static_cast<std::uint32_t>(settings.seed)) {}
+Autopilot::Autopilot(Settings settings)
+    : settings_(settings),
+      random_(static_cast<std::uint32_t>(settings.seed)),
+      road_(settings.reaction, settings.gesture) {}
 
 void Autopilot::Feed(const qb::Engine& engine) {
     // A key is down for one frame, a tap goes down one frame and up the next.
@@ -33,7 +36,7 @@ void Autopilot::Feed(const qb::Engine& engine) {
     if (!scene) return;
     PlayerController* vehicle = PlayerController::playerController.get();
     Count();
-    if (vehicle && ScreenChanger::instance && std::string(ScreenChanger::ActiveScreen()) == "game")
+    if (settings_.steer && vehicle && ScreenChanger::instance && std::string(ScreenChanger::ActiveScreen()) == "game")
         Drive(*vehicle, engine.sceneCount());
     if (keyDown_ || touchDown_ || !settings_.menus) return;
 

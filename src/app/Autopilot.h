@@ -29,6 +29,13 @@ public:
         // both 0: it drives as well as it can.
         double giveUpFrom = 0, giveUpTo = 0;
         std::uint64_t seed = 1;  // its own choices; the game's random numbers are left alone
+        // false: it never steers (a new player who has not found the controls), only taps through the menus.
+        bool steer = true;
+        // Seconds a road object must have been on the screen before it reacts to it; 0: it reads the whole road at
+        // once, off the screen too.
+        double reaction = 0;
+        // Seconds from one gesture on the road to the next; 0: a gesture a frame.
+        double gesture = 0;
     };
     // What it has done and seen.
     struct Tally {

@@ -6,8 +6,11 @@
 #include <limits>
 
 #include "core/PlayerController.h"
+#include "input/Input.h"
 #include "physics/Collider.h"
+#include "render/View.h"
 #include "scene/SceneObject.h"
+#include "widgets/Canvas.h"
 #include "world/Boost.h"
 #include "world/Coin.h"
 #include "world/PushableRoadObject.h"
@@ -66,14 +69,13 @@ std::array<RoadPilot::LaneView, 3> RoadPilot::Look(const PlayerController& vehic
         const qb::Vec2 shift = pool.roadlane->LocalToWorld({0, 0}) - origin;
         const qb::Vec2 lo = me.min + shift, hi = me.max + shift;
         auto span = [&](const qb::SceneObject* o, std::vector<Span>& into) {
-            if (!o || !o->ActiveInHierarchy() || o->IsDestroyed()) return;
+            if (!o || !o->ActiveInHierarchy() || o->IsDestroyed() || !Noticed(o)) return;
             const auto* road = o->Get<RoadObject>();
             const auto* collider = o->Get<qb::Collider>();
             if (!road || !collider) return;
             if (const auto* pushed = dynamic_cast<const PushableRoadObject*>(road); pushed && pushed->push) return;
             const double rate = road->ProgressPerSecond();
-            const qb::Vec2 v =
-                (pool.roadlane->LocalToWorld(road->endPos) - pool.roadlane->LocalToWorld(road->startPos)) * rate;
+            const qb::Vec2 v = road->WorldVelocity();
             const double life = rate > 0 ? (1 - road->journey) / rate : kHorizon;
             const qb::Collider::WorldShape w = collider->World();
             double from = 0, to = std::min(kHorizon, life);
@@ -93,6 +95,38 @@ std::array<RoadPilot::LaneView, 3> RoadPilot::Look(const PlayerController& vehic
         }
     }
     return lanes;
+}
+
+void RoadPilot::Notice(const PlayerController& vehicle) {
+    if (reaction_ <= 0) return;
+    const SpawnTraffic* spawner = SpawnTraffic::spawnTraffic.get();
+    const qb::Scene* scene = vehicle.object()->scene();
+    const qb::Camera* camera = scene ? qb::View::FindCamera(*scene) : nullptr;
+    if (!spawner || !camera) return;
+    // The camera's view of the world on this screen.
+    const int w = qb::Input::screenWidth(), h = qb::Input::screenHeight();
+    const float k = camera->ScaleFor(w, h);
+    const qb::Vec3 c = camera->object()->localPosition;
+    const qb::Vec2 half{w / (2 * k), h / (2 * k)};
+    auto note = [&](const qb::SceneObject* o) {
+        if (!o || !o->ActiveInHierarchy()) {
+            onScreenSince_.erase(o);
+            return;
+        }
+        const auto* collider = o->Get<qb::Collider>();
+        const qb::Vec2 p = collider ? collider->World().centre : o->WorldPosition().xy();
+        if (std::abs(p.x - c.x) < half.x && std::abs(p.y - c.y) < half.y) onScreenSince_.try_emplace(o, now_);
+    };
+    for (const RoadObjects& pool : spawner->roadObjects)
+        for (const auto* set : {&pool.vehicles, &pool.traps, &pool.pickups})
+            for (const qb::SceneObject* o : *set)
+                note(o);
+}
+
+bool RoadPilot::Noticed(const qb::SceneObject* o) const {
+    if (reaction_ <= 0) return true;
+    const auto it = onScreenSince_.find(o);
+    return it != onScreenSince_.end() && now_ - it->second >= reaction_;
 }
 
 bool RoadPilot::ClearDuring(const LaneView& lane, double from, double to) {
@@ -136,6 +170,8 @@ double RoadPilot::ValueOf(const LaneView& lane, double arrive, bool boosting, do
 
 bool RoadPilot::TrapToJump(const LaneView& lane, double boostLeft) const {
     if (PlayerController::isJumping) return false;
+    // A jump pressed a moment ago is still lifting off: pressing again would start it over, too late.
+    if (jumpPressed_ >= 0 && now_ - jumpPressed_ < lift_ + kMargin) return false;
     const bool boosting = PlayerController::boost;
     return std::any_of(lane.traps.begin(), lane.traps.end(), [&](const Span& s) {
         if (boosting && s.out < boostLeft) return false;
@@ -160,7 +196,13 @@ void RoadPilot::Observe(double now) {
 
 RoadPilot::Move RoadPilot::Decide(const PlayerController& vehicle, double now, bool givenUp) {
     Observe(now);
+    Notice(vehicle);
     if (!vehicle.CanSteer() || vehicle.journey < 1) return Move::None;
+    // A finger makes one gesture at a time.
+    if (moved_ >= 0 && now - moved_ < gesture_) return Move::None;
+    // Gestures follow each other at `step`; each lane change then takes kStep to arrive.
+    const double step = std::max(kStep, gesture_);
+    auto arrival = [&](int steps) { return steps > 0 ? step * (steps - 1) + kStep : 0.0; };
     const auto lanes = Look(vehicle);
     const bool boosting = PlayerController::boost;
     const double boostLeft = boosting ? std::max(0.0, boostStarted_ + boostLasts_ - now - 0.3) : 0;
@@ -170,7 +212,7 @@ RoadPilot::Move RoadPilot::Decide(const PlayerController& vehicle, double now, b
         double soonest = kInfinity;
         for (int l = 0; l < 3; ++l)
             for (const Span& s : lanes[l].traffic)
-                if (s.in > kStep * std::abs(l - current) && s.in < soonest) {
+                if (s.in > arrival(std::abs(l - current)) && s.in < soonest) {
                     soonest = s.in;
                     nearest = l;
                 }
@@ -187,10 +229,10 @@ RoadPilot::Move RoadPilot::Decide(const PlayerController& vehicle, double now, b
         for (int i = 1; i <= steps && reachable; ++i) {
             const LaneView& passed = lanes[current + dir * i];
             if (boosting) continue;
-            reachable = ClearDuring(passed, 0, kStep * (i + 1));
+            reachable = ClearDuring(passed, 0, arrival(i) + kStep);
         }
         if (!reachable) continue;
-        const double value = ValueOf(lanes[target], kStep * steps, boosting, boostLeft) - steps * kPerStep;
+        const double value = ValueOf(lanes[target], arrival(steps), boosting, boostLeft) - steps * kPerStep;
         if (target == current) currentValue = value;
         if (value > bestValue) {
             bestValue = value;
@@ -204,6 +246,7 @@ RoadPilot::Move RoadPilot::Decide(const PlayerController& vehicle, double now, b
 
 void RoadPilot::Made(Move move, double now) {
     if (move == Move::Jump) jumpPressed_ = now;
+    if (move != Move::None) moved_ = now;
 }
 
 }  // namespace quobble

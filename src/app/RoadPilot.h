@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 namespace qb {
@@ -18,6 +19,11 @@ class PlayerController;
 class RoadPilot {
 public:
     enum class Move { None, Up, Down, Jump };
+
+    // reaction 0: the pilot reads the whole road at once, off the screen too; above 0 it knows of an object only
+    // once that object has been on the screen that long (seconds), as a player would. gesture: the least time from
+    // one gesture to the next (a finger swipes once at a time); 0: a gesture a frame.
+    explicit RoadPilot(double reaction = 0, double gesture = 0) : reaction_(reaction), gesture_(gesture) {}
 
     // The gesture for this frame, `now` being the run's scaled time in seconds. None while the vehicle cannot
     // steer or is still changing lane. A pilot that has given up heads for the nearest traffic instead.
@@ -42,11 +48,17 @@ private:
     };
 
     std::array<LaneView, 3> Look(const PlayerController& vehicle) const;
+    // Notes when each road object came on the screen.
+    void Notice(const PlayerController& vehicle);
+    bool Noticed(const qb::SceneObject* o) const;
     double ValueOf(const LaneView& lane, double arrive, bool boosting, double boostLeft) const;
     static bool ClearDuring(const LaneView& lane, double from, double to);
     bool TrapToJump(const LaneView& lane, double boostLeft) const;
     void Observe(double now);
 
+    double reaction_ = 0, gesture_ = 0;
+    double moved_ = -1;  // when the last gesture was made; -1 before any
+    std::unordered_map<const qb::SceneObject*, double> onScreenSince_;
     double now_ = 0;
     double jumpPressed_ = -1;  // when the last jump gesture was made; -1 before any
     bool wasJumping_ = false;

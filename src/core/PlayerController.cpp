@@ -1,5 +1,6 @@
 #include "core/PlayerController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "widgets/Button.h"
 #include "widgets/Image.h"
 #include "world/Newspaper.h"
+#include "world/RoadObject.h"
 #include "world/SpawnTraffic.h"
 
 namespace quobble {
@@ -33,6 +35,8 @@ constexpr float kPaperInterval = 1.5f;
 constexpr int kSurferId = 7;
 constexpr int kPigId = 8;
 constexpr float kPremiumJumpTime = 0.7f;
+// How long the vehicle takes from its place in the garage to where runs drive it (within the transition to the game).
+constexpr float kToRunSeconds = 0.4f;
 // Boost timings: ten steps up, a hold, ten steps down, and a tail before the flag clears.
 constexpr int kBoostSteps = 10;
 constexpr double kBoostRiseStep = 0.01;
@@ -133,6 +137,12 @@ void PlayerController::Start() {
 void PlayerController::Update() {
     input.FollowSetting();
     input.NoteNewTouch();
+
+    if (toRun_ < 1) {
+        toRun_ = std::min(1.0f, toRun_ + qb::Time::deltaTime / kToRunSeconds);
+        const float eased = toRun_ * toRun_ * (3 - 2 * toRun_);
+        object()->localPosition = qb::Lerp(toRunFrom_, toRunTo_, eased);
+    }
 
     if (!stopPlayer && enableControls) {
         if (journey < 1) {
@@ -240,14 +250,30 @@ void PlayerController::ResetSpeed() {
     if (anim) anim->SetEnabled(true);
 }
 
+// The garage may show the vehicle elsewhere on the road than where runs drive it: it drives over from there.
 void PlayerController::ResetPosition() {
-    if (playerController) playerController->object()->SetWorldPosition({0, 0, 0});
+    PlayerController* p = playerController;
+    if (!p) return;
+    qb::SceneObject* o = p->object();
+    const qb::Vec3 garage = o->localPosition;
+    o->SetWorldPosition({0, 0, 0});
+    p->toRunFrom_ = garage;
+    p->toRunTo_ = o->localPosition;
+    p->toRun_ = 0;
+    o->localPosition = garage;
 }
 
 void PlayerController::EnableControls() {
     if (!playerController) return;
+    playerController->FinishToRun();
     playerController->enableControls = true;
     playerController->ResetSpeed();
+}
+
+void PlayerController::FinishToRun() {
+    if (toRun_ >= 1) return;
+    toRun_ = 1;
+    object()->localPosition = toRunTo_;
 }
 
 void PlayerController::StopSpeed() {
@@ -318,18 +344,31 @@ void PlayerController::ThrowPaper() {
     qb::SceneObject* hand = playPos ? playPos : object();
     const qb::Vec3 from = hand->WorldPosition();
 
-    // The first house is taken whatever its place; a later one wins when it is nearer ahead and above the hand.
+    // Houses are judged where they will be when the paper gets there, so that it lands on one still on the screen.
+    // The first is taken whatever its place; a later one above the hand wins when it will be ahead of the hand and
+    // nearer than the house taken so far (or that house will not be ahead), or, while none will be ahead, when it
+    // will be less far behind: a paper flies to the nearest house ahead, never back past one.
+    auto there = [](const qb::SceneObject& home) {
+        qb::Vec2 p = home.WorldPosition().xy();
+        if (const auto* road = home.Get<RoadObject>()) p = p + road->WorldVelocity() * Newspaper::kFlightSeconds;
+        return p;
+    };
     qb::SceneObject* target = nullptr;
+    qb::Vec2 targetThere;
+    bool targetAbove = false;
     for (qb::SceneObject* home : qb::FindObjectsWithTag("Home")) {
-        if (!target) {
-            target = home;
-            continue;
+        const qb::Vec2 h = there(*home);
+        const bool above = h.y > from.y;
+        if (target) {
+            const bool ahead = h.x > 0, targetAhead = targetThere.x > 0;
+            const bool nearer = h.x - from.x < targetThere.x - from.x;
+            const bool better = ahead ? !targetAbove || !targetAhead || nearer : targetAbove && !targetAhead && !nearer;
+            if (!above || !better) continue;
         }
-        const qb::Vec3 h = home->WorldPosition();
-        const qb::Vec3 t = target->WorldPosition();
-        if (h.x - from.x < t.x - from.x && h.x > 0 && h.y > from.y) target = home;
+        target = home;
+        targetThere = h;
+        targetAbove = above;
     }
-
     qb::SceneObject* paper = qb::Instantiate(newspaper, hand);
     if (auto* flight = paper ? paper->Get<Newspaper>() : nullptr)
         flight->SetTarget(target);

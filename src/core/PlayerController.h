@@ -92,7 +92,13 @@ private:
     // Stops the routines running on the vehicle, a boost among them, and the boost's effects.
     void EndBoost();
 
+    // Lands the drive from the garage to the run's place at once.
+    void FinishToRun();
+
     qb::SceneObject* body_ = nullptr;
+    // The drive from the garage to the run's place (local positions), 0 to 1; 1: none under way.
+    float toRun_ = 1;
+    qb::Vec3 toRunFrom_, toRunTo_;
 };
 
 }  // namespace quobble

@@ -5,8 +5,11 @@
 #include "anim/Clips.h"
 #include "base/Log.h"
 #include "core/Initialization.h"
+#include "economy/Rewards.h"
 #include "scene/SceneObject.h"
 #include "ui/GameSounds.h"
+#include "ui/MenuState.h"
+#include "ui/ScreenChanger.h"
 #include "widgets/Image.h"
 #include "widgets/TextLabel.h"
 
@@ -14,7 +17,8 @@ namespace quobble {
 
 namespace {
 constexpr const char* kClip = "ShowAchievementUnlocked";
-}
+constexpr const char* kBriefClip = "ShowAchievementUnlockedBrief";
+}  // namespace
 
 void AchievementUnlocked::Describe(qb::Schema<AchievementUnlocked>& s) {
     s.Message("ShowNext", &AchievementUnlocked::ShowNext);
@@ -27,20 +31,34 @@ void AchievementUnlocked::Start() {
 void AchievementUnlocked::ShowAchievementUnlocked(int i) {
     AchievementUnlocked* popup = achievementPanel ? achievementPanel->Get<AchievementUnlocked>() : nullptr;
     if (!popup) return;  // a scene without the pop-up (the tutorial)
-    auto* clips = achievementPanel->Get<qb::Clips>();
     // Two achievements reached together (one large coin gain) are shown one after the other, not over each other.
-    if (clips && clips->IsPlaying(kClip)) {
-        popup->waiting_.push_back(i);
+    if (popup->Showing() || Covered()) {
+        popup->waiting_.push_back({i, ScreenChanger::ActiveScreen()});
         return;
     }
     popup->Show(i);
 }
 
+void AchievementUnlocked::Update() {
+    if (!waiting_.empty() && !Showing() && !Covered()) ShowNext();
+}
+
 void AchievementUnlocked::ShowNext() {
-    if (waiting_.empty()) return;
-    const int i = waiting_.front();
+    while (!waiting_.empty() && waiting_.front().screen != ScreenChanger::ActiveScreen())
+        waiting_.pop_front();
+    if (waiting_.empty() || Covered()) return;
+    const int i = waiting_.front().achievement;
     waiting_.pop_front();
     Show(i);
+}
+
+bool AchievementUnlocked::Showing() const {
+    const auto* clips = object()->Get<qb::Clips>();
+    return clips && (clips->IsPlaying(kClip) || clips->IsPlaying(kBriefClip));
+}
+
+bool AchievementUnlocked::Covered() {
+    return Rewards::rewardStates && Rewards::rewardStates->isOpen();
 }
 
 void AchievementUnlocked::Show(int i) {
@@ -62,7 +80,8 @@ void AchievementUnlocked::Show(int i) {
     if (qb::SceneObject* description = object()->Child("Description"))
         if (auto* label = description->Get<qb::TextLabel>()) label->text = a.name;
     GameSounds::Play(data->sounds.reward);
-    if (auto* clips = object()->Get<qb::Clips>()) clips->Play(kClip);
+    if (auto* clips = object()->Get<qb::Clips>())
+        clips->Play(!waiting_.empty() && clips->HasClip(kBriefClip) ? kBriefClip : kClip);
 }
 
 QB_REGISTER(AchievementUnlocked);

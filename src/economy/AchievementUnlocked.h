@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 
 #include "scene/Component.h"
 #include "scene/SceneRef.h"
@@ -12,7 +13,10 @@ class SceneObject;
 namespace quobble {
 
 // The pop-up that announces a reached achievement: its badge, the achievement's name, a sound and the clip
-// "ShowAchievementUnlocked". Achievements reached while it shows wait their turn.
+// "ShowAchievementUnlocked". Achievements reached while it shows, or while a reward pop-up is open (whose title it
+// would cover), wait their turn; one with others waiting shows briefly ("ShowAchievementUnlockedBrief", when the
+// pop-up has it), so that what was reached in the menu is shown there before a run takes the screen. One still
+// waiting when its screen (menu, game or end) gives way to another is not shown: the achievements mark tells of it.
 class AchievementUnlocked : public qb::Component {
     QB_COMPONENT(AchievementUnlocked)
 public:
@@ -20,6 +24,7 @@ public:
 
     static void Describe(qb::Schema<AchievementUnlocked>& s);
     void Start() override;
+    void Update() override;
 
     static void ShowAchievementUnlocked(int i);
     // The clip's end: the next waiting achievement, if any.
@@ -27,8 +32,15 @@ public:
 
 private:
     void Show(int i);
+    bool Showing() const;
+    // Something on the screen that the pop-up must not cover.
+    static bool Covered();
 
-    std::deque<int> waiting_;
+    struct Waiting {
+        int achievement;
+        std::string screen;  // where it was reached
+    };
+    std::deque<Waiting> waiting_;
 };
 
 }  // namespace quobble

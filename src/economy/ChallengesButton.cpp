@@ -1,5 +1,7 @@
 #include "economy/ChallengesButton.h"
 
+#include <string>
+
 #include "core/Initialization.h"
 #include "economy/Tools.h"
 #include "scene/SceneObject.h"
@@ -46,6 +48,11 @@ void ChallengesButton::LoadChallengePanel() {
     qb::SetImageSprite(window->Child("Image"), c.image);
     qb::SetLabelText(window->Child("Name"), c.name);
     qb::SetLabelText(window->Child("Description"), c.description);
+    // What completing it pays, when it pays anything.
+    if (qb::SceneObject* reward = window->Child("Reward")) {
+        reward->SetActive(c.giveReward && c.reward > 0);
+        qb::SetLabelText(reward->Child("Amount"), std::to_string(c.reward));
+    }
 }
 
 QB_REGISTER(ChallengesButton);

@@ -77,8 +77,10 @@ void DailyGift::CheckDailyGift() {
                              "\", cannot be read as a date and time; counting it as no gift taken yet");
         }
     }
+    // The menu comes in as at any start and the gift opens over it: held back, the start left the gift on a dark
+    // screen.
+    ScreenChanger::ToStartAnim();
     OpenDailyGift();
-    StartMenu::startGame = true;
 }
 
 void DailyGift::OpenDailyGift() {

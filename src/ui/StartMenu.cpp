@@ -42,6 +42,8 @@ qb::Routine StartMenu::Begin() {
     co_await qb::EndOfFrame();
     const Data* data = Initialization::data.get();
     if (qb::Store::GetString("Username").empty()) {
+        // The name panel opens over the menu coming in, as any start's, not over the dark first pose.
+        ScreenChanger::ToStartAnim();
         if (auto* panel = object()->Get<MenuState>())
             panel->OpenMenu();
         else

@@ -30,6 +30,9 @@ public:
 
     qb::SceneObject* target = nullptr;
     float time = 0;
+
+    // A paper reaches its house this long after the throw (its time is the interpolation factor).
+    static constexpr float kFlightSeconds = 1;
     qb::Vec2 startPos;
 
 private:

@@ -8,6 +8,10 @@ namespace {
 constexpr float kPushProgress = 5;
 }  // namespace
 
+qb::Vec2 PushableRoadObject::TrackEnd(qb::Vec2 start) const {
+    return {start.x * -1.01f, start.y - 100.45f};
+}
+
 void PushableRoadObject::SetDefaultTrack(qb::Vec2 start, qb::Vec2 end) {
     defStartPos = start;
     defEndPos = end;

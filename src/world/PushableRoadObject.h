@@ -12,6 +12,9 @@ public:
     bool push = false;
 
 protected:
+    // Traffic and traps leave the road at the same place, just past the widest screen, so a lane they block is free
+    // again soon after they have gone by.
+    qb::Vec2 TrackEnd(qb::Vec2 start) const override;
     void SetDefaultTrack(qb::Vec2 start, qb::Vec2 end) override;
     // Sends the object off from where it is now.
     void Push();

@@ -17,6 +17,12 @@ void RoadObject::OnEnable() {
     if (trackSet_) Track::Place(*object(), journey, startPos, endPos);
 }
 
+qb::Vec2 RoadObject::WorldVelocity() const {
+    const qb::SceneObject* parent = object()->parent();
+    if (!parent) return {};
+    return (parent->LocalToWorld(endPos) - parent->LocalToWorld(startPos)) * ProgressPerSecond();
+}
+
 void RoadObject::SetDefaultTrack(qb::Vec2 start, qb::Vec2 end) {
     startPos = start;
     endPos = end;

@@ -17,6 +17,8 @@ public:
 
     // How much of its track the object covers per second of the physics steps now (journey per second).
     virtual float ProgressPerSecond() const = 0;
+    // Where that takes it, in world units per second.
+    qb::Vec2 WorldVelocity() const;
 
 protected:
     // Where the track from the placed position ends.

@@ -1,5 +1,6 @@
 #include "world/SpawnTraffic.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 
@@ -42,11 +43,20 @@ OpenLanes EasyLanes(int draw) {
     return {0, 2};
 }
 
+// The two lanes the vehicle is not in.
+OpenLanes LanesBeside(int lane) {
+    if (lane == 0) return {1, 2};
+    if (lane == 2) return {0, 1};
+    return {0, 2};
+}
+
 }  // namespace
 
 void SpawnTraffic::Describe(qb::Schema<SpawnTraffic>& s) {
     s.Field("roadLanes", &SpawnTraffic::roadLanes)
         .Field("twoLaneLimit", &SpawnTraffic::twoLaneLimit)
+        .Field("openingSeconds", &SpawnTraffic::openingSeconds)
+        .Field("topSpeed", &SpawnTraffic::topSpeed)
         .Field("secondsPlayed", &SpawnTraffic::secondsPlayed)
         .Field("switchedLanes", &SpawnTraffic::switchedLanes)
         .Message("UpdateCounter", &SpawnTraffic::UpdateCounter)
@@ -125,6 +135,8 @@ qb::Routine SpawnTraffic::Spawn(bool spawn) {
             qb::Log::Info("Easy mode, spawn only in two lanes");
             open = EasyLanes(qb::Random::Range(0, 3));
         }
+        // A new player first sees what comes down the road without having to steer.
+        if (self->secondsPlayed < self->openingSeconds) open = LanesBeside(PlayerController::roadLane);
         int draw = qb::Random::Range(0, 10);
         int pickup = draw >= 5 ? -1 : draw >= 1 ? kCoinPickup : (PlayerController::boost ? -1 : kBoostPickup);
         if (pickup >= 0) {
@@ -182,9 +194,17 @@ void SpawnTraffic::StartWave() {
     if (fullSpawning) SpeedUp();
 }
 
+// Past the top speed hazards would come faster than a player can react to them.
 void SpawnTraffic::SpeedUp() {
-    PlayerController::staticSpeed += kSpeedUp;
-    increaseSpeed += kSpeedUp;
+    float step = kSpeedUp;
+    if (spawnTraffic && spawnTraffic->topSpeed > 0) {
+        const PlayerController* vehicle = PlayerController::playerController;
+        const float speed = vehicle ? vehicle->speed + increaseSpeed : PlayerController::staticSpeed;
+        step = std::min(step, spawnTraffic->topSpeed - speed);
+        if (step <= 0) return;
+    }
+    PlayerController::staticSpeed += step;
+    increaseSpeed += step;
 }
 
 void SpawnTraffic::Passed() {

@@ -49,6 +49,10 @@ public:
     std::vector<qb::SceneObject*> roadLanes;
     std::vector<RoadObjects> roadObjects;
     int twoLaneLimit = 15;
+    // Seconds of full spawning at the start of a run during which waves leave the vehicle's lane clear (0: none).
+    int openingSeconds = 0;
+    // The run speed (without a boost) that the wave speed-ups stop at (0: no limit).
+    float topSpeed = 0;
     int secondsPlayed = 0;
     bool switchedLanes = false;
 

@@ -33,10 +33,6 @@ void Traffic::Awake() {
     if (auto* image = body ? body->Get<qb::Image>() : nullptr) normal = image->sprite();
 }
 
-qb::Vec2 Traffic::TrackEnd(qb::Vec2 start) const {
-    return {start.x * -1.45f, start.y - 123};
-}
-
 // Traffic drives towards the player at the run speed less its own, and holds still while the game is paused.
 float Traffic::RunProgress() const {
     return Pause::pauseGame ? 0 : (PlayerController::staticSpeed - speed) * kProgressPerSpeed;

@@ -30,7 +30,6 @@ public:
     qb::SceneObject* smokes = nullptr;
 
 protected:
-    qb::Vec2 TrackEnd(qb::Vec2 start) const override;
     float RunProgress() const override;
     void PushEnded() override;
 };

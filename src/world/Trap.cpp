@@ -20,10 +20,6 @@ void Trap::Awake() {
     playerEnter = false;
 }
 
-qb::Vec2 Trap::TrackEnd(qb::Vec2 start) const {
-    return {start.x * -1.01f, start.y - 100.45f};
-}
-
 float Trap::RunProgress() const {
     return PlayerController::staticSpeed * kProgressPerSpeed;
 }

@@ -17,7 +17,6 @@ public:
     bool playerEnter = false;  // this trap crashed the player; it ignores the player from then on
 
 protected:
-    qb::Vec2 TrackEnd(qb::Vec2 start) const override;
     float RunProgress() const override;
 
 private:

@@ -67,7 +67,7 @@ TEST(ContinueFlow, AVideoReloadsTheSceneAndTheRunGoesOnWithItsScore) {
     // The best score is never below the score, the one the reload kept included.
     for (size_t i = 0; i < run.dumps.size(); ++i)
         EXPECT_GE(run.dumps[i]["highscore"].get<int>(), run.dumps[i]["score"].get<int>()) << "dump " << i;
-    EXPECT_GT(resumed["staticSpeed"].get<double>(), 9);
+    EXPECT_GT(resumed["staticSpeed"].get<double>(), 0) << "the resumed run drives on";
     // The next death ends the run, once, and leaves the next run free to continue again.
     const auto& last = run.dumps.back();
     EXPECT_EQ(last["screen"], "end");

@@ -319,7 +319,10 @@ TEST(PlayerPaper, ChoosesTheNearestHouseAheadAndAbove) {
         {"B below the hand", {{"A", {50, -30}}, {"B", {20, -40}}}, "A"},
         {"B behind", {{"A", {50, -30}}, {"B", {-10, 40}}}, "A"},
         {"the first is taken wherever it is", {{"A", {-80, -300}}}, "A"},
+        {"a house ahead wins over a first one already passed", {{"A", {-80, 40}}, {"B", {300, 40}}}, "B"},
+        {"a house ahead wins over a nearer first one below", {{"A", {20, -40}}, {"B", {300, 40}}}, "B"},
         {"later houses compare with the best so far", {{"A", {50, 10}}, {"B", {30, 10}}, {"C", {40, 10}}}, "B"},
+        {"none ahead: the house least far behind", {{"A", {-300, 40}}, {"B", {-100, 40}}, {"C", {-200, 40}}}, "B"},
         {"no house", {}, nullptr},
     };
     for (const Case& c : cases) {
@@ -341,6 +344,26 @@ TEST(PlayerPaper, ChoosesTheNearestHouseAheadAndAbove) {
             EXPECT_EQ(target, nullptr) << c.what;
         EXPECT_EQ(Score::score, 1) << c.what;
     }
+}
+
+// A house moving down the road is judged where it will be when the paper gets there: one just ahead now has gone
+// by then, one further ahead has not. (Both run the same track, from 300 to -300 in their layers.)
+TEST(PlayerPaper, AimsAtWhereTheHousesWillBeWhenThePaperArrives) {
+    GameScene s;
+    for (auto [name, layerX] : {std::pair{"Near", -250.0f}, std::pair{"Far", 0.0f}}) {
+        qb::SceneObject* layer = s.Add(std::string("Layer of ") + name);
+        layer->localPosition = {layerX, 0, 0};
+        s.Build(
+            nlohmann::json{
+                {"name", name}, {"tag", "Home"}, {"position", {300, 100}}, {"components", {{{"type", "Environment"}}}}},
+            layer);
+    }
+    PlayerController* car = s.AddLiveVehicle();
+    PlayerController::staticSpeed = 2;  // 0.2 of the track a second: 120 units to the left in the paper's flight
+    car->ThrowPaper();
+    ASSERT_EQ(car->playPos->childCount(), 1);
+    const qb::SceneObject* target = car->playPos->Child(0)->Get<Newspaper>()->target;
+    EXPECT_EQ(target ? target->name : "none", "Far");
 }
 
 TEST(PlayerPaper, IsThrownEveryOneAndAHalfSecondsOnlyWhileDriving) {
@@ -458,3 +481,35 @@ TEST(PlayerController, OnlyTheVehicleUnderTrafficIsLive) {
 }
 
 }  // namespace
+
+// The garage shows the vehicle elsewhere on the road than where runs drive it (world origin): the transition's
+// reset sends it over in the frames that follow, and it stands exactly at the origin once the controls come on,
+// whether it got there or a pause held the run on the way.
+TEST(PlayerController, DrivesFromTheGarageToTheRunsPlaceByTheTimeTheControlsComeOn) {
+    for (bool pausedOnTheWay : {false, true}) {
+        GameScene s;
+        qb::SceneObject* traffic = s.AddRoad();
+        traffic->parent()->localPosition = {300, 150, 0};
+        qb::SceneObject* car = s.BuildFixture("Vehicle.json", traffic);
+        s.Frame();
+        ASSERT_NEAR(car->WorldPosition().x, 300, 1e-3);
+        PlayerController::ResetPosition();
+        s.Frame();
+        const qb::Vec3 between = car->WorldPosition();
+        EXPECT_GT(between.x, 1) << pausedOnTheWay;
+        EXPECT_LT(between.x, 299) << pausedOnTheWay;
+        if (pausedOnTheWay) {
+            Pause::pauseGame = true;
+            PlayerController::StopSpeed();
+        } else {
+            s.Run(0.5);
+        }
+        PlayerController::EnableControls();
+        const qb::Vec3 at = car->WorldPosition();
+        EXPECT_NEAR(at.x, 0, 1e-3) << pausedOnTheWay;
+        EXPECT_NEAR(at.y, 0, 1e-3) << pausedOnTheWay;
+        s.Run(0.5);
+        EXPECT_NEAR(car->WorldPosition().x, 0, 1e-3) << pausedOnTheWay;
+        EXPECT_NEAR(car->WorldPosition().y, 0, 1e-3) << pausedOnTheWay;
+    }
+}

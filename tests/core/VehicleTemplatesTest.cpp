@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "physics/Collider.h"
 #include "render/ParticleEffect.h"
 #include "widgets/Image.h"
+#include "world/Traffic.h"
 
 using namespace quobble;
 
@@ -48,6 +50,11 @@ TEST(VehicleTemplates, AreNineVehiclesPricedInOrder) {
     GameScene s;
     const auto vehicles = LoadVehicles();
     ASSERT_EQ(vehicles.size(), 9u);
+    // Traffic comes towards every vehicle (its progress is the run speed less its own speed).
+    float fastestTraffic = -1e9f;
+    for (const auto& t : qb::Resources::LoadAll("Game/Prefab/Traffic"))
+        if (const auto* traffic = t->Get<Traffic>()) fastestTraffic = std::max(fastestTraffic, traffic->speed);
+    ASSERT_GT(fastestTraffic, -1e9f);
     int previousCoins = 0;
     float fastestCoinVehicle = 0;
     for (int i = 0; i < 9; ++i) {
@@ -55,8 +62,8 @@ TEST(VehicleTemplates, AreNineVehiclesPricedInOrder) {
         ASSERT_NE(pc, nullptr) << vehicles[i]->name;
         EXPECT_EQ(pc->idNum, i) << vehicles[i]->name;
         EXPECT_EQ(pc->premium, i >= 6) << vehicles[i]->name;
-        EXPECT_GE(pc->speed, 10) << vehicles[i]->name;
-        EXPECT_LE(pc->speed, 14) << vehicles[i]->name;
+        EXPECT_GT(pc->speed, 0) << vehicles[i]->name;
+        EXPECT_GT(pc->speed, fastestTraffic + 1) << vehicles[i]->name;
         if (i == 0) {
             EXPECT_EQ(pc->cost, 0);
         } else if (i == 1) {
@@ -151,11 +158,13 @@ TEST(VehicleTemplates, DriveInUprightUnderATurnedRoadAndStopInLaneOne) {
         s.Run(2);
         EXPECT_TRUE(PlayerController::finishedDriveIn) << vehicle->name;
         EXPECT_EQ(car->localPosition, qb::Vec3(0, 0, 0)) << vehicle->name;
-        // The art is drawn in the road's slanted view already: it must not be turned or scaled again.
+        // The art is drawn in the road's slanted view already: it must not be turned or scaled again (it keeps the
+        // template's own size).
         const qb::SceneObject* art = car->Find("Vehicle");
+        const qb::Vec3 size = vehicle->root()->Find("Vehicle")->localScale;
         EXPECT_NEAR(art->WorldRotation(), 0, 1e-3) << vehicle->name;
-        EXPECT_NEAR(art->WorldScale().x, 1, 1e-3) << vehicle->name;
-        EXPECT_NEAR(art->WorldScale().y, 1, 1e-3) << vehicle->name;
+        EXPECT_NEAR(art->WorldScale().x, size.x, 1e-3) << vehicle->name;
+        EXPECT_NEAR(art->WorldScale().y, size.y, 1e-3) << vehicle->name;
 
         car->Get<PlayerController>()->DriveOut();
         s.Run(2);

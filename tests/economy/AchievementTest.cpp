@@ -7,12 +7,15 @@
 #include "GameScene.h"
 #include "anim/Clips.h"
 #include "audio/Audio.h"
+#include "economy/Rewards.h"
 #include "economy/Tools.h"
 #include "economy/Wallet.h"
 #include "headless/SilentAudio.h"
 #include "scene/Engine.h"
 #include "scene/SceneObject.h"
 #include "storage/Store.h"
+#include "ui/MenuState.h"
+#include "ui/ScreenChanger.h"
 #include "widgets/Image.h"
 #include "widgets/TextLabel.h"
 
@@ -211,6 +214,64 @@ TEST(AchievementPopup, AchievementsReachedTogetherShowOneAfterTheOther) {
     t.s.Run(3);
     EXPECT_EQ(t.Shown(), 2);
     EXPECT_FALSE(t.Popup()->Get<qb::Clips>()->IsPlaying());
+}
+
+// A reward pop-up's title sits where the pop-up comes in: what is reached while a reward is on offer (the gift's
+// achievements, the coins it pays) waits until the reward is collected and then shows at once, in the menu, each but
+// the last briefly when the pop-up has a brief clip.
+TEST(AchievementPopup, WaitsForAnOpenRewardAndThenShowsWhatWaitsBriefly) {
+    for (bool brief : {true, false}) {
+        SCOPED_TRACE(brief ? "with a brief clip" : "without one");
+        Tracker t(Record({Row("Gift Time!", 1, true), Row("My First Earnings!", 10, true)}));
+        if (brief)
+            t.Popup()->Get<qb::Clips>()->clips.push_back(
+                qb::Clip::FromJson(nlohmann::json::parse(R"({"name": "ShowAchievementUnlockedBrief", "length": 1,
+                                          "events": [{"time": 1, "message": "ShowNext"}]})"),
+                                   "brief.json"));
+        qb::SceneObject* reward = t.s.Add("Rewards");
+        reward->Add<qb::Clips>();
+        auto* panel = reward->Add<MenuState>();
+        t.s.Frame();
+        Rewards::rewardStates = panel;
+        panel->Play("RewardGrow", true);
+        Tools::AchievementIncrease("Gift Time!");
+        Wallet::AddCoins(20, false);
+        t.s.Run(3);
+        EXPECT_EQ(t.Shown(), 0) << "nothing over the reward";
+        panel->Play("RewardOnlyShrink", false);
+        t.s.Frame();
+        EXPECT_EQ(t.Shown(), 1);
+        EXPECT_EQ(t.Description(), "Gift Time!");
+        EXPECT_EQ(t.Popup()->Get<qb::Clips>()->currentClip(),
+                  brief ? "ShowAchievementUnlockedBrief" : "ShowAchievementUnlocked");
+        t.s.Run(brief ? 1.1 : 2.1);
+        EXPECT_EQ(t.Shown(), 2);
+        EXPECT_EQ(t.Description(), "My First Earnings!");
+        EXPECT_EQ(t.Popup()->Get<qb::Clips>()->currentClip(), "ShowAchievementUnlocked") << "the last one in full";
+        Rewards::rewardStates = nullptr;
+    }
+}
+
+// What was reached in the menu and still waits when a run takes the screen is not shown over the run.
+TEST(AchievementPopup, WhatWaitsInTheMenuIsNotShownOverTheRun) {
+    Tracker t(Record({Row("Gift Time!", 1, true), Row("My First Earnings!", 10, true)}));
+    qb::SceneObject* menu = t.s.Add("Menu Screen");
+    qb::SceneObject* game = t.s.Add("Game Screen");
+    game->SetActive(false);
+    ScreenChanger screens;
+    screens.menu = menu;
+    screens.game = game;
+    ScreenChanger::instance = &screens;
+    Tools::AchievementIncrease("Gift Time!");
+    Wallet::AddCoins(20, false);
+    EXPECT_EQ(t.Shown(), 1);
+    EXPECT_EQ(t.Description(), "Gift Time!");
+    menu->SetActive(false);
+    game->SetActive(true);
+    t.s.Run(5);
+    EXPECT_EQ(t.Shown(), 1);
+    EXPECT_EQ(t.Description(), "Gift Time!");
+    ScreenChanger::instance = nullptr;
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST(DailyGiftCheck, OffersTheNextStepOnceRewardTimeoutHoursHavePassed) {
         const char* stamp;                    // a stored text instead of a time, when not null
         int number;
         bool loop;
-        int offeredStep;  // -1: the start transition plays instead
+        int offeredStep;  // -1: none (the start transition plays either way)
     };
     const Case cases[] = {
         {"first check ever", 20, std::nullopt, nullptr, 0, false, 0},
@@ -81,8 +81,9 @@ TEST(DailyGiftCheck, OffersTheNextStepOnceRewardTimeoutHoursHavePassed) {
         if (c.stamp) qb::Store::SetString("DailyGiftPreviousTime", c.stamp);
         d.Check();
         EXPECT_EQ(d.offered(), c.offeredStep >= 0);
-        EXPECT_EQ(d.starts(), c.offeredStep >= 0 ? 0 : 1);
-        EXPECT_EQ(StartMenu::startGame.get(), c.offeredStep >= 0);
+        // The menu comes in at once, the gift (if any) over it: nothing waits for the reward.
+        EXPECT_EQ(d.starts(), 1);
+        EXPECT_FALSE(StartMenu::startGame);
         if (c.offeredStep >= 0) {
             EXPECT_EQ(d.coins(), std::to_string(GiftRecord().dailyGifts.dailyRewardAmount[c.offeredStep]));
         }
@@ -133,8 +134,8 @@ TEST(DailyGiftTake, ThePlainGiftPaysTheStepAndTwoGemsAdvancesTheLadderAndStampsT
     EXPECT_EQ(d.notifications->pending[0].title, "Daily gift");
     EXPECT_EQ(d.notifications->pending[0].channel, "android");
     EXPECT_EQ(d.notifications->pending[0].fireTime, taken.AddHours(20));
-    // The menu waits for the reward.
-    EXPECT_EQ(d.starts(), 0);
+    // The menu came in with the gift; collecting the reward does not bring it in a second time.
+    EXPECT_EQ(d.starts(), 1);
     d.TapAndSettle("Rewards/RewardAndGem/Background/CollectBoth");
     EXPECT_EQ(Wallet::GetCoins(), 20);
     EXPECT_EQ(Wallet::GetGems(), 2);
@@ -185,7 +186,7 @@ TEST(DailyGiftTake, OfflineTheDoublingIsHiddenAndClosingKeepsTheGiftForTheNextCh
     EXPECT_FALSE(d.Shown("Daily Gift/Window/DailyDouble"));
     d.TapAndSettle("Daily Gift/Window/Close");
     EXPECT_FALSE(d.offered());
-    EXPECT_EQ(d.starts(), 1) << "the menu comes in without the gift";
+    EXPECT_EQ(d.starts(), 1) << "the menu came in once, with the gift";
     EXPECT_FALSE(StartMenu::startGame);
     d.Later(Hours(1));
     d.Check();

@@ -52,10 +52,11 @@ fs::path BonusResources() {
 }
 
 // Play, then lane changes that pick up six coins before the vehicle crashes; the continue offer then runs out.
+// (Found for this seed and the shipped road: the spawner's content changes it.)
 std::vector<std::string> SteeredRun() {
     std::vector<std::string> s = {Step(4, R"("do": "click", "target": "Play")")};
-    for (auto [t, dir] :
-         std::vector<std::pair<double, const char*>>{{8, "down"}, {20, "up"}, {22.5, "down"}, {23.5, "up"}, {26, "up"}})
+    for (auto [t, dir] : std::vector<std::pair<double, const char*>>{
+             {6, "up"}, {6.5, "down"}, {7.5, "down"}, {11.5, "up"}, {12.5, "up"}, {18, "down"}, {27.5, "up"}})
         s.push_back(Step(t, std::string(R"("do": "swipe", "dir": ")") + dir + "\""));
     return s;
 }

@@ -145,8 +145,8 @@ TEST(GiftRun, TheDailyGiftComesBackAfterRewardTimeoutHoursAcrossLaunches) {
     const Outcome due = launch(taken->AddHours(24).ToString(), {Step(1, R"("do": "dump")")});
     ASSERT_GE(due.dumps.size(), 1u);
     EXPECT_EQ(due.dumps[0]["openPanels"], nlohmann::json::array({"Daily Gift"}));
-    EXPECT_EQ(due.dumps[0]["startGame"], true);
-    EXPECT_EQ(CountLines(due.log, "Screen transition: ToStart"), 0);
+    EXPECT_EQ(due.dumps[0]["startGame"], false);
+    EXPECT_EQ(CountLines(due.log, "Screen transition: ToStart"), 1) << "the gift opens over the menu";
     fs::remove_all(data);
 }
 

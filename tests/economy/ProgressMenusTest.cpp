@@ -192,7 +192,7 @@ TEST(ProgressMenus, ARowOpensItsDetailWindowAndStartsItsChallenge) {
     qb::Store::SetInt("C3", 1);
     m.Build();
     m.OpenChallenges();
-    for (int i : {3, 1}) {
+    for (int i : {3, 2, 1}) {
         const std::string name = "C" + std::to_string(i);
         m.TapAndSettle("Challenges Panel/Window/List/Content/" + name);
         EXPECT_EQ(Tools::challengeNumber, i);
@@ -202,12 +202,31 @@ TEST(ProgressMenus, ARowOpensItsDetailWindowAndStartsItsChallenge) {
         EXPECT_EQ(Sprite(m.Find("Challenges Panel/Challenge Window/Window/Image")), name + ".svg");
         EXPECT_EQ(Sprite(m.Find("Challenges Panel/Challenge Window/Window/State")),
                   i == 3 ? "Complete.svg" : "Active.svg");
-        if (i == 3) m.TapAndSettle("Challenges Panel/Challenge Window/Window/CloseWindow");
+        // The even challenges pay a reward (40 + their number): the window shows it.
+        EXPECT_EQ(m.Shown("Challenges Panel/Challenge Window/Window/Reward"), i % 2 == 0) << name;
+        if (i % 2 == 0) {
+            EXPECT_EQ(m.Text("Challenges Panel/Challenge Window/Window/Reward/Amount"), std::to_string(40 + i));
+        }
+        if (i != 1) m.TapAndSettle("Challenges Panel/Challenge Window/Window/CloseWindow");
     }
     EXPECT_FALSE(Tools::challengeMode);
     m.TapAndSettle("Challenges Panel/Challenge Window/Window/StartChallenge");
     EXPECT_TRUE(Tools::challengeMode);
     EXPECT_EQ(Tools::challengeNumber, 1);
+    EXPECT_FALSE(m.Open("Challenges Panel/Challenge Window"));
+    EXPECT_FALSE(m.Open("Challenges Panel"));
+}
+
+// The play mark on the detail window's badge looks like a button and is one: it starts the challenge as START does.
+TEST(ProgressMenus, TheDetailWindowsPlayMarkStartsItsChallenge) {
+    MenusScene m(ProgressRecord(0, 3));
+    m.Build();
+    m.OpenChallenges();
+    m.TapAndSettle("Challenges Panel/Window/List/Content/C2");
+    ASSERT_TRUE(m.Open("Challenges Panel/Challenge Window"));
+    m.TapAndSettle("Challenges Panel/Challenge Window/Window/State");
+    EXPECT_TRUE(Tools::challengeMode);
+    EXPECT_EQ(Tools::challengeNumber, 2);
     EXPECT_FALSE(m.Open("Challenges Panel/Challenge Window"));
     EXPECT_FALSE(m.Open("Challenges Panel"));
 }

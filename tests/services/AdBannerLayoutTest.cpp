@@ -126,6 +126,24 @@ TEST(AdBannerLayout, EveryControlStaysAboveTheBannerOnEveryScreen) {
     }
 }
 
+// A first start requests the banner in the main scene and it shows on in the tutorial that follows: the tutorial's
+// button to go on sits wholly above it on every screen.
+TEST(AdBannerLayout, TheTutorialsNextStaysAboveTheBanner) {
+    for (const auto& size : {std::pair{540, 960}, std::pair{1080, 2400}, std::pair{1536, 2048}}) {
+        const std::string name = std::to_string(size.first) + "x" + std::to_string(size.second);
+        BannerScene s(size.first, size.second);
+        ASSERT_TRUE(s.network->overlay().bannerShown()) << name;
+        s.engine.LoadScene("Tutorial");
+        s.Run(0.5);
+        ASSERT_EQ(s.engine.sceneName(), "Tutorial");
+        ASSERT_TRUE(s.network->overlay().bannerShown()) << name;
+        const Span banner = OnScreen(*s.network->overlay().root()->Find("Ad Banner"), s.w, s.h);
+        const Span next = s.Rect("Next");
+        EXPECT_LE(next.bottom, banner.top + 0.5) << name;
+        EXPECT_GE(next.top, 0) << name;
+    }
+}
+
 // A panel's pieces that follow a rect keep their place in the panel's window when the banner raises the safe area:
 // the window moves up with them, and nothing of the window slides over another piece.
 TEST(AdBannerLayout, PanelPiecesKeepTheirPlaceInTheirWindowWhenTheBannerShows) {

@@ -21,8 +21,12 @@ TEST(LeaderboardRun, ANewBestScoreReachesTheServicesTopList) {
     ASSERT_EQ(service.Add(1, 1000, "Old%20Hand"), 200);
 
     const std::string name = "Ann Lee|Zo\xC3\xAB";  // the start menu's name panel stores it, and -1 for the id
-    const auto dumps = qb::test::Play("leaderboard", {R"({"t": 13, "do": "click", "target": "Skip"})"}, 20,
-                                      "--leaderboard-url " + service.url(), [&](const std::filesystem::path& data) {
+    // The continue offer is skipped as soon as it shows, whenever the unsteered run crashes.
+    std::vector<std::string> skips;
+    for (double t = 5; t < 40; t += 0.25)
+        skips.push_back(qb::test::Step(t, R"("do": "click", "target": "Skip", "optional": true)"));
+    const auto dumps = qb::test::Play("leaderboard", skips, 45, "--leaderboard-url " + service.url(),
+                                      [&](const std::filesystem::path& data) {
                                           qb::Store::Open(data);
                                           qb::Store::SetString("Username", name);
                                           qb::Store::SetInt("PlayerID", -1);

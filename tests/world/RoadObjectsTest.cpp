@@ -168,8 +168,8 @@ TEST(RoadObjects, APushedVehicleFliesOffAndStillReportsAPass) {
     EXPECT_EQ(GameScene::LogCount("Car passed traffic"), 1);
     EXPECT_FALSE(t->push);
     EXPECT_EQ(t->startPos, qb::Vec2(10, 0));
-    EXPECT_NEAR(t->endPos.x, -14.5f, 1e-4);
-    EXPECT_NEAR(t->endPos.y, -123, 1e-4);
+    EXPECT_NEAR(t->endPos.x, -10.1f, 1e-4);
+    EXPECT_NEAR(t->endPos.y, -100.45f, 1e-4);
     EXPECT_FALSE(t->smokes->activeSelf());
     EXPECT_EQ(t->body->Get<qb::Image>()->sprite(), "Sprites/Traffic/Car.svg");
 }

@@ -218,6 +218,70 @@ TEST(SpawnTraffic, PassesStartWavesAndSpeedUpOnlyRealWaves) {
     }
 }
 
+// During the opening seconds a real wave leaves the lane the vehicle drives in clear (no vehicle, trap or pickup),
+// whichever lane that is; once they are over, waves use that lane again.
+TEST(SpawnTraffic, TheOpeningLeavesTheVehiclesLaneClear) {
+    constexpr int kOpening = 8;
+    for (int lane : {0, 1, 2}) {
+        bool usedLater = false;
+        for (std::uint64_t seed = 1; seed <= 12; ++seed)
+            for (int played : {0, kOpening - 1, kOpening}) {
+                Spawner s(seed);
+                s.spawner->openingSeconds = kOpening;
+                SwitchAllOff(*s.spawner);
+                SpawnTraffic::fullSpawning = true;
+                PlayerController::roadLane = lane;
+                s.spawner->secondsPlayed = played;
+                s.spawner->object()->StartRoutine(SpawnTraffic::Spawn(true));
+                s.world.Run(1.5);
+                const Placed p = Census(*s.spawner);
+                const bool used = p.vehicleLanes.count(lane) || p.trapLanes.count(lane) || p.pickupLanes.count(lane);
+                if (played < kOpening)
+                    EXPECT_FALSE(used) << "lane " << lane << ", seed " << seed << ", " << played << " s played";
+                else
+                    usedLater = usedLater || used;
+                EXPECT_EQ(p.vehicles, 1) << "lane " << lane << ", seed " << seed;
+            }
+        EXPECT_TRUE(usedLater) << "lane " << lane;
+    }
+}
+
+// Each real wave speeds the run up until the run speed without a boost (the vehicle's own plus the speed-ups so
+// far) reaches the designers' top speed; the last step is cut to it, and a vehicle already at or past it gets none.
+TEST(SpawnTraffic, SpeedUpsStopAtTheTopSpeed) {
+    struct Case {
+        const char* what;
+        float top;
+        float vehicle;
+        float boosting;  // added to the run speed by a boost under way
+        int waves;
+        float increase;  // the speed-ups in the end
+    };
+    const Case cases[] = {
+        {"no top speed", 0, 4, 0, 30, 1.5f},
+        {"below the top", 6, 4, 0, 10, 0.5f},
+        {"the last step cut to the top", 4.93f, 4, 0, 30, 0.93f},
+        {"a boost does not count", 5, 4, 20, 30, 1},
+        {"a vehicle past the top", 5, 5.5f, 0, 10, 0},
+    };
+    for (const Case& c : cases) {
+        Spawner s(3);
+        s.spawner->topSpeed = c.top;
+        s.spawner->secondsPlayed = kLimit + 1;
+        s.spawner->switchedLanes = true;
+        SpawnTraffic::fullSpawning = true;
+        PlayerController vehicle;
+        vehicle.speed = c.vehicle;
+        PlayerController::playerController = &vehicle;
+        PlayerController::staticSpeed = c.vehicle + c.boosting;
+        for (int i = 0; i < 2 * c.waves; ++i)
+            SpawnTraffic::Passed();
+        EXPECT_NEAR(SpawnTraffic::increaseSpeed, c.increase, 1e-4) << c.what;
+        EXPECT_NEAR(PlayerController::staticSpeed, c.vehicle + c.boosting + c.increase, 1e-4) << c.what;
+        PlayerController::playerController = nullptr;
+    }
+}
+
 TEST(SpawnTraffic, TwoPassesWithTheGameScreenShowingTurnFullSpawningOn) {
     Spawner s(2);
     qb::SceneObject* game = s.world.scene().AddRoot(std::make_unique<qb::SceneObject>("Game"));

@@ -26,17 +26,25 @@ std::vector<std::string> Jumper() {
 
 }  // namespace
 
+// Jumping clears the traps, so a jumper never crashes sooner than a player who does not steer, and on a road whose
+// first hazard in the vehicle's lane is a trap it lasts longer (over a few seeds one is).
 TEST(WorldRun, AnUnsteeredRunCrashesAndASimpleJumperLastsLonger) {
-    auto idle = Play("idle", {}, 60);
-    double idleCrash = CrashTime(idle);
-    ASSERT_GT(idleCrash, 5) << "the unsteered run never crashed";
-    const auto& crashed = idle[static_cast<size_t>((idleCrash - 5) / 0.5)];
-    EXPECT_EQ(crashed["fullSpawning"], true);
-    EXPECT_EQ(crashed["staticSpeed"].get<double>(), 0);
-    EXPECT_GT(crashed["score"].get<int>(), 0);
+    int longer = 0;
+    for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+        const std::string run = "seed " + std::to_string(seed);
+        auto idle = Play("idle", {}, 60, "--offline", {}, seed);
+        double idleCrash = CrashTime(idle);
+        ASSERT_GT(idleCrash, 5) << run << ": the unsteered run never crashed";
+        const auto& crashed = idle[static_cast<size_t>((idleCrash - 5) / 0.5)];
+        EXPECT_EQ(crashed["fullSpawning"], true) << run;
+        EXPECT_EQ(crashed["staticSpeed"].get<double>(), 0) << run;
+        EXPECT_GT(crashed["score"].get<int>(), 0) << run;
 
-    double jumperCrash = CrashTime(Play("jumper", Jumper(), 90));
-    EXPECT_TRUE(jumperCrash < 0 || jumperCrash > idleCrash) << idleCrash << " vs " << jumperCrash;
+        double jumperCrash = CrashTime(Play("jumper", Jumper(), 90, "--offline", {}, seed));
+        EXPECT_TRUE(jumperCrash < 0 || jumperCrash >= idleCrash) << run << ": " << idleCrash << " vs " << jumperCrash;
+        longer += jumperCrash < 0 || jumperCrash > idleCrash;
+    }
+    EXPECT_GT(longer, 0);
 }
 
 TEST(WorldRun, TheSameSeedAndScriptGiveTheSameRun) {
