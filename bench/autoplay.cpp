@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "../tests/ReturningPlayer.h"
+#include "LocalAdNetwork.h"
 #include "app/Autopilot.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "device/AdNetwork.h"
 #include "device/EngineAds.h"
 #include "input/Input.h"
-#include "local/LocalAdNetwork.h"
 #include "net/Network.h"
 #include "physics/Physics.h"
 #include "scene/Engine.h"

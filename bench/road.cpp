@@ -23,14 +23,14 @@
 #include <string_view>
 #include <vector>
 
+#include "SdlVideo.h"
+#include "SdlWindow.h"
 #include "physics/Collider.h"
 #include "physics/Physics.h"
 #include "render/SceneRenderer.h"
 #include "scene/Engine.h"
 #include "scene/Resources.h"
 #include "scene/Scene.h"
-#include "sdl/SdlVideo.h"
-#include "sdl/SdlWindow.h"
 #include "time/Time.h"
 #include "widgets/Canvas.h"
 #include "widgets/Image.h"

@@ -16,20 +16,20 @@
 #include <string>
 #include <vector>
 
+#include "SdlVideo.h"
+#include "SilentAudio.h"
 #include "audio/Audio.h"
 #include "base/Affine.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "core/Initialization.h"
 #include "core/PlayerController.h"
-#include "headless/SilentAudio.h"
 #include "physics/Physics.h"
 #include "render/SceneRenderer.h"
 #include "render/View.h"
 #include "scene/Engine.h"
 #include "scene/Resources.h"
 #include "scene/SceneObject.h"
-#include "sdl/SdlVideo.h"
 #include "storage/Store.h"
 #include "time/Time.h"
 #include "widgets/Canvas.h"

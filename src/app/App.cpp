@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "ScriptedInput.h"
+#include "SdlVideo.h"
 #include "app/Autopilot.h"
 #include "app/Backends.h"
 #include "app/CommandLine.h"
@@ -21,7 +23,6 @@
 #include "device/AdNetwork.h"
 #include "device/EngineAds.h"
 #include "device/RunSettings.h"
-#include "headless/ScriptedInput.h"
 #include "input/Input.h"
 #include "net/Http.h"
 #include "net/Network.h"
@@ -30,7 +31,6 @@
 #include "scene/Engine.h"
 #include "scene/Resources.h"
 #include "scene/StateDump.h"
-#include "sdl/SdlVideo.h"
 #include "storage/Store.h"
 #include "time/Clock.h"
 #include "time/DateTime.h"

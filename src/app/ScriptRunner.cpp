@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "ScriptedInput.h"
 #include "base/Log.h"
 #include "base/Text.h"
-#include "headless/ScriptedInput.h"
 #include "input/Input.h"
 #include "render/View.h"
 #include "scene/Scene.h"

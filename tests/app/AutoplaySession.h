@@ -7,6 +7,9 @@
 #include <string>
 
 #include "GameRun.h"
+#include "LocalAdNetwork.h"
+#include "LocalAnalytics.h"
+#include "LocalNotifications.h"
 #include "app/Autopilot.h"
 #include "audio/Audio.h"
 #include "base/Log.h"
@@ -17,9 +20,6 @@
 #include "device/EngineAds.h"
 #include "device/Notifications.h"
 #include "input/Input.h"
-#include "local/LocalAdNetwork.h"
-#include "local/LocalAnalytics.h"
-#include "local/LocalNotifications.h"
 #include "net/Http.h"
 #include "net/Network.h"
 #include "physics/Physics.h"

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "GameScene.h"
+#include "SilentAudio.h"
 #include "anim/Clips.h"
 #include "audio/Audio.h"
 #include "economy/Tools.h"
 #include "economy/Wallet.h"
-#include "headless/SilentAudio.h"
 #include "scene/Engine.h"
 #include "scene/SceneObject.h"
 #include "storage/Store.h"

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "ScriptedInput.h"
+#include "SdlInput.h"
+#include "SdlWindow.h"
 #include "device/Haptics.h"
-#include "headless/ScriptedInput.h"
-#include "sdl/SdlInput.h"
-#include "sdl/SdlWindow.h"
 
 namespace qb {
 namespace {

@@ -5,14 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "LocalAdNetwork.h"
+#include "LocalAdOverlay.h"
 #include "ReturningPlayer.h"
 #include "anim/Clips.h"
 #include "core/Initialization.h"
 #include "device/AdNetwork.h"
 #include "device/EngineAds.h"
 #include "input/Input.h"
-#include "local/LocalAdNetwork.h"
-#include "local/LocalAdOverlay.h"
 #include "net/Network.h"
 #include "render/View.h"
 #include "scene/Engine.h"

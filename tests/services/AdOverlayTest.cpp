@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "GameScene.h"
+#include "LocalAdNetwork.h"
+#include "LocalAdOverlay.h"
 #include "device/AdNetwork.h"
 #include "device/EngineAds.h"
-#include "local/LocalAdNetwork.h"
-#include "local/LocalAdOverlay.h"
 #include "net/Network.h"
 #include "render/View.h"
 #include "widgets/Canvas.h"

@@ -8,6 +8,9 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "ScriptedInput.h"
+#include "WebStorage.h"
+#include "WebVideo.h"
 #include "app/GameConfig.h"
 #include "app/Script.h"
 #include "audio/Audio.h"
@@ -15,7 +18,6 @@
 #include "base/Random.h"
 #include "device/AdNetwork.h"
 #include "device/RunSettings.h"
-#include "headless/ScriptedInput.h"
 #include "input/Input.h"
 #include "net/Http.h"
 #include "net/Network.h"
@@ -26,8 +28,6 @@
 #include "storage/Store.h"
 #include "time/Clock.h"
 #include "time/DateTime.h"
-#include "web/WebStorage.h"
-#include "web/WebVideo.h"
 #include "widgets/UiInput.h"
 
 // The page's hooks (src/app/web/page/loader.js): the loading screen goes once the first frame is drawn, and the
