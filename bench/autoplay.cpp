@@ -13,7 +13,6 @@
 #include "device/EngineAds.h"
 #include "input/Input.h"
 #include "net/Network.h"
-#include "physics/Physics.h"
 #include "scene/Engine.h"
 #include "scene/Resources.h"
 #include "scene/Shared.h"
@@ -55,7 +54,6 @@ Outcome Play(bool autopilot) {
             qb::UiInput::Process(*s, 540, 960);
         }
     };
-    engine.physics = [](qb::Scene& s) { qb::Physics::Step(s); };
     engine.advance = [](double dt) {
         qb::Clock::Advance(dt);
         qb::AdNetwork::Get().Update(dt);

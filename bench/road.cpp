@@ -26,7 +26,6 @@
 #include "SdlVideo.h"
 #include "SdlWindow.h"
 #include "physics/Collider.h"
-#include "physics/Physics.h"
 #include "render/SceneRenderer.h"
 #include "scene/Engine.h"
 #include "scene/Resources.h"
@@ -174,7 +173,6 @@ std::unique_ptr<qb::Engine> BuildEngine() {
         o->Add<RoadCar>()->journey = Journey::Of(i);
         scene.AddRoot(std::move(o));
     }
-    engine->physics = [](qb::Scene& s) { qb::Physics::Step(s); };
     return engine;
 }
 

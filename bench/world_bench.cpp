@@ -24,7 +24,6 @@
 #include "base/Random.h"
 #include "core/Initialization.h"
 #include "core/PlayerController.h"
-#include "physics/Physics.h"
 #include "render/SceneRenderer.h"
 #include "render/View.h"
 #include "scene/Engine.h"
@@ -231,7 +230,6 @@ int main() {
     if (Initialization::LoadRecord(*record, error)) Initialization::data = record;
 
     qb::Engine engine;
-    engine.physics = [](qb::Scene& s) { qb::Physics::Step(s); };
     engine.LoadScene("WorldBench");
     qb::Scene& scene = *engine.scene();
     Drive();

@@ -26,7 +26,6 @@
 #include "input/Input.h"
 #include "net/Http.h"
 #include "net/Network.h"
-#include "physics/Physics.h"
 #include "render/SceneRenderer.h"
 #include "scene/Engine.h"
 #include "scene/Resources.h"
@@ -129,7 +128,6 @@ private:
                 qb::UiInput::Process(*engine.scene(), qb::Input::screenWidth(), qb::Input::screenHeight());
             }
         };
-        engine.physics = [](qb::Scene& s) { qb::Physics::Step(s); };
         engine.advance = [](double dt) {
             if (qb::Clock::IsSimulated()) qb::Clock::Advance(dt);
             qb::Http::Poll();

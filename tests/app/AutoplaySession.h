@@ -22,7 +22,6 @@
 #include "input/Input.h"
 #include "net/Http.h"
 #include "net/Network.h"
-#include "physics/Physics.h"
 #include "scene/Engine.h"
 #include "scene/Resources.h"
 #include "scene/Shared.h"
@@ -75,7 +74,6 @@ public:
                 UiInput::Process(*s, Input::screenWidth(), Input::screenHeight());
             }
         };
-        engine.physics = [](Scene& s) { Physics::Step(s); };
         engine.advance = [](double dt) {
             Clock::Advance(dt);
             Http::Poll();

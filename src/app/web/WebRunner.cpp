@@ -21,7 +21,6 @@
 #include "input/Input.h"
 #include "net/Http.h"
 #include "net/Network.h"
-#include "physics/Physics.h"
 #include "render/SceneRenderer.h"
 #include "scene/Resources.h"
 #include "scene/StateDump.h"
@@ -100,7 +99,6 @@ void WebRunner::Wire() {
         if (engine_.scene())
             qb::UiInput::Process(*engine_.scene(), qb::Input::screenWidth(), qb::Input::screenHeight());
     };
-    engine_.physics = [](qb::Scene& s) { qb::Physics::Step(s); };
     engine_.advance = [](double dt) {
         if (qb::Clock::IsSimulated()) qb::Clock::Advance(dt);
         qb::Http::Poll();

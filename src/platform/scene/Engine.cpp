@@ -1,6 +1,5 @@
 #include "scene/Engine.h"
 
-#include "physics/Physics.h"
 #include "scene/Resources.h"
 #include "scene/SceneLoader.h"
 #include "scene/Scenes.h"
@@ -21,7 +20,6 @@ void Engine::LoadScene(const std::string& name) {
     // The old scene goes first: its objects' destroy hooks must not see the new scene's singletons.
     scene_.reset();
     Scene::SetActive(nullptr);
-    Physics::Reset();
     sceneName_ = name;
     fixedAccumulator_ = 0;
     scene_ = SceneLoader::Load(Resources::File("Scenes/" + name), name);
@@ -31,7 +29,6 @@ void Engine::LoadScene(const std::string& name) {
 
 void Engine::Adopt(std::unique_ptr<Scene> scene) {
     scene_.reset();
-    Physics::Reset();
     sceneName_ = scene ? scene->name() : std::string();
     fixedAccumulator_ = 0;
     scene_ = std::move(scene);
@@ -77,7 +74,6 @@ void Engine::Simulate(double realDt) {
         while (fixedAccumulator_ + 1e-9 >= Time::fixedDeltaTime && steps < 10) {
             fixedAccumulator_ -= Time::fixedDeltaTime;
             s->FixedStep();
-            if (physics) physics(*s);
             ++steps;
         }
         if (steps == 10) fixedAccumulator_ = 0;

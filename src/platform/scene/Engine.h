@@ -42,7 +42,6 @@ public:
 
     // Backend hooks set up by the application.
     std::function<void()> pollInput;      // start of the frame
-    std::function<void(Scene&)> physics;  // after each fixed step's updates
     std::function<void(double)> advance;  // clock, HTTP and audio bookkeeping, with the frame's real seconds
     std::function<void(Scene&)> render;   // end of the frame
 

@@ -19,6 +19,11 @@ void VirtualFixedUpdate(HookList& list) {
 }
 }  // namespace
 
+std::size_t SceneSystem::NextSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
+
 Scene::Scene(std::string name) : name_(std::move(name)), id_(nextId_++) {
     // Room for a busy scene's bookkeeping from the start, so the lists do not grow during play.
     for (auto* list : {&pendingStart_, &startScratch_})
@@ -154,6 +159,9 @@ void Scene::FixedStep() {
     Time::inFixedStep = true;
     Time::deltaTime = Time::fixedDeltaTime;
     fixedUpdates_.CallAll();
+    // Index loop: a step may ask for a kind the scene did not have yet.
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        if (systems_[i]) systems_[i]->FixedStep(*this);
     Time::deltaTime = frameDelta;
     Time::inFixedStep = false;
 }

@@ -10,6 +10,7 @@
 #include "scene/HookList.h"
 #include "scene/Routine.h"
 #include "scene/SceneObject.h"
+#include "scene/SceneSystem.h"
 
 namespace qb {
 
@@ -38,7 +39,12 @@ public:
     // Moves built roots into the scene, then activates them in order.
     void PlaceRoots(std::vector<std::unique_ptr<SceneObject>> built);
 
-    // Frame phases, called by the engine's main loop in this order.
+    // The scene's system of that kind (a SceneSystem constructible from the scene), made on first use.
+    template <class T>
+    T& System();
+
+    // Frame phases, called by the engine's main loop in this order. A fixed step is the FixedUpdate calls, then the
+    // scene's systems (its contacts).
     void FixedStep();
     void UpdatePhase();
     void RunRoutines();
@@ -83,6 +89,8 @@ private:
 
     std::string name_;
     std::uint64_t id_;
+    // By their slot; before the roots, so the objects leave a system that still stands when the scene goes.
+    std::vector<std::unique_ptr<SceneSystem>> systems_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;
     HookList updates_;       // the ready components whose type has an Update
@@ -101,5 +109,13 @@ private:
     static inline Scene* active_ = nullptr;
     static inline std::uint64_t nextId_ = 1;
 };
+
+template <class T>
+T& Scene::System() {
+    const std::size_t slot = SceneSystem::SlotOf<T>();
+    if (slot >= systems_.size()) systems_.resize(slot + 1);
+    if (!systems_[slot]) systems_[slot] = std::make_unique<T>(*this);
+    return static_cast<T&>(*systems_[slot]);
+}
 
 }  // namespace qb

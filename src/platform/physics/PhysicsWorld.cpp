@@ -1,4 +1,4 @@
-#include "physics/Physics.h"
+#include "physics/PhysicsWorld.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,11 +40,13 @@ struct BodyBox {
     std::uint32_t slot;
 };
 
+}  // namespace
+
 // The registered colliders in packed arrays, all indexed alike in registration order (a collider knows its slot).
 // Each keeps what it derives from its collider's settings, made again when they change, so a step reads of a
 // collider only its object's placement; the world bounds are written side by side for the pair tests. All buffers
 // keep their capacity between steps: a steady step allocates nothing.
-struct World {
+struct PhysicsWorld::Parts {
     std::vector<Collider*> colliders;
     std::vector<SceneObject*> objects;
     std::vector<std::uint32_t> ids;
@@ -85,10 +87,9 @@ struct World {
     }
 };
 
-World& TheWorld() {
-    static World w;
-    return w;
-}
+namespace {
+
+using World = PhysicsWorld::Parts;
 
 std::uint64_t Key(std::uint32_t a, std::uint32_t b) {
     return a < b ? (std::uint64_t{a} << 32) | b : (std::uint64_t{b} << 32) | a;
@@ -321,8 +322,19 @@ void Sweep(World& w, double widest) {
 
 }  // namespace
 
-void Physics::Step(Scene& scene) {
-    World& w = TheWorld();
+PhysicsWorld::PhysicsWorld(Scene&) : parts_(std::make_unique<Parts>()) {
+    parts_->Reserve(kReserved);
+}
+
+// Colliders leave as they are destroyed, and the scene's objects go before its systems; one still here outlives the
+// scene and is let go without calls.
+PhysicsWorld::~PhysicsWorld() {
+    for (Collider* c : parts_->colliders)
+        c->world_ = nullptr;
+}
+
+void PhysicsWorld::FixedStep(Scene& scene) {
+    World& w = *parts_;
     const bool wasFixed = Time::inFixedStep;
     const float frameDelta = Time::deltaTime;
     Time::inFixedStep = true;
@@ -383,51 +395,22 @@ void Physics::Step(Scene& scene) {
     Time::inFixedStep = wasFixed;
 }
 
-void Physics::Reset() {
-    World& w = TheWorld();
-    for (Collider* c : w.colliders)
-        c->registered_ = false;
-    w.colliders.clear();
-    w.objects.clear();
-    w.ids.clear();
-    w.traits.clear();
-    w.loX.clear();
-    w.hiX.clear();
-    w.loY.clear();
-    w.hiY.clear();
-    w.kinds.clear();
-    w.minX.clear();
-    w.maxX.clear();
-    w.minY.clear();
-    w.maxY.clear();
-    w.byMinX.clear();
-    w.bodySlots.clear();
-    w.bodies.clear();
-    w.bodyBoxes.clear();
-    w.rounds = 0;
-    w.contacts.clear();
-    w.found.clear();
-    w.calls.clear();
+int PhysicsWorld::ContactCount() const {
+    return static_cast<int>(parts_->contacts.size());
 }
 
-int Physics::ContactCount() {
-    return static_cast<int>(TheWorld().contacts.size());
+bool PhysicsWorld::InContact(const Collider& a, const Collider& b) const {
+    if (a.world_ != this || b.world_ != this) return false;
+    return FindContact(*parts_, Key(a.id_, b.id_)) != nullptr;
 }
 
-bool Physics::InContact(const Collider& a, const Collider& b) {
-    if (!a.registered_ || !b.registered_) return false;
-    return FindContact(TheWorld(), Key(a.id_, b.id_)) != nullptr;
+int PhysicsWorld::ColliderCount() const {
+    return static_cast<int>(parts_->size());
 }
 
-int Physics::ColliderCount() {
-    return static_cast<int>(TheWorld().size());
-}
-
-void Physics::Add(Collider& c) {
-    if (c.registered_ || !c.object()) return;
-    World& w = TheWorld();
-    if (w.colliders.capacity() == 0) w.Reserve(kReserved);
-    c.registered_ = true;
+void PhysicsWorld::Add(Collider& c) {
+    World& w = *parts_;
+    c.world_ = this;
     c.id_ = w.nextId++;
     c.slot_ = static_cast<std::uint32_t>(w.size());
     w.colliders.push_back(&c);
@@ -447,8 +430,8 @@ void Physics::Add(Collider& c) {
     w.byMinX.push_back(static_cast<std::uint32_t>(w.size() - 1));
 }
 
-void Physics::Changed(Collider& c) {
-    World& w = TheWorld();
+void PhysicsWorld::Changed(Collider& c) {
+    World& w = *parts_;
     const std::size_t k = c.slot_;
     if (w.traits[k] & kRound) --w.rounds;
     const bool wasBody = (w.traits[k] & kBody) != 0;
@@ -472,10 +455,9 @@ void Physics::Changed(Collider& c) {
     w.hiY[k] = std::max(ay, by);
 }
 
-void Physics::Remove(Collider& c, bool notify) {
-    if (!c.registered_) return;
-    c.registered_ = false;
-    World& w = TheWorld();
+void PhysicsWorld::Remove(Collider& c, bool notify) {
+    c.world_ = nullptr;
+    World& w = *parts_;
     if (c.slot_ < w.size() && w.colliders[c.slot_] == &c) {
         const auto k = static_cast<std::ptrdiff_t>(c.slot_);
         if (w.traits[c.slot_] & kRound) --w.rounds;
