@@ -24,8 +24,8 @@
 #include "base/Random.h"
 #include "core/Initialization.h"
 #include "core/PlayerController.h"
+#include "render/Camera.h"
 #include "render/SceneRenderer.h"
-#include "render/View.h"
 #include "scene/Engine.h"
 #include "scene/Resources.h"
 #include "scene/SceneObject.h"
@@ -33,6 +33,7 @@
 #include "time/Time.h"
 #include "widgets/Canvas.h"
 #include "widgets/Image.h"
+#include "widgets/View.h"
 #include "world/Environment.h"
 #include "world/Line.h"
 #include "world/Pickup.h"
@@ -194,7 +195,7 @@ struct Sprite {
 // The sprites the scene renderer draws this frame, placed the same way, for drawing them directly.
 std::vector<Sprite> SpritesOf(qb::Scene& scene, qb::SdlVideo& renderer) {
     std::vector<Sprite> out;
-    qb::Affine world = qb::View::WorldToPixels(scene, renderer.Width(), renderer.Height());
+    qb::Affine world = qb::Camera::WorldToPixels(scene, renderer.Width(), renderer.Height());
     auto visit = [&](auto&& self, qb::SceneObject& o, const qb::Affine& parent) -> void {
         if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
         qb::Affine m = parent * qb::Affine::Placement(o.localPosition, o.localRotation, o.localScale);

@@ -6,7 +6,6 @@
 #include "ReturningPlayer.h"
 #include "input/Input.h"
 #include "net/Network.h"
-#include "render/View.h"
 #include "scene/Engine.h"
 #include "scene/Resources.h"
 #include "scene/SceneObject.h"
@@ -14,6 +13,7 @@
 #include "storage/Store.h"
 #include "widgets/Canvas.h"
 #include "widgets/Image.h"
+#include "widgets/View.h"
 #include "widgets/Widget.h"
 
 namespace quobble::test {

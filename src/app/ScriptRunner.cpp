@@ -6,12 +6,12 @@
 #include "base/Log.h"
 #include "base/Text.h"
 #include "input/Input.h"
-#include "render/View.h"
 #include "scene/Scene.h"
 #include "widgets/Button.h"
 #include "widgets/Canvas.h"
 #include "widgets/InputField.h"
 #include "widgets/Slider.h"
+#include "widgets/View.h"
 
 namespace quobble {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/ScreenCapture.h"
+#include "engine/ScreenCapture.h"
 #include "scene/Component.h"
 
 namespace quobble {

@@ -15,10 +15,10 @@
 #include "device/Notifications.h"
 #include "economy/Rewards.h"
 #include "net/Network.h"
-#include "render/View.h"
 #include "services/AdMob.h"
 #include "ui/MenuState.h"
 #include "widgets/TextLabel.h"
+#include "widgets/View.h"
 
 namespace quobble::test {
 

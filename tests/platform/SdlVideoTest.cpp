@@ -12,6 +12,7 @@
 
 #include "SceneHarness.h"
 #include "base/Log.h"
+#include "render/Camera.h"
 #include "render/SceneRenderer.h"
 #include "render/SvgSize.h"
 #include "widgets/Canvas.h"

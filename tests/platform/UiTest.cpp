@@ -5,7 +5,6 @@
 
 #include "SceneHarness.h"
 #include "input/Input.h"
-#include "render/View.h"
 #include "widgets/Button.h"
 #include "widgets/Canvas.h"
 #include "widgets/GridLayout.h"
@@ -16,6 +15,7 @@
 #include "widgets/Slider.h"
 #include "widgets/TransparencyGroup.h"
 #include "widgets/UiInput.h"
+#include "widgets/View.h"
 
 using namespace qb;
 using qb::test::SceneHarness;

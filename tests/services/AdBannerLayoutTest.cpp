@@ -14,7 +14,6 @@
 #include "device/EngineAds.h"
 #include "input/Input.h"
 #include "net/Network.h"
-#include "render/View.h"
 #include "scene/Engine.h"
 #include "scene/Resources.h"
 #include "scene/SceneObject.h"
@@ -23,6 +22,7 @@
 #include "time/Clock.h"
 #include "widgets/Canvas.h"
 #include "widgets/Image.h"
+#include "widgets/View.h"
 #include "widgets/Widget.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "device/AdNetwork.h"
 #include "device/EngineAds.h"
 #include "net/Network.h"
-#include "render/View.h"
 #include "widgets/Canvas.h"
 #include "widgets/TextLabel.h"
+#include "widgets/View.h"
 
 using namespace quobble;
 using quobble::test::GameScene;

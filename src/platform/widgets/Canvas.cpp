@@ -11,19 +11,20 @@ namespace qb {
 void Canvas::Describe(Schema<Canvas>& s) {
     s.Field("referenceSize", &Canvas::referenceSize);
 }
-void Camera::Describe(Schema<Camera>& s) {
-    s.Field("size", &Camera::size).Field("aspect", &Camera::aspect).Field("background", &Camera::background);
-}
 
 float Canvas::ScaleFor(int width, int height) const {
     if (referenceSize.x <= 0 || referenceSize.y <= 0) return 1;
     return std::min(width / referenceSize.x, height / referenceSize.y);
 }
 
-float Camera::ScaleFor(int width, int height) const {
-    const float half = size > 0 ? size : 960;
-    const float wide = aspect > 0 ? aspect : 1080.0f / 1920.0f;
-    return std::min(width / (2 * half * wide), height / (2 * half));
+Affine Canvas::ToPixels(int width, int height) const {
+    const float k = ScaleFor(width, height);
+    return {k, 0, 0, -k, width * 0.5f, height * 0.5f};
+}
+
+bool Canvas::SpaceToPixels(int width, int height, Affine& toPixels) const {
+    toPixels = ToPixels(width, height);
+    return true;
 }
 
 namespace {
@@ -62,6 +63,5 @@ void Canvas::LayOut(int width, int height) {
 }
 
 QB_REGISTER(Canvas);
-QB_REGISTER(Camera);
 
 }  // namespace qb

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/Component.h"
+#include "render/Drawable.h"
 
 namespace qb {
 
@@ -9,13 +9,15 @@ class SceneObject;
 // A vertical scroll view. Its LayoutRect is the viewport; `content`, a child with a LayoutRect of its own, follows
 // a dragging finger and is kept inside: content shorter than the viewport sits at its top, taller content never
 // leaves a gap at either end. What lies outside the viewport is not drawn and takes no touches.
-class ScrollRect : public Component {
+class ScrollRect : public Drawable {
     QB_COMPONENT(ScrollRect)
 public:
     static void Describe(Schema<ScrollRect>& s);
     // The content may have changed while the view was hidden.
     void OnEnable() override { Clamp(); }
     void Update() override { Clamp(); }
+    // The children show only inside the viewport.
+    void Shape(DrawStyle& style) const override;
 
     // Moves the content by dy of this object's local units (up is positive), then keeps it inside.
     void Drag(double dy);

@@ -1,4 +1,4 @@
-#include "render/ScreenCapture.h"
+#include "engine/ScreenCapture.h"
 
 #include "render/SceneRenderer.h"
 #include "render/Video.h"
