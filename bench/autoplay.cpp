@@ -5,21 +5,17 @@
 #include <memory>
 
 #include "../tests/ReturningPlayer.h"
-#include "LocalAdNetwork.h"
 #include "app/Autopilot.h"
+#include "app/LocalAds.h"
 #include "base/Log.h"
 #include "base/Random.h"
-#include "device/AdNetwork.h"
-#include "device/EngineAds.h"
+#include "engine/Engine.h"
 #include "input/Input.h"
 #include "net/Network.h"
-#include "scene/Engine.h"
 #include "scene/Resources.h"
 #include "scene/Shared.h"
 #include "storage/Store.h"
 #include "time/Clock.h"
-#include "widgets/Canvas.h"
-#include "widgets/UiInput.h"
 
 namespace {
 
@@ -40,25 +36,13 @@ Outcome Play(bool autopilot) {
     qb::Input::SetScreenSize(540, 960);
     qb::Random::Seed(1);
     qb::Network::SetReachability(qb::Reachability::ViaLocalAreaNetwork);
-    auto ads = std::make_unique<qb::LocalAdNetwork>("fill");
-    qb::EngineAds::Set(ads->CreateEngineService());
-    qb::AdNetwork::Set(std::move(ads));
 
     quobble::Autopilot pilot({true, 8, 40, 1});
     qb::Engine engine;
-    engine.pollInput = [&] {
-        qb::Input::BeginFrame();
-        if (autopilot) pilot.Feed(engine);
-        if (qb::Scene* s = engine.scene()) {
-            qb::Canvas::LayOut(*s, 540, 960);
-            qb::UiInput::Process(*s, 540, 960);
-        }
-    };
-    engine.advance = [](double dt) {
-        qb::Clock::Advance(dt);
-        qb::AdNetwork::Get().Update(dt);
-        qb::EngineAds::Get().Update(dt);
-    };
+    qb::Platform platform;
+    quobble::AddLocalAds(platform, "fill");
+    engine.Install(std::move(platform));
+    if (autopilot) engine.feedInput = [&] { pilot.Feed(engine); };
     engine.LoadScene("Quobble");
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kFrames; ++i) {
@@ -69,9 +53,6 @@ Outcome Play(bool autopilot) {
     out.msPerFrame =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kFrames;
     out.tally = pilot.tally();
-    engine.Adopt(nullptr);
-    qb::AdNetwork::Set(nullptr);
-    qb::EngineAds::Set(nullptr);
     return out;
 }
 

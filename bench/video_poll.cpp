@@ -8,7 +8,7 @@
 #include "../tests/ReturningPlayer.h"
 #include "base/Log.h"
 #include "economy/GiftMenu.h"
-#include "scene/Engine.h"
+#include "engine/Engine.h"
 #include "scene/Resources.h"
 #include "storage/Store.h"
 #include "time/Clock.h"

@@ -51,7 +51,6 @@ target_include_directories(quobble_game BEFORE PRIVATE ${FORBIDDEN_BACKENDS} ${F
 qb_include_root(quobble_game core world economy ui services)
 target_link_libraries(quobble_game PUBLIC qb_engine)
 
-# The web entry point with the desktop app's command line, script and configuration check.
 file(GLOB WEB_APP_SOURCES CONFIGURE_DEPENDS src/app/web/*.cpp)
 # The page side of the backends and of the entry point, one JavaScript library beside each class that calls it.
 file(GLOB WEB_JS CONFIGURE_DEPENDS src/backends/web/*.js src/app/web/*.js)
@@ -60,8 +59,10 @@ set(WEB_JS_LIBRARIES)
 foreach(js ${WEB_JS})
   list(APPEND WEB_JS_LIBRARIES "SHELL:--js-library ${js}")
 endforeach()
-add_executable(quobble ${WEB_APP_SOURCES} src/app/CommandLine.cpp src/app/Script.cpp src/app/ScriptRunner.cpp
-                       src/app/GameConfig.cpp src/app/DemoTrack.cpp)
+# The web entry point and host with the desktop app's runner, command line, script and configuration check.
+add_executable(quobble ${WEB_APP_SOURCES} src/app/Runner.cpp src/app/FrameTimes.cpp src/app/LocalAds.cpp
+                       src/app/CommandLine.cpp src/app/Script.cpp src/app/ScriptRunner.cpp src/app/GameConfig.cpp
+                       src/app/StoreJournal.cpp src/app/DemoTrack.cpp)
 target_include_directories(quobble BEFORE PRIVATE ${FORBIDDEN_BACKENDS} ${FORBIDDEN_STORE})
 qb_include_root(quobble app)
 target_link_libraries(quobble PRIVATE quobble_game qb_engine qb_headless qb_local qb_web qb_sqlite)

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "ReturningPlayer.h"
+#include "engine/Engine.h"
 #include "input/Input.h"
 #include "net/Network.h"
-#include "scene/Engine.h"
 #include "scene/Resources.h"
 #include "scene/SceneObject.h"
 #include "scene/Shared.h"

@@ -2,7 +2,7 @@
 
 #include "core/Game.h"
 #include "core/PlayerController.h"
-#include "scene/Engine.h"
+#include "engine/Engine.h"
 #include "scene/Scene.h"
 #include "scene/SceneObject.h"
 #include "time/Time.h"

@@ -10,7 +10,7 @@
 #include "audio/Audio.h"
 #include "economy/Tools.h"
 #include "economy/Wallet.h"
-#include "scene/Engine.h"
+#include "engine/Engine.h"
 #include "scene/SceneObject.h"
 #include "storage/Store.h"
 #include "widgets/Image.h"

@@ -10,7 +10,7 @@
 #include "core/Game.h"
 #include "economy/ChallengesCompleted.h"
 #include "economy/Tools.h"
-#include "scene/Engine.h"
+#include "engine/Engine.h"
 #include "scene/SceneObject.h"
 #include "storage/Store.h"
 #include "ui/MenuState.h"

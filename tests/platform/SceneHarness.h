@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scene/Engine.h"
+#include "engine/Engine.h"
 #include "scene/FieldCodec.h"
 #include "scene/Scene.h"
 #include "scene/SceneLoader.h"

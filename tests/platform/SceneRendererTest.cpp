@@ -59,47 +59,47 @@ SceneObject* ImageOn(test::SceneHarness& h, const std::string& sprite, Vec2 size
 
 // Kinds of drawable the renderer has never heard of: a mark named after its object, a fade for the subtree, and a
 // space of its own that maps straight onto the output.
-class Mark : public Drawable {
-    QB_COMPONENT(Mark)
+class DrawnMark : public Drawable {
+    QB_COMPONENT(DrawnMark)
 public:
     void Draw(DrawList& list, const DrawPlace& at) const override {
         list.Add(SpriteItem{SpriteId::Of(object()->name), at.toPixels.Apply({0, 0}), {1, 1}, 0, {1, 1, 1, at.alpha}});
     }
 };
-QB_REGISTER(Mark);
+QB_REGISTER(DrawnMark);
 
-class Fade : public Drawable {
-    QB_COMPONENT(Fade)
+class DrawnFade : public Drawable {
+    QB_COMPONENT(DrawnFade)
 public:
     void Shape(DrawStyle& style) const override { style.alpha *= alpha; }
     float alpha = 0.5f;
 };
-QB_REGISTER(Fade);
+QB_REGISTER(DrawnFade);
 
-class Overlay : public Drawable {
-    QB_COMPONENT(Overlay)
+class OwnSpace : public Drawable {
+    QB_COMPONENT(OwnSpace)
 public:
     bool SpaceToPixels(int, int, Affine& toPixels) const override {
         toPixels = {};
         return true;
     }
 };
-QB_REGISTER(Overlay);
+QB_REGISTER(OwnSpace);
 
 TEST(SceneRenderer, DrawsEveryKindOfDrawableInHierarchyOrderUnderTheStylesAboveIt) {
     test::SceneHarness h;
     SceneObject* overlay = h.Add("Overlay");  // first among the roots, drawn over the world all the same
-    overlay->Add<Overlay>();
-    h.Add("over", overlay)->Add<Mark>();
-    h.Add("world")->Add<Mark>();
+    overlay->Add<OwnSpace>();
+    h.Add("over", overlay)->Add<DrawnMark>();
+    h.Add("world")->Add<DrawnMark>();
     SceneObject* faded = h.Add("faded");
-    faded->Add<Fade>();
-    faded->Add<Mark>();
-    h.Add("under", faded)->Add<Mark>();
-    h.Add("off")->Add<Mark>()->SetEnabled(false);
+    faded->Add<DrawnFade>();
+    faded->Add<DrawnMark>();
+    h.Add("under", faded)->Add<DrawnMark>();
+    h.Add("off")->Add<DrawnMark>()->SetEnabled(false);
     SceneObject* gone = h.Add("gone");
-    gone->Add<Fade>()->alpha = 0;
-    h.Add("underGone", gone)->Add<Mark>();
+    gone->Add<DrawnFade>()->alpha = 0;
+    h.Add("underGone", gone)->Add<DrawnMark>();
 
     RecordingVideo video;
     SceneRenderer::Draw(h.scene(), video);

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "base/Log.h"
+#include "engine/Engine.h"
 #include "input/Input.h"
 #include "net/Network.h"
-#include "scene/Engine.h"
 #include "scene/Resources.h"
 #include "scene/SceneObject.h"
 #include "scene/Shared.h"

@@ -61,7 +61,6 @@ SdlInput::~SdlInput() {
 
 void SdlInput::Advance() {
     Input::BeginFrame();
-    window_.PumpEvents();
 }
 
 bool SdlInput::quitRequested() const {

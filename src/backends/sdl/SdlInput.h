@@ -9,7 +9,8 @@ namespace qb {
 class SdlWindow;
 
 // Desktop input: the left mouse button is the single touch, converted from window points to screen pixels of the
-// letterboxed canvas; keys as they are. It takes the window's events, so closing the window asks the game to quit.
+// letterboxed canvas; keys as they are. It is the window's event sink: the display pumps the window's events each
+// frame, after Advance has started the input's frame.
 class SdlInput : public InputBackend {
 public:
     explicit SdlInput(SdlWindow& window);

@@ -1,9 +1,8 @@
 #include "engine/ScreenCapture.h"
 
-#include "render/SceneRenderer.h"
+#include "engine/Engine.h"
 #include "render/Video.h"
 #include "scene/Scene.h"
-#include "widgets/Canvas.h"
 
 namespace qb {
 
@@ -14,8 +13,7 @@ Picture ScreenCapture::Capture() {
     Scene* scene = Scene::Active();
     Video& video = Video::Get();
     if (!scene || video.Width() <= 0 || video.Height() <= 0) return picture;
-    Canvas::LayOut(*scene, video.Width(), video.Height());
-    SceneRenderer::Draw(*scene, video);
+    Engine::DrawPicture(*scene, video);
     picture.pixels = video.ReadPixels();
     if (picture.pixels.size() == static_cast<std::size_t>(video.Width()) * video.Height()) {
         picture.width = video.Width();

@@ -51,6 +51,7 @@ SceneObject* Scene::Root(std::string_view n) const {
 }
 
 SceneObject* Scene::AddRoot(std::unique_ptr<SceneObject> o) {
+    ++rootsVersion_;
     SceneObject* raw = o.get();
     roots_.push_back(std::move(o));
     raw->SetScene(this);
@@ -73,6 +74,7 @@ void Scene::PlaceRoots(std::vector<std::unique_ptr<SceneObject>> built) {
     // Placing roots into the scene only after every reference resolved keeps Awake from seeing half a scene.
     Scene* previous = active_;
     active_ = this;
+    ++rootsVersion_;
     const size_t first = roots_.size();
     for (auto& r : built) {
         roots_.push_back(std::move(r));
@@ -84,6 +86,7 @@ void Scene::PlaceRoots(std::vector<std::unique_ptr<SceneObject>> built) {
 }
 
 void Scene::Register(Component* c) {
+    if (c->object_ && !c->object_->parent_) ++rootsVersion_;
     components_.push_back(c);
     c->order_ = nextOrder_++;
 }
@@ -353,6 +356,7 @@ void Scene::FlushDestroyed() {
             if (o->parent_) {
                 o->parent_->DetachChild(o);  // unique_ptr returned and dropped: deleted here
             } else {
+                ++rootsVersion_;
                 std::erase_if(roots_, [o](const std::unique_ptr<SceneObject>& r) { return r.get() == o; });
             }
         }

@@ -34,6 +34,10 @@ public:
     // Adds a root object and activates it.
     SceneObject* AddRoot(std::unique_ptr<SceneObject> o);
 
+    // Changes whenever a root comes or goes or a root gains a component, so what depends on the roots and their
+    // components alone (the canvases' layout) can tell that nothing changed.
+    std::uint64_t rootsVersion() const { return rootsVersion_; }
+
     // Moves a root to that place among the roots (clamped); later canvas roots draw over earlier ones.
     void SetRootIndex(SceneObject* root, int index);
     // Moves built roots into the scene, then activates them in order.
@@ -96,6 +100,7 @@ private:
     HookList updates_;       // the ready components whose type has an Update
     HookList fixedUpdates_;  // and a FixedUpdate
     std::uint64_t nextOrder_ = 1;
+    std::uint64_t rootsVersion_ = 0;
     std::vector<Component*> pendingStart_;
     std::vector<RoutineEntry> routines_;
     std::vector<InvokeEntry> invokes_;

@@ -1,6 +1,7 @@
 #include "widgets/Canvas.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "input/Input.h"
 #include "scene/Scene.h"
@@ -40,6 +41,18 @@ void Fit(SceneObject& o, const LayoutArea& area, const LayoutArea& screen) {
 }  // namespace
 
 void Canvas::LayOut(Scene& scene, int width, int height) {
+    // Each canvas already does nothing while its output and safe area stay the same; the walk over the roots is
+    // spared too while no root came, went or gained a component (a new canvas) since.
+    struct Last {
+        std::uint64_t scene = 0, roots = 0;
+        int width = 0, height = 0;
+        ScreenInsets insets;
+        bool operator==(const Last&) const = default;
+    };
+    static Last last;
+    const Last now{scene.id(), scene.rootsVersion(), width, height, Input::safeAreaInsets()};
+    if (now == last) return;
+    last = now;
     for (auto& root : scene.roots())
         if (auto* canvas = root->Get<Canvas>()) canvas->LayOut(width, height);
 }

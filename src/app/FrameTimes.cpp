@@ -1,4 +1,4 @@
-#include "app/web/FrameTimes.h"
+#include "app/FrameTimes.h"
 
 #include <algorithm>
 #include <cstdio>
