@@ -72,8 +72,8 @@ target_link_options(
   -sFETCH=1
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
-  -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,addRunDependency,removeRunDependency,UTF8ToString
-  -sEXPORTED_FUNCTIONS=_main,_qb_web_resume,_qb_web_state
+  -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,addRunDependency,removeRunDependency,UTF8ToString,ccall
+  -sEXPORTED_FUNCTIONS=_main,_qb_web_resume,_qb_web_state,_qb_web_box
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/app/web/pre.js"
   ${WEB_JS_LIBRARIES}
   "--preload-file=${CMAKE_SOURCE_DIR}/resources@/resources")

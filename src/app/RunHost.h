@@ -40,6 +40,8 @@ public:
     virtual bool Shot(qb::Video& video, const std::string& file) = 0;
     // The run waits (a page's driver is taking a picture).
     virtual bool Waiting() const { return false; }
+    // The run keeps every frame's times for Finished (a page prints them); they grow with the run.
+    virtual bool KeepsFrameTimes() const { return false; }
     // The run is over with that exit code.
     virtual void Finished(int /*code*/, const FrameTimes& /*times*/) {}
 };

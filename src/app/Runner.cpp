@@ -118,7 +118,7 @@ bool Runner::Frame() {
 
 bool Runner::Play() {
     const double now = host_.WallSeconds();
-    if (played_) times_.AddInterval((now - last_) * 1000);
+    if (played_ && host_.KeepsFrameTimes()) times_.AddInterval((now - last_) * 1000);
     played_ = true;
     const double dt = fixed_ ? kFixedFrame : std::clamp(now - last_, 1e-4, 0.1);
     last_ = now;
@@ -151,7 +151,7 @@ bool Runner::PlayFrame(double dt, bool last) {
     const double start = host_.WallSeconds();
     engine_.Frame(dt);
     frameMs_ = (host_.WallSeconds() - start) * 1000;
-    times_.Add(frameMs_ - engine_.lastDrawMs(), engine_.lastDrawMs());
+    if (host_.KeepsFrameTimes()) times_.Add(frameMs_ - engine_.lastDrawMs(), engine_.lastDrawMs());
     if (failedShot_.empty()) return true;
     // A script's screenshot that cannot be written ends the run as --screenshot's does.
     std::fprintf(stderr, "quobble: cannot write %s\n", qb::OneLine(failedShot_).c_str());

@@ -23,6 +23,7 @@ public:
     void Started() override;
     bool Shot(qb::Video& video, const std::string& file) override;
     bool Waiting() const override { return waiting_; }
+    bool KeepsFrameTimes() const override { return true; }
     void Finished(int code, const FrameTimes& times) override;
 
 private:

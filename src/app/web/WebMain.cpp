@@ -9,7 +9,10 @@
 #include "app/CommandLine.h"
 #include "app/Runner.h"
 #include "app/web/WebHost.h"
+#include "input/Input.h"
+#include "scene/Scene.h"
 #include "scene/StateDump.h"
+#include "widgets/View.h"
 
 // The browser's entry point: the page passes its address's parameters as the command line (see the README), and the
 // run plays one frame per animation frame.
@@ -33,6 +36,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE void qb_web_resume() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_web_state() {
     static std::string text;
     text = qb::StateDump::Collect().dump();
+    return text.c_str();
+}
+
+// Where an object of the active scene shows, by its path ("Canvas/ScreenChanger/Menu/Play"): its box in pixels of the
+// letterbox, y down, as {"x","y","w","h"}, as it is laid out now; null when there is no such active object. For a
+// page played by hand, to find a control the way a player's eye does.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_web_box(const char* path) {
+    static std::string text;
+    qb::Scene* scene = qb::Scene::Active();
+    qb::SceneObject* o = scene && path ? scene->Find(path) : nullptr;
+    if (!o || !o->ActiveInHierarchy()) {
+        text = "null";
+        return text.c_str();
+    }
+    const qb::View::Box box = qb::View::OutputBoxOf(*o, qb::Input::screenWidth(), qb::Input::screenHeight());
+    text =
+        nlohmann::json{{"x", box.min.x}, {"y", box.min.y}, {"w", box.max.x - box.min.x}, {"h", box.max.y - box.min.y}}
+            .dump();
     return text.c_str();
 }
 
