@@ -5,21 +5,17 @@
 
 #include "../tests/ReturningPlayer.h"
 #include "app/Autopilot.h"
+#include "app/LocalAds.h"
 #include "base/Random.h"
 #include "core/Initialization.h"
-#include "device/AdNetwork.h"
-#include "device/EngineAds.h"
+#include "engine/Engine.h"
 #include "input/Input.h"
-#include "local/LocalAdNetwork.h"
 #include "net/Network.h"
-#include "physics/Physics.h"
-#include "scene/Engine.h"
 #include "scene/Resources.h"
 #include "scene/Shared.h"
 #include "storage/Store.h"
 #include "time/Clock.h"
 #include "time/Time.h"
-#include "widgets/Canvas.h"
 #include "widgets/UiInput.h"
 
 namespace quobble::bench {
@@ -44,30 +40,13 @@ public:
         qb::Time::frameCount = 0;
         qb::Random::Seed(seed);
         qb::Network::SetReachability(qb::Reachability::ViaLocalAreaNetwork);
-        auto ads = std::make_unique<qb::LocalAdNetwork>("fill");
-        qb::EngineAds::Set(ads->CreateEngineService());
-        qb::AdNetwork::Set(std::move(ads));
-        engine.pollInput = [&engine, pilot, width, height] {
-            qb::Input::BeginFrame();
-            if (pilot) pilot->Feed(engine);
-            if (qb::Scene* s = engine.scene()) {
-                qb::Canvas::LayOut(*s, width, height);
-                qb::UiInput::Process(*s, width, height);
-            }
-        };
-        engine.physics = [](qb::Scene& s) { qb::Physics::Step(s); };
-        engine.advance = [](double dt) {
-            qb::Clock::Advance(dt);
-            qb::AdNetwork::Get().Update(dt);
-            qb::EngineAds::Get().Update(dt);
-        };
+        qb::Platform platform;
+        AddLocalAds(platform, "fill");
+        engine.Install(std::move(platform));
+        if (pilot) engine.feedInput = [&engine, pilot] { pilot->Feed(engine); };
         engine.LoadScene("Quobble");
     }
-    ~PilotedGame() {
-        engine_.Adopt(nullptr);
-        qb::AdNetwork::Set(nullptr);
-        qb::EngineAds::Set(nullptr);
-    }
+    ~PilotedGame() { engine_.Adopt(nullptr); }
     PilotedGame(const PilotedGame&) = delete;
     PilotedGame& operator=(const PilotedGame&) = delete;
 

@@ -11,7 +11,7 @@
 #include "PilotedGame.h"
 #include "app/Autopilot.h"
 #include "base/Log.h"
-#include "scene/Engine.h"
+#include "engine/Engine.h"
 #include "scene/Resources.h"
 #include "storage/Store.h"
 #include "ui/ScreenChanger.h"

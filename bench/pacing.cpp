@@ -38,7 +38,7 @@
 #include "core/PlayerController.h"
 #include "economy/Wallet.h"
 #include "physics/Collider.h"
-#include "render/View.h"
+#include "render/Camera.h"
 #include "scene/Scene.h"
 #include "scene/SceneObject.h"
 #include "ui/ScreenChanger.h"
@@ -80,7 +80,7 @@ struct Box {
 // The camera's view of the world at each aspect.
 std::array<Box, kAspectCount> Views(const qb::Scene& scene) {
     std::array<Box, kAspectCount> views{};
-    const qb::Camera* camera = qb::View::FindCamera(scene);
+    const qb::Camera* camera = qb::Camera::Find(scene);
     if (!camera) return views;
     const qb::Vec3 c = camera->object()->localPosition;
     for (int a = 0; a < kAspectCount; ++a) {

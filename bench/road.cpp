@@ -23,14 +23,13 @@
 #include <string_view>
 #include <vector>
 
+#include "SdlVideo.h"
+#include "SdlWindow.h"
+#include "engine/Engine.h"
 #include "physics/Collider.h"
-#include "physics/Physics.h"
 #include "render/SceneRenderer.h"
-#include "scene/Engine.h"
 #include "scene/Resources.h"
 #include "scene/Scene.h"
-#include "sdl/SdlVideo.h"
-#include "sdl/SdlWindow.h"
 #include "time/Time.h"
 #include "widgets/Canvas.h"
 #include "widgets/Image.h"
@@ -174,20 +173,28 @@ std::unique_ptr<qb::Engine> BuildEngine() {
         o->Add<RoadCar>()->journey = Journey::Of(i);
         scene.AddRoot(std::move(o));
     }
-    engine->physics = [](qb::Scene& s) { qb::Physics::Step(s); };
     return engine;
 }
 
-// The engine's side of a run, stepped a block of frames at a time.
+// A window, or a surface drawn as if it were one: every frame drawn and presented.
+class Watched : public qb::Display {
+public:
+    bool watched() const override { return true; }
+    void Present(qb::Video& video) override { video.Present(); }
+};
+
+// The engine's side of a run, stepped a block of frames at a time; with a renderer, which it then owns, every frame
+// is drawn.
 class EngineRun {
 public:
-    explicit EngineRun(qb::SdlVideo* renderer) : renderer_(renderer), engine_(BuildEngine()) {
+    explicit EngineRun(std::unique_ptr<qb::SdlVideo> renderer) : renderer_(renderer.get()), engine_(BuildEngine()) {
         if (!engine_) std::exit(1);
-        if (renderer_)
-            engine_->render = [renderer](qb::Scene& s) {
-                qb::SceneRenderer::Draw(s, *renderer);
-                renderer->Present();
-            };
+        if (renderer) {
+            qb::Platform platform;
+            platform.display = std::make_unique<Watched>();
+            platform.video = std::move(renderer);
+            engine_->Install(std::move(platform));
+        }
         // Starts the components and loads the sprite, outside the timing.
         engine_->Frame(0);
         RoadCar::overlaps = RoadCar::moves = 0;
@@ -422,8 +429,9 @@ int RunRender() {
 
     Pixels engineFrame, bareFrame;
     std::vector<Journey> ends;
-    EngineRun engine(renderer.get());
-    BareRun bare(renderer->sdl(), car);
+    SDL_Renderer* sdl = renderer->sdl();
+    EngineRun engine(std::move(renderer));
+    BareRun bare(sdl, car);
     Runs r = Interleaved(engine, bare, kRenderFrames);
     r.engine.checksum = engine.Finish(&engineFrame);
     r.bare.checksum = bare.Finish(&bareFrame, &ends);
@@ -442,8 +450,9 @@ int RunCheck() {
     if (!car) return 1;
     Pixels engineFrame, bareFrame;
     std::vector<Journey> ends;
-    EngineRun engineRun(renderer.get());
-    BareRun bareRun(renderer->sdl(), car);
+    SDL_Renderer* sdl = renderer->sdl();
+    EngineRun engineRun(std::move(renderer));
+    BareRun bareRun(sdl, car);
     Runs r = Interleaved(engineRun, bareRun, kCheckFrames);
     const Run engine{r.engine.frames, r.engine.ms, engineRun.Finish(&engineFrame)};
     const Run bare{r.bare.frames, r.bare.ms, bareRun.Finish(&bareFrame, &ends)};

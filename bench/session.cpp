@@ -20,10 +20,10 @@
 #include <string_view>
 #include <vector>
 
+#include "SdlVideo.h"
 #include "app/App.h"
 #include "base/Log.h"
 #include "scene/Scene.h"
-#include "sdl/SdlVideo.h"
 
 namespace {
 

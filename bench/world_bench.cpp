@@ -16,24 +16,24 @@
 #include <string>
 #include <vector>
 
+#include "SdlVideo.h"
+#include "SilentAudio.h"
 #include "audio/Audio.h"
 #include "base/Affine.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "core/Initialization.h"
 #include "core/PlayerController.h"
-#include "headless/SilentAudio.h"
-#include "physics/Physics.h"
+#include "engine/Engine.h"
+#include "render/Camera.h"
 #include "render/SceneRenderer.h"
-#include "render/View.h"
-#include "scene/Engine.h"
 #include "scene/Resources.h"
 #include "scene/SceneObject.h"
-#include "sdl/SdlVideo.h"
 #include "storage/Store.h"
 #include "time/Time.h"
 #include "widgets/Canvas.h"
 #include "widgets/Image.h"
+#include "widgets/View.h"
 #include "world/Environment.h"
 #include "world/Line.h"
 #include "world/Pickup.h"
@@ -195,7 +195,7 @@ struct Sprite {
 // The sprites the scene renderer draws this frame, placed the same way, for drawing them directly.
 std::vector<Sprite> SpritesOf(qb::Scene& scene, qb::SdlVideo& renderer) {
     std::vector<Sprite> out;
-    qb::Affine world = qb::View::WorldToPixels(scene, renderer.Width(), renderer.Height());
+    qb::Affine world = qb::Camera::WorldToPixels(scene, renderer.Width(), renderer.Height());
     auto visit = [&](auto&& self, qb::SceneObject& o, const qb::Affine& parent) -> void {
         if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
         qb::Affine m = parent * qb::Affine::Placement(o.localPosition, o.localRotation, o.localScale);
@@ -231,7 +231,6 @@ int main() {
     if (Initialization::LoadRecord(*record, error)) Initialization::data = record;
 
     qb::Engine engine;
-    engine.physics = [](qb::Scene& s) { qb::Physics::Step(s); };
     engine.LoadScene("WorldBench");
     qb::Scene& scene = *engine.scene();
     Drive();

@@ -31,43 +31,41 @@ target_compile_definitions(qb_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT_LOA
 add_library(qb_json INTERFACE)
 target_include_directories(qb_json SYSTEM INTERFACE ${QUOBBLE_JSON_INCLUDE})
 
-# The same layers as the desktop build; the web backends replace SDL and libcurl.
+# The same layers and include roots as the desktop build; the web backends replace SDL and libcurl.
+include(cmake/IncludeRoots.cmake)
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
-foreach(backend sdl headless curl local web)
-  list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/src/platform/${backend}/")
-endforeach()
 add_library(qb_engine OBJECT ${ENGINE_SOURCES})
 target_include_directories(qb_engine BEFORE PRIVATE ${FORBIDDEN_BACKENDS})
 target_include_directories(qb_engine PUBLIC src/platform)
 target_link_libraries(qb_engine PUBLIC qb_json PRIVATE qb_sqlite)
 
 foreach(backend headless local web)
-  file(GLOB sources CONFIGURE_DEPENDS src/platform/${backend}/*.cpp)
-  add_library(qb_${backend} OBJECT ${sources})
+  qb_backend(${backend})
   target_include_directories(qb_${backend} BEFORE PRIVATE ${FORBIDDEN_BACKENDS} ${FORBIDDEN_STORE})
-  target_link_libraries(qb_${backend} PUBLIC qb_engine)
 endforeach()
 
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/core/*.cpp src/world/*.cpp src/economy/*.cpp src/ui/*.cpp
      src/services/*.cpp)
 add_library(quobble_game OBJECT ${GAME_SOURCES})
 target_include_directories(quobble_game BEFORE PRIVATE ${FORBIDDEN_BACKENDS} ${FORBIDDEN_STORE})
-target_include_directories(quobble_game PUBLIC src)
+qb_include_root(quobble_game core world economy ui services)
 target_link_libraries(quobble_game PUBLIC qb_engine)
 
-# The web entry point with the desktop app's command line, script and configuration check.
 file(GLOB WEB_APP_SOURCES CONFIGURE_DEPENDS src/app/web/*.cpp)
 # The page side of the backends and of the entry point, one JavaScript library beside each class that calls it.
-file(GLOB WEB_JS CONFIGURE_DEPENDS src/platform/web/*.js src/app/web/*.js)
+file(GLOB WEB_JS CONFIGURE_DEPENDS src/backends/web/*.js src/app/web/*.js)
 list(REMOVE_ITEM WEB_JS ${CMAKE_SOURCE_DIR}/src/app/web/pre.js)
 set(WEB_JS_LIBRARIES)
 foreach(js ${WEB_JS})
   list(APPEND WEB_JS_LIBRARIES "SHELL:--js-library ${js}")
 endforeach()
-add_executable(quobble ${WEB_APP_SOURCES} src/app/CommandLine.cpp src/app/Script.cpp src/app/ScriptRunner.cpp
-                       src/app/GameConfig.cpp src/app/DemoTrack.cpp src/cli/OptionReader.cpp)
+# The web entry point and host with the desktop app's runner, command line, script and configuration check.
+add_executable(quobble ${WEB_APP_SOURCES} src/app/Runner.cpp src/app/FrameTimes.cpp src/app/LocalAds.cpp
+                       src/app/CommandLine.cpp src/app/Script.cpp src/app/ScriptRunner.cpp src/app/GameConfig.cpp
+                       src/app/StoreJournal.cpp src/app/DemoTrack.cpp src/cli/OptionReader.cpp)
 target_include_directories(quobble BEFORE PRIVATE ${FORBIDDEN_BACKENDS} ${FORBIDDEN_STORE})
 target_include_directories(quobble PRIVATE ${CMAKE_SOURCE_DIR}/src/cli)
+qb_include_root(quobble app)
 target_link_libraries(quobble PRIVATE quobble_game qb_engine qb_headless qb_local qb_web qb_sqlite)
 target_link_options(
   quobble PRIVATE
@@ -75,8 +73,8 @@ target_link_options(
   -sFETCH=1
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
-  -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,addRunDependency,removeRunDependency,UTF8ToString
-  -sEXPORTED_FUNCTIONS=_main,_qb_web_resume,_qb_web_state
+  -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,addRunDependency,removeRunDependency,UTF8ToString,ccall
+  -sEXPORTED_FUNCTIONS=_main,_qb_web_resume,_qb_web_state,_qb_web_box
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/app/web/pre.js"
   ${WEB_JS_LIBRARIES}
   "--preload-file=${CMAKE_SOURCE_DIR}/resources@/resources")

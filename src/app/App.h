@@ -20,8 +20,8 @@ struct RunObserver {
     std::function<void(double elapsed, double wallMs)> frameDone;
 };
 
-// Runs the game with the given options and returns the process exit code: 0 done, 2 bad arguments, content or
-// configuration, 3 a script step that could not be carried out.
+// Runs the game in this process, in a window or headless, with the given options and returns the process exit code:
+// 0 done, 2 bad arguments, content or configuration, 3 a script step that could not be carried out.
 int RunApp(const Options& options, const RunObserver& observer = {});
 
 }  // namespace quobble

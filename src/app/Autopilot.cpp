@@ -2,8 +2,7 @@
 
 #include "core/Game.h"
 #include "core/PlayerController.h"
-#include "render/View.h"
-#include "scene/Engine.h"
+#include "engine/Engine.h"
 #include "scene/Scene.h"
 #include "scene/SceneObject.h"
 #include "time/Time.h"
@@ -12,6 +11,7 @@
 #include "ui/Vehicles.h"
 #include "widgets/Button.h"
 #include "widgets/Canvas.h"
+#include "widgets/View.h"
 #include "world/SpawnTraffic.h"
 
 namespace quobble {

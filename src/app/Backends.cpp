@@ -3,127 +3,108 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <memory>
 
-#include "audio/Audio.h"
-#include "curl/CurlHttpBackend.h"
-#include "device/AdNetwork.h"
-#include "device/Analytics.h"
-#include "device/EngineAds.h"
-#include "device/Haptics.h"
-#include "device/Notifications.h"
-#include "device/PictureSharing.h"
-#include "device/UrlOpener.h"
-#include "headless/LoggedHaptics.h"
-#include "headless/RecordingUrlOpener.h"
-#include "headless/ScriptedInput.h"
-#include "headless/SilentAudio.h"
+#include "CurlHttpBackend.h"
+#include "DesktopUrlOpener.h"
+#include "FolderPictureSharing.h"
+#include "LocalAnalytics.h"
+#include "LocalNotifications.h"
+#include "LoggedHaptics.h"
+#include "RecordingUrlOpener.h"
+#include "SdlAudio.h"
+#include "SdlDisplay.h"
+#include "SdlHaptics.h"
+#include "SdlInput.h"
+#include "SdlVideo.h"
+#include "SdlWindow.h"
+#include "SilentAudio.h"
+#include "app/LocalAds.h"
 #include "input/Input.h"
-#include "local/DesktopUrlOpener.h"
-#include "local/FolderPictureSharing.h"
-#include "local/LocalAdNetwork.h"
-#include "local/LocalAnalytics.h"
-#include "local/LocalNotifications.h"
-#include "net/Http.h"
 #include "scene/Resources.h"
 #include "scene/StateDump.h"
-#include "sdl/SdlAudio.h"
-#include "sdl/SdlHaptics.h"
-#include "sdl/SdlInput.h"
-#include "sdl/SdlVideo.h"
-#include "sdl/SdlWindow.h"
 
 namespace quobble {
 
-Backends::Backends() = default;
+namespace {
 
-Backends::~Backends() {
-    // The video and audio go before the window whose SDL subsystems they use.
-    qb::Video::Set(nullptr);
-    qb::Audio::SetBackend(nullptr);
-    qb::Haptics::Set(nullptr);
-    input_.reset();
-}
-
-bool Backends::Open(const Options& o, const std::filesystem::path& dataDir, bool scripted) {
-    std::unique_ptr<qb::SdlVideo> video;
-    std::unique_ptr<qb::AudioBackend> audio;
-    if (o.headless) {
-        video = qb::SdlVideo::CreateHeadless(o.width, o.height);
-        qb::Input::SetScreenSize(o.width, o.height);
-    } else {
-        window_ = std::make_unique<qb::SdlWindow>();
-        if (!window_->Open(o.width, o.height)) {
-            std::fprintf(stderr, "quobble: cannot open a window (%s); run with --headless, or under xvfb-run\n",
-                         window_->error().c_str());
-            return false;
-        }
-        video = qb::SdlVideo::CreateForWindow(window_->handle(), true);
-        if (video) video->SetInteractive(true);
-        audio = qb::SdlAudio::Open();
-    }
+// The video's part in both: its sprites and fonts from the resources, then whatever the caller does with it.
+std::unique_ptr<qb::SdlVideo> Ready(std::unique_ptr<qb::SdlVideo> video, const DesktopBackends::VideoReady& ready) {
     if (!video) {
         std::fprintf(stderr, "quobble: cannot create the renderer: %s\n", SDL_GetError());
-        return false;
+        return nullptr;
     }
     video->SetResourceRoot(qb::Resources::Root());
-    video_ = video.get();
-    qb::Video::Set(std::move(video));
-    // Without a sound device the game plays on silently, and the dump shows what it would have played.
-    if (!audio) {
-        audio = std::make_unique<qb::SilentAudio>();
-        qb::StateDump::Add("audio", [] {
-            auto* silent = dynamic_cast<const qb::SilentAudio*>(&qb::Audio::backend());
-            return silent ? silent->Summary() : nlohmann::json();
-        });
-    }
-    qb::Audio::SetBackend(std::move(audio));
+    if (ready) ready(*video);
+    return video;
+}
 
-    // The desktop's rumble needs SDL's controller support, which a headless run does without.
-    if (o.headless)
-        qb::Haptics::Set(std::make_unique<qb::LoggedHaptics>());
-    else
-        qb::Haptics::Set(std::make_unique<qb::SdlHaptics>());
+// Without a sound device the game plays on silently, and the dump shows what it would have played.
+std::unique_ptr<qb::AudioBackend> Silent() {
+    qb::StateDump::Add("audio", [] {
+        auto* silent = dynamic_cast<const qb::SilentAudio*>(&qb::Audio::backend());
+        return silent ? silent->Summary() : nlohmann::json();
+    });
+    return std::make_unique<qb::SilentAudio>();
+}
 
-    if (scripted) {
-        auto scriptedInput = std::make_unique<qb::ScriptedInput>();
-        scripted_ = scriptedInput.get();
-        input_ = std::move(scriptedInput);
-    } else {
-        input_ = std::make_unique<qb::SdlInput>(*window_);
-    }
-
+// What both take from libcurl and the data folder.
+void AddDesktopServices(qb::Platform& p, const Options& o, const std::filesystem::path& dataDir) {
     auto http = std::make_unique<qb::CurlHttpBackend>();
     http->SetSettling(o.headless);
-    qb::Http::SetBackend(std::move(http));
-    auto ads = std::make_unique<qb::LocalAdNetwork>(o.ads);
-    qb::EngineAds::Set(ads->CreateEngineService());
-    qb::AdNetwork::Set(std::move(ads));
-    // A window is someone at the desktop, whose browser opens addresses; a headless run only notes them.
-    if (o.headless)
-        qb::UrlOpener::Set(std::make_unique<qb::RecordingUrlOpener>());
-    else
-        qb::UrlOpener::Set(std::make_unique<qb::DesktopUrlOpener>());
-    qb::Analytics::Set(std::make_unique<qb::LocalAnalytics>(dataDir));
-    qb::Notifications::Set(std::make_unique<qb::LocalNotifications>(dataDir));
+    p.http = std::move(http);
+    AddLocalAds(p, o.ads);
+    p.analytics = std::make_unique<qb::LocalAnalytics>(dataDir);
+    p.notifications = std::make_unique<qb::LocalNotifications>(dataDir);
     // Shared pictures go where a desktop user finds pictures; a headless run keeps them in its data folder.
-    qb::PictureSharing::Set(std::make_unique<qb::FolderPictureSharing>(
-        o.headless ? dataDir / "Pictures" : qb::FolderPictureSharing::XdgPicturesFolder()));
-    return true;
+    p.pictureSharing = std::make_unique<qb::FolderPictureSharing>(
+        o.headless ? dataDir / "Pictures" : qb::FolderPictureSharing::XdgPicturesFolder());
 }
 
-void Backends::BeginFrame() {
-    // A scripted window ignores the mouse but still takes its own events, to stay responsive and closable.
-    if (window_ && scripted_) window_->PumpEvents();
-    input_->Advance();
-    if (window_) {
-        const auto& lb = window_->letterbox();
-        video_->SetOutputRect(lb.x, lb.y, lb.width, lb.height);
-        if (scripted_) qb::Input::SetScreenSize(lb.width, lb.height);
+}  // namespace
+
+std::optional<qb::Platform> DesktopBackends::Window(const Options& o, const std::filesystem::path& dataDir,
+                                                    bool scripted, const VideoReady& videoReady) {
+    auto window = std::make_unique<qb::SdlWindow>();
+    if (!window->Open(o.width, o.height)) {
+        std::fprintf(stderr, "quobble: cannot open a window (%s); run with --headless, or under xvfb-run\n",
+                     window->error().c_str());
+        return std::nullopt;
     }
+    auto made = qb::SdlVideo::CreateForWindow(window->handle(), true);
+    if (made) made->SetInteractive(true);
+    std::unique_ptr<qb::SdlVideo> video = Ready(std::move(made), videoReady);
+    if (!video) return std::nullopt;
+
+    qb::Platform p;
+    auto display = std::make_unique<qb::SdlDisplay>(std::move(window), *video);
+    if (!scripted) p.input = std::make_unique<qb::SdlInput>(display->window());
+    p.display = std::move(display);
+    p.video = std::move(video);
+    p.audio = qb::SdlAudio::Open();
+    if (!p.audio) p.audio = Silent();
+    p.haptics = std::make_unique<qb::SdlHaptics>();
+    // Someone at the desktop, whose browser opens addresses.
+    p.urlOpener = std::make_unique<qb::DesktopUrlOpener>();
+    AddDesktopServices(p, o, dataDir);
+    return p;
 }
 
-bool Backends::quitRequested() const {
-    return input_->quitRequested() || (window_ && window_->quitRequested());
+std::optional<qb::Platform> DesktopBackends::Headless(const Options& o, const std::filesystem::path& dataDir,
+                                                      const VideoReady& videoReady) {
+    std::unique_ptr<qb::SdlVideo> video = Ready(qb::SdlVideo::CreateHeadless(o.width, o.height), videoReady);
+    if (!video) return std::nullopt;
+    // No display: a surface nobody watches, of the size asked for, drawn only for pictures.
+    qb::Input::SetScreenSize(o.width, o.height);
+    qb::Platform p;
+    p.video = std::move(video);
+    p.audio = Silent();
+    // The desktop's rumble needs SDL's controller support, which a headless run does without.
+    p.haptics = std::make_unique<qb::LoggedHaptics>();
+    // A headless run only notes the addresses it would open.
+    p.urlOpener = std::make_unique<qb::RecordingUrlOpener>();
+    AddDesktopServices(p, o, dataDir);
+    return p;
 }
 
 }  // namespace quobble

@@ -1,45 +1,35 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
-#include <string>
+#include <functional>
+#include <optional>
 
 #include "app/CommandLine.h"
+#include "engine/Platform.h"
 
 namespace qb {
-class InputBackend;
-class ScriptedInput;
 class SdlVideo;
-class SdlWindow;
-}  // namespace qb
+}
 
 namespace quobble {
 
-// The one place that picks the engine's backends for a run: a window with SDL video, mixer and mouse, or headless
-// with SDL's software renderer and silent audio; a controller's rumble for vibration in the window, a log line
-// headless; scripted input when there is a script; libcurl, the local ad network (which also serves the engine's own
-// rewarded videos) and the local analytics and notification files everywhere; the desktop's URL opener in a window,
-// a recording one headless.
-class Backends {
-public:
-    Backends();
-    ~Backends();
+// The desktop's two platforms, each made by its one factory; scripted: the runner brings the input (a script or the
+// autopilot), so the player's is left out.
+//
+// A window: SDL's window as the display, its video, mixer (a silent recorder without a sound device), the mouse and
+// keys, a controller's rumble for vibration and the desktop's URL opener. Headless: SDL's software renderer into a
+// surface of --size nobody watches, the silent recorder, vibration as a log line and a recording URL opener. Both:
+// libcurl (headless, a request ends within the frame that polls it), the local ad network with the engine's own
+// videos, and the analytics and notification files in the data folder.
+struct DesktopBackends {
+    // What is done with the video once it is made (a benchmark sets it up as a device would).
+    using VideoReady = std::function<void(qb::SdlVideo&)>;
 
-    // Opens them all; false with one line on stderr when the window or the renderer cannot be had.
-    bool Open(const Options& options, const std::filesystem::path& dataDir, bool scripted);
-    // Start of every frame: the window's events, the letterbox and the input.
-    void BeginFrame();
-    bool quitRequested() const;
-
-    bool hasWindow() const { return window_ != nullptr; }
-    qb::ScriptedInput* scripted() const { return scripted_; }
-    qb::SdlVideo& video() const { return *video_; }
-
-private:
-    std::unique_ptr<qb::SdlWindow> window_;
-    qb::SdlVideo* video_ = nullptr;  // owned by qb::Video
-    std::unique_ptr<qb::InputBackend> input_;
-    qb::ScriptedInput* scripted_ = nullptr;
+    // None after one line on stderr when the window or the renderer cannot be had.
+    static std::optional<qb::Platform> Window(const Options& options, const std::filesystem::path& dataDir,
+                                              bool scripted, const VideoReady& videoReady);
+    static std::optional<qb::Platform> Headless(const Options& options, const std::filesystem::path& dataDir,
+                                                const VideoReady& videoReady);
 };
 
 }  // namespace quobble

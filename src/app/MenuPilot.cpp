@@ -7,7 +7,6 @@
 #include "core/PlayerController.h"
 #include "economy/GiftMenu.h"
 #include "economy/Wallet.h"
-#include "render/View.h"
 #include "scene/Scene.h"
 #include "scene/SceneObject.h"
 #include "ui/MainMenu.h"
@@ -18,6 +17,7 @@
 #include "widgets/Canvas.h"
 #include "widgets/InputField.h"
 #include "widgets/UiInput.h"
+#include "widgets/View.h"
 
 namespace quobble {
 

@@ -8,7 +8,7 @@
 #include "core/PlayerController.h"
 #include "input/Input.h"
 #include "physics/Collider.h"
-#include "render/View.h"
+#include "render/Camera.h"
 #include "scene/SceneObject.h"
 #include "widgets/Canvas.h"
 #include "world/Boost.h"
@@ -101,7 +101,7 @@ void RoadPilot::Notice(const PlayerController& vehicle) {
     if (reaction_ <= 0) return;
     const SpawnTraffic* spawner = SpawnTraffic::spawnTraffic.get();
     const qb::Scene* scene = vehicle.object()->scene();
-    const qb::Camera* camera = scene ? qb::View::FindCamera(*scene) : nullptr;
+    const qb::Camera* camera = scene ? qb::Camera::Find(*scene) : nullptr;
     if (!spawner || !camera) return;
     // The camera's view of the world on this screen.
     const int w = qb::Input::screenWidth(), h = qb::Input::screenHeight();

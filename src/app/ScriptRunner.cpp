@@ -2,16 +2,16 @@
 
 #include <cstdio>
 
+#include "ScriptedInput.h"
 #include "base/Log.h"
 #include "base/Text.h"
-#include "headless/ScriptedInput.h"
 #include "input/Input.h"
-#include "render/View.h"
 #include "scene/Scene.h"
 #include "widgets/Button.h"
 #include "widgets/Canvas.h"
 #include "widgets/InputField.h"
 #include "widgets/Slider.h"
+#include "widgets/View.h"
 
 namespace quobble {
 

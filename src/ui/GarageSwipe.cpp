@@ -7,12 +7,12 @@
 
 #include "core/PlayerController.h"
 #include "input/Input.h"
-#include "render/View.h"
 #include "scene/SceneObject.h"
 #include "ui/MainMenu.h"
 #include "ui/ScreenChanger.h"
 #include "widgets/Image.h"
 #include "widgets/UiInput.h"
+#include "widgets/View.h"
 #include "widgets/Widget.h"
 
 namespace quobble {

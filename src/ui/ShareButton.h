@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "render/ScreenCapture.h"
+#include "engine/ScreenCapture.h"
 #include "scene/Component.h"
 
 namespace quobble {

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "GameRun.h"
+#include "LocalAnalytics.h"
+#include "LocalNotifications.h"
 #include "app/Autopilot.h"
+#include "app/LocalAds.h"
 #include "audio/Audio.h"
 #include "base/Log.h"
 #include "base/Random.h"
@@ -16,20 +19,14 @@
 #include "device/Analytics.h"
 #include "device/EngineAds.h"
 #include "device/Notifications.h"
+#include "engine/Engine.h"
 #include "input/Input.h"
-#include "local/LocalAdNetwork.h"
-#include "local/LocalAnalytics.h"
-#include "local/LocalNotifications.h"
-#include "net/Http.h"
 #include "net/Network.h"
-#include "physics/Physics.h"
-#include "scene/Engine.h"
 #include "scene/Resources.h"
 #include "scene/Shared.h"
 #include "storage/Store.h"
 #include "time/Clock.h"
 #include "time/Time.h"
-#include "widgets/Canvas.h"
 #include "widgets/UiInput.h"
 
 namespace qb::test {
@@ -61,28 +58,12 @@ public:
         Clock::UseSimulated(*DateTime::Parse(kSessionNow));
         Network::SetReachability(Reachability::ViaLocalAreaNetwork);
         opened = Store::Open(dir);
-        auto ads = std::make_unique<LocalAdNetwork>("fill");
-        EngineAds::Set(ads->CreateEngineService());
-        AdNetwork::Set(std::move(ads));
-        Analytics::Set(std::make_unique<LocalAnalytics>(dir));
-        Notifications::Set(std::make_unique<LocalNotifications>(dir));
-
-        engine.pollInput = [this] {
-            Input::BeginFrame();
-            pilot.Feed(engine);
-            if (Scene* s = engine.scene()) {
-                Canvas::LayOut(*s, Input::screenWidth(), Input::screenHeight());
-                UiInput::Process(*s, Input::screenWidth(), Input::screenHeight());
-            }
-        };
-        engine.physics = [](Scene& s) { Physics::Step(s); };
-        engine.advance = [](double dt) {
-            Clock::Advance(dt);
-            Http::Poll();
-            AdNetwork::Get().Update(dt);
-            EngineAds::Get().Update(dt);
-            Audio::Update(dt);
-        };
+        Platform platform;
+        quobble::AddLocalAds(platform, "fill");
+        platform.analytics = std::make_unique<LocalAnalytics>(dir);
+        platform.notifications = std::make_unique<LocalNotifications>(dir);
+        engine.Install(std::move(platform));
+        engine.feedInput = [this] { pilot.Feed(engine); };
     }
     ~AutoplaySession() {
         Stop();

@@ -11,12 +11,12 @@
 #include "core/Score.h"
 #include "input/Input.h"
 #include "render/ParticleEffect.h"
-#include "render/View.h"
 #include "time/Time.h"
 #include "ui/ScreenChanger.h"
 #include "ui/SettingsMenu.h"
 #include "widgets/Button.h"
 #include "widgets/Image.h"
+#include "widgets/View.h"
 #include "world/Newspaper.h"
 #include "world/SpawnTraffic.h"
 

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "GameScene.h"
+#include "SilentAudio.h"
 #include "anim/Clips.h"
 #include "audio/Audio.h"
 #include "economy/Rewards.h"
 #include "economy/Tools.h"
 #include "economy/Wallet.h"
-#include "headless/SilentAudio.h"
-#include "scene/Engine.h"
+#include "engine/Engine.h"
 #include "scene/SceneObject.h"
 #include "storage/Store.h"
 #include "ui/MenuState.h"

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "GameScene.h"
+#include "SilentAudio.h"
 #include "anim/Clips.h"
 #include "audio/Audio.h"
 #include "core/Game.h"
 #include "economy/ChallengesCompleted.h"
 #include "economy/Tools.h"
-#include "headless/SilentAudio.h"
-#include "scene/Engine.h"
+#include "engine/Engine.h"
 #include "scene/SceneObject.h"
 #include "storage/Store.h"
 #include "ui/MenuState.h"

@@ -6,19 +6,19 @@
 #include <vector>
 
 #include "GameScene.h"
+#include "LocalAdNetwork.h"
+#include "LocalAdOverlay.h"
+#include "SilentAudio.h"
 #include "anim/Clips.h"
 #include "device/AdNetwork.h"
 #include "device/EngineAds.h"
 #include "device/Notifications.h"
 #include "economy/Rewards.h"
-#include "headless/SilentAudio.h"
-#include "local/LocalAdNetwork.h"
-#include "local/LocalAdOverlay.h"
 #include "net/Network.h"
-#include "render/View.h"
 #include "services/AdMob.h"
 #include "ui/MenuState.h"
 #include "widgets/TextLabel.h"
+#include "widgets/View.h"
 
 namespace quobble::test {
 

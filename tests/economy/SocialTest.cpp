@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "DesktopUrlOpener.h"
 #include "EconomyScene.h"
+#include "RecordingUrlOpener.h"
 #include "device/UrlOpener.h"
 #include "economy/Wallet.h"
-#include "headless/RecordingUrlOpener.h"
-#include "local/DesktopUrlOpener.h"
 #include "storage/Store.h"
 
 using namespace quobble;

@@ -2,8 +2,8 @@
 // writer puts back in a form read as the same.
 #include <string>
 
+#include "NotificationsFile.h"
 #include "fuzz/FuzzTarget.h"
-#include "local/NotificationsFile.h"
 
 using quobble::fuzz::FuzzCheck;
 

@@ -1,4 +1,4 @@
-#include "local/LocalAnalytics.h"
+#include "LocalAnalytics.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

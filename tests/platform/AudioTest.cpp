@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "SdlAudio.h"
+#include "SilentAudio.h"
 #include "base/Log.h"
-#include "headless/SilentAudio.h"
-#include "sdl/SdlAudio.h"
 
 namespace qb {
 namespace {

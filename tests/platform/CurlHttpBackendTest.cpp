@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "curl/CurlHttpBackend.h"
+#include "CurlHttpBackend.h"
 #include "net/Http.h"
 
 namespace qb {

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "LocalAnalytics.h"
+#include "LocalNotifications.h"
+#include "SdlVideo.h"
 #include "base/Log.h"
-#include "local/LocalAnalytics.h"
-#include "local/LocalNotifications.h"
-#include "sdl/SdlVideo.h"
 #include "storage/DurableFile.h"
 
 namespace qb {

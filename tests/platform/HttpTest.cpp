@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "headless/FakeHttp.h"
+#include "FakeHttp.h"
 #include "net/Http.h"
 #include "net/Network.h"
 

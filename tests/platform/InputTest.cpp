@@ -6,10 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "ScriptedInput.h"
+#include "SdlDisplay.h"
+#include "SdlInput.h"
+#include "SdlVideo.h"
+#include "SdlWindow.h"
 #include "device/Haptics.h"
-#include "headless/ScriptedInput.h"
-#include "sdl/SdlInput.h"
-#include "sdl/SdlWindow.h"
 
 namespace qb {
 namespace {
@@ -176,10 +178,22 @@ TEST(WindowSizeTest, FitsTheDisplaysUsableAreaAtTheAskedAspect) {
         EXPECT_EQ(WindowSize::Fit(c.w, c.h, c.usableW, c.usableH), c.expected) << c.w << "x" << c.h;
 }
 
+// The desktop's frame start: the display starts the input's frame, then takes the window's events, which reach the
+// mouse input through the window's sink, in screen pixels of the letterbox the video draws into.
 TEST_F(InputTest, SdlMouseIsTheTouchInScreenPixels) {
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-    SdlWindow window;
-    ASSERT_TRUE(window.Open(800, 600)) << window.error();
+    auto owned = std::make_unique<SdlWindow>();
+    ASSERT_TRUE(owned->Open(800, 600)) << owned->error();
+    SdlWindow& window = *owned;
+    // The renderer goes before its window.
+    struct Desktop {
+        std::unique_ptr<SdlVideo> video;
+        std::unique_ptr<SdlDisplay> display;
+        ~Desktop() { video.reset(); }
+    } desk;
+    desk.video = SdlVideo::CreateForWindow(window.handle(), false);
+    ASSERT_TRUE(desk.video);
+    desk.display = std::make_unique<SdlDisplay>(std::move(owned), *desk.video);
     SdlInput input(window);
     ASSERT_EQ(window.letterbox(), (Letterbox{175, 0, 450, 600}));
     EXPECT_EQ(Input::screenWidth(), 450);
@@ -198,29 +212,33 @@ TEST_F(InputTest, SdlMouseIsTheTouchInScreenPixels) {
         }
         SDL_PushEvent(&e);
     };
-    input.Advance();  // drains what the window itself posted
+    const auto frame = [&] { desk.display->BeginFrame(input); };
+    frame();  // drains what the window itself posted
+    EXPECT_EQ(desk.video->Width(), 450);
+    EXPECT_EQ(desk.video->Height(), 600);
     push(SDL_MOUSEBUTTONDOWN, 275, 500);
-    input.Advance();
+    frame();
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
     EXPECT_EQ(Input::GetTouch(0).position, Vec2(100, 100));
-    input.Advance();
+    frame();
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
     push(SDL_MOUSEMOTION, 275, 300);
-    input.Advance();
+    frame();
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
     EXPECT_EQ(Input::GetTouch(0).position, Vec2(100, 300));
     push(SDL_MOUSEBUTTONUP, 275, 300);
-    input.Advance();
+    frame();
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
-    input.Advance();
+    frame();
     EXPECT_EQ(Input::touchCount(), 0);
 
-    EXPECT_FALSE(input.quitRequested());
+    EXPECT_FALSE(desk.display->quitRequested());
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
-    input.Advance();
+    frame();
+    EXPECT_TRUE(desk.display->quitRequested());
     EXPECT_TRUE(input.quitRequested());
 }
 

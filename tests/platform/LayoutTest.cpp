@@ -7,11 +7,12 @@
 #include "anim/Clip.h"
 #include "anim/Clips.h"
 #include "input/Input.h"
-#include "render/View.h"
+#include "render/Camera.h"
 #include "scene/SceneLoader.h"
 #include "widgets/Canvas.h"
 #include "widgets/LayoutRect.h"
 #include "widgets/UiInput.h"
+#include "widgets/View.h"
 
 using namespace qb;
 using qb::test::SceneHarness;
@@ -154,7 +155,7 @@ TEST(CanvasLayout, TheWorldCameraKeepsItsReferenceViewWhole) {
         camera->localPosition = {0, 330, 0};
         SceneObject* canvas = h.Add("Canvas");
         canvas->Add<Canvas>();
-        const Affine world = View::WorldToPixels(h.scene(), c.w, c.h);
+        const Affine world = Camera::WorldToPixels(h.scene(), c.w, c.h);
         EXPECT_NEAR(world.Scale().x, c.scale, 1e-5) << c.w << "x" << c.h;
         EXPECT_NEAR(View::CanvasToPixels(*canvas, c.w, c.h).Scale().x, c.scale, 1e-5) << c.w << "x" << c.h;
         // The camera's centre is the screen's centre.

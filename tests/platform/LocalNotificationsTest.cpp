@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "LocalNotifications.h"
+#include "NotificationsFile.h"
 #include "base/Log.h"
-#include "local/LocalNotifications.h"
-#include "local/NotificationsFile.h"
 
 namespace qb {
 namespace {

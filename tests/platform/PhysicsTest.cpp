@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "SceneHarness.h"
 #include "physics/Collider.h"
-#include "physics/Physics.h"
+#include "physics/PhysicsWorld.h"
 
 namespace qb {
 namespace {
@@ -89,6 +90,10 @@ std::vector<std::string> TakeCalls() {
     return c;
 }
 
+PhysicsWorld& Contacts(test::SceneHarness& world) {
+    return PhysicsWorld::Of(world.scene());
+}
+
 class PhysicsTest : public ::testing::Test {
 protected:
     void SetUp() override { Calls().clear(); }
@@ -117,7 +122,7 @@ TEST_F(PhysicsTest, ContactsBeginStayAndEndAcrossSteps) {
         player->localPosition.x = s.playerX;
         world.FixedStep();
         EXPECT_EQ(TakeCalls(), s.calls);
-        EXPECT_EQ(Physics::ContactCount(), s.playerX > -2 && s.playerX < 2 ? 1 : 0);
+        EXPECT_EQ(Contacts(world).ContactCount(), s.playerX > -2 && s.playerX < 2 ? 1 : 0);
     }
 }
 
@@ -149,7 +154,7 @@ TEST_F(PhysicsTest, ShapesOverlapOnlyStrictly) {
         Add(world, "A", c.a, true, true);
         Add(world, "B", c.b, false, true);
         world.FixedStep();
-        EXPECT_EQ(Physics::ContactCount(), c.touching ? 1 : 0);
+        EXPECT_EQ(Contacts(world).ContactCount(), c.touching ? 1 : 0);
     }
 }
 
@@ -173,10 +178,29 @@ TEST_F(PhysicsTest, LeavingEndsTheContactForTheOtherSideOnly) {
         c.leave(coin);
         world.FixedStep();
         EXPECT_EQ(TakeCalls(), (Log{"Player: exit Coin"}));
-        EXPECT_EQ(Physics::ContactCount(), 0);
+        EXPECT_EQ(Contacts(world).ContactCount(), 0);
         world.Frame();  // destruction happens here; nothing more is owed
         EXPECT_EQ(TakeCalls(), Log{});
     }
+}
+
+// A scene that goes takes its colliders and contacts with it, without calls; the next one starts with none of them.
+TEST_F(PhysicsTest, EachSceneHasAWorldOfItsOwn) {
+    test::SceneHarness world;
+    Add(world, "Player", Box(), true, false);
+    Add(world, "Coin", Box({1, 0}), false, true);
+    world.FixedStep();
+    ASSERT_EQ(Contacts(world).ContactCount(), 1);
+    TakeCalls();
+
+    world.engine().Adopt(std::make_unique<Scene>("Next"));
+    EXPECT_EQ(TakeCalls(), Log{});
+    Add(world, "Player", Box(), true, false);
+    Add(world, "Wall", Box({5, 0}), false, false);
+    world.FixedStep();
+    EXPECT_EQ(Contacts(world).ColliderCount(), 2);
+    EXPECT_EQ(Contacts(world).ContactCount(), 0);
+    EXPECT_EQ(TakeCalls(), Log{});
 }
 
 TEST_F(PhysicsTest, AHandlerMaySwitchTheOtherSideOff) {
@@ -235,7 +259,7 @@ TEST_F(PhysicsTest, ManyMovingTriggersMeetOnlyTheirNeighbours) {
         if (c.starts_with("Player: exit")) ++exits;
     }
     EXPECT_EQ(enters, 31);
-    EXPECT_EQ(enters - exits, Physics::ContactCount());
+    EXPECT_EQ(enters - exits, Contacts(world).ContactCount());
 }
 
 TEST_F(PhysicsTest, SettingsChangedInTheWorldTakeEffectAtTheNextStep) {
@@ -313,13 +337,13 @@ TEST_F(PhysicsTest, ManyBodiesMeetExactlyTheBoxesTheyOverlap) {
             for (SceneObject* b : triggers)
                 if (b->Get<Collider>()->inWorld() && overlapping(a, b)) {
                     ++expected;
-                    EXPECT_TRUE(Physics::InContact(*a->Get<Collider>(), *b->Get<Collider>()))
+                    EXPECT_TRUE(Contacts(world).InContact(*a->Get<Collider>(), *b->Get<Collider>()))
                         << a->name << " " << b->name << " at step " << step;
                 }
             for (SceneObject* b : bodies)
                 if (a < b && b->ActiveInHierarchy() && overlapping(a, b)) ++expected;
         }
-        EXPECT_EQ(Physics::ContactCount(), expected) << "at step " << step;
+        EXPECT_EQ(Contacts(world).ContactCount(), expected) << "at step " << step;
     }
 }
 

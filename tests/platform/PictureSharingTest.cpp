@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "local/FolderPictureSharing.h"
+#include "FolderPictureSharing.h"
 
 namespace qb {
 namespace {

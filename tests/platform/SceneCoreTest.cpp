@@ -633,9 +633,15 @@ TEST(Components, LookupByTypeFindsSubclassesAndUnregisteredOnesRunTheirOwnHooks)
 // objects have started and taken their opening pose.
 TEST_F(TemplateFiles, AReloadedSceneIsFirstDrawnAfterItsFirstFrame) {
     Write("Scenes/Ok.json", R"({"objects":[{"name":"Thing","components":[{"type":"Probe"}]}]})");
+    struct Watched : Display {
+        bool watched() const override { return true; }
+    };
     Engine engine;
+    Platform platform;
+    platform.display = std::make_unique<Watched>();
+    engine.Install(std::move(platform));
     std::vector<std::string> drawn;  // the probe's hooks as each picture is drawn
-    engine.render = [&](Scene& s) { drawn.push_back(s.Root("Thing")->Get<Probe>()->log); };
+    engine.pictureDrawn = [&](Video&) { drawn.push_back(engine.scene()->Root("Thing")->Get<Probe>()->log); };
     engine.LoadScene("Ok");
     engine.Frame(1.0 / 60);
     Scenes::Reload();

@@ -6,8 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "physics/Physics.h"
-#include "scene/Engine.h"
+#include "engine/Engine.h"
 #include "scene/FieldCodec.h"
 #include "scene/Scene.h"
 #include "scene/SceneLoader.h"
@@ -27,13 +26,9 @@ public:
         Time::time = Time::unscaledTime = 0;
         Time::frameCount = 0;
         Time::inFixedStep = false;
-        engine_.physics = [](Scene& s) { Physics::Step(s); };
         engine_.Adopt(std::make_unique<Scene>("Test"));
     }
-    ~SceneHarness() {
-        engine_.Adopt(nullptr);
-        Physics::Reset();
-    }
+    ~SceneHarness() { engine_.Adopt(nullptr); }
     SceneHarness(const SceneHarness&) = delete;
     SceneHarness& operator=(const SceneHarness&) = delete;
 
@@ -56,10 +51,7 @@ public:
     void AddRoots(const nlohmann::json& objects) { scene().PlaceRoots(SceneLoader::BuildRoots(objects, "test scene")); }
 
     // One fixed step and its contacts, outside any frame.
-    void FixedStep() {
-        scene().FixedStep();
-        Physics::Step(scene());
-    }
+    void FixedStep() { scene().FixedStep(); }
 
     // One frame of dt real seconds (scaled by Time::timeScale).
     void Frame(double dt = 1.0 / 60) { engine_.Step(dt); }

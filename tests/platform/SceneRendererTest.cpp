@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "SceneHarness.h"
+#include "render/DrawList.h"
+#include "render/Drawable.h"
 #include "render/Video.h"
 #include "widgets/Canvas.h"
 #include "widgets/Image.h"
@@ -26,6 +28,7 @@ public:
     int width = 540, height = 960;
     std::vector<Prepared> prepared;
     std::vector<std::string> drawn;
+    std::vector<float> alphas;  // of each sprite drawn
 
     int Width() const override { return width; }
     int Height() const override { return height; }
@@ -34,7 +37,10 @@ public:
     void PrepareSprite(SpriteId sprite, Vec2 size, bool neededNow) override {
         prepared.push_back({sprite.path(), size, neededNow});
     }
-    void DrawSprite(SpriteId sprite, Vec2, Vec2, float, Color) override { drawn.push_back(sprite.path()); }
+    void DrawSprite(SpriteId sprite, Vec2, Vec2, float, Color tint) override {
+        drawn.push_back(sprite.path());
+        alphas.push_back(tint.a);
+    }
     void DrawRect(Vec2, Vec2, float, Color) override {}
     void DrawText(const std::string&, Vec2, Vec2, float, Color, TextAlign, bool, bool) override {}
     Vec2 MeasureText(const std::string&, float, float, bool) override { return {}; }
@@ -49,6 +55,56 @@ SceneObject* ImageOn(test::SceneHarness& h, const std::string& sprite, Vec2 size
     image->SetSprite(sprite);
     image->size = size;
     return o;
+}
+
+// Kinds of drawable the renderer has never heard of: a mark named after its object, a fade for the subtree, and a
+// space of its own that maps straight onto the output.
+class DrawnMark : public Drawable {
+    QB_COMPONENT(DrawnMark)
+public:
+    void Draw(DrawList& list, const DrawPlace& at) const override {
+        list.Add(SpriteItem{SpriteId::Of(object()->name), at.toPixels.Apply({0, 0}), {1, 1}, 0, {1, 1, 1, at.alpha}});
+    }
+};
+QB_REGISTER(DrawnMark);
+
+class DrawnFade : public Drawable {
+    QB_COMPONENT(DrawnFade)
+public:
+    void Shape(DrawStyle& style) const override { style.alpha *= alpha; }
+    float alpha = 0.5f;
+};
+QB_REGISTER(DrawnFade);
+
+class OwnSpace : public Drawable {
+    QB_COMPONENT(OwnSpace)
+public:
+    bool SpaceToPixels(int, int, Affine& toPixels) const override {
+        toPixels = {};
+        return true;
+    }
+};
+QB_REGISTER(OwnSpace);
+
+TEST(SceneRenderer, DrawsEveryKindOfDrawableInHierarchyOrderUnderTheStylesAboveIt) {
+    test::SceneHarness h;
+    SceneObject* overlay = h.Add("Overlay");  // first among the roots, drawn over the world all the same
+    overlay->Add<OwnSpace>();
+    h.Add("over", overlay)->Add<DrawnMark>();
+    h.Add("world")->Add<DrawnMark>();
+    SceneObject* faded = h.Add("faded");
+    faded->Add<DrawnFade>();
+    faded->Add<DrawnMark>();
+    h.Add("under", faded)->Add<DrawnMark>();
+    h.Add("off")->Add<DrawnMark>()->SetEnabled(false);
+    SceneObject* gone = h.Add("gone");
+    gone->Add<DrawnFade>()->alpha = 0;
+    h.Add("underGone", gone)->Add<DrawnMark>();
+
+    RecordingVideo video;
+    SceneRenderer::Draw(h.scene(), video);
+    EXPECT_EQ(video.drawn, (std::vector<std::string>{"world", "faded", "under", "over"}));
+    EXPECT_EQ(video.alphas, (std::vector<float>{1, 0.5f, 0.5f, 1}));
 }
 
 TEST(SceneRenderer, TellsTheVideoEveryImageOfANewSceneAtItsPlacedSize) {

@@ -1,4 +1,4 @@
-#include "sdl/SdlVideo.h"
+#include "SdlVideo.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -12,6 +12,7 @@
 
 #include "SceneHarness.h"
 #include "base/Log.h"
+#include "render/Camera.h"
 #include "render/RasterSize.h"
 #include "render/SceneRenderer.h"
 #include "render/SvgSize.h"

@@ -14,8 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "SceneHarness.h"
 #include "base/Log.h"
-#include "scene/Engine.h"
+#include "device/Notifications.h"
+#include "engine/Engine.h"
+#include "scene/Component.h"
 #include "scene/Scene.h"
 #include "storage/Store.h"
 #include "time/Time.h"
@@ -302,27 +305,47 @@ TEST_F(StoreTest, ATransactionsSetsAreCommittedTogetherWhenTheOutermostEnds) {
 
 // Every write of an engine frame (input, service polls, fixed steps) is committed once, before the frame is drawn;
 // a frame without writes commits nothing.
+bool frameWrites = true;
+struct PollingNotifications : NotificationService {
+    void RegisterChannel(const NotificationChannel&) override {}
+    void Send(const Notification&) override {}
+    void CancelAll() override {}
+    std::vector<Notification> Pending() const override { return {}; }
+    void Update(double) override {
+        if (frameWrites) Store::SetInt("Poll", Store::GetInt("Tap"));
+    }
+};
+class FixedStepWriter : public Component {
+    QB_COMPONENT(FixedStepWriter)
+public:
+    void FixedUpdate() override {
+        if (frameWrites) Store::SetInt("Step", Store::GetInt("Step") + 1);
+    }
+};
+QB_REGISTER(FixedStepWriter);
+
 TEST_F(StoreTest, AnEngineFrameCommitsItsWritesOnceBeforeItIsDrawn) {
     ASSERT_TRUE(Store::Open(dir_));
     int commits = 0;
-    Store::Observe({nullptr, [&] { ++commits; }});
     int frame = 0;
-    bool writes = true;
     std::vector<std::string> drawn;
     {
-        Engine engine;
-        engine.Adopt(std::make_unique<Scene>("Test"));
-        engine.pollInput = [&] {
+        test::SceneHarness h;
+        Engine& engine = h.engine();
+        Platform platform;
+        platform.notifications = std::make_unique<PollingNotifications>();
+        engine.Install(std::move(platform));
+        h.Add("Writer")->Add<FixedStepWriter>();
+        frameWrites = false;
+        engine.Step(0.02);  // the writer starts
+        frameWrites = true;
+        Store::Observe({nullptr, [&] { ++commits; }});
+        engine.SetDrawEveryFrame(true);
+        engine.feedInput = [&] {
             ++frame;
-            if (writes) Store::SetInt("Tap", frame);
+            if (frameWrites) Store::SetInt("Tap", frame);
         };
-        engine.advance = [&](double) {
-            if (writes) Store::SetInt("Poll", frame);
-        };
-        engine.physics = [&](Scene&) {
-            if (writes) Store::SetInt("Step", Store::GetInt("Step") + 1);
-        };
-        engine.render = [&](Scene&) {
+        engine.pictureDrawn = [&](Video&) {
             // Drawn as committed: another process finds what this frame stored.
             for (const char* key : {"Tap", "Poll", "Step"})
                 EXPECT_EQ(Committed(File(), key), std::to_string(Store::GetInt(key))) << key;
@@ -332,15 +355,14 @@ TEST_F(StoreTest, AnEngineFrameCommitsItsWritesOnceBeforeItIsDrawn) {
         for (int i = 0; i < 3; ++i)
             engine.Frame(0.05);  // two or three fixed steps each
         EXPECT_EQ(commits, 3);
-        writes = false;
+        frameWrites = false;
         engine.Frame(0.05);
         EXPECT_EQ(commits, 3);
-        writes = true;
+        frameWrites = true;
         engine.Step(0.05);  // the frame tests drive: its fixed steps, no input
         EXPECT_EQ(commits, 4);
         EXPECT_EQ(Committed(File(), "Step"), std::to_string(Store::GetInt("Step")));
         EXPECT_GE(Store::GetInt("Step"), 8);
-        engine.Adopt(nullptr);
     }
     EXPECT_EQ(drawn, (std::vector<std::string>{"1/1", "2/2", "3/3", "3/3"}));
     Store::Observe({});

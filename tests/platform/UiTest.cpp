@@ -5,7 +5,6 @@
 
 #include "SceneHarness.h"
 #include "input/Input.h"
-#include "render/View.h"
 #include "widgets/Button.h"
 #include "widgets/Canvas.h"
 #include "widgets/GridLayout.h"
@@ -16,6 +15,7 @@
 #include "widgets/Slider.h"
 #include "widgets/TransparencyGroup.h"
 #include "widgets/UiInput.h"
+#include "widgets/View.h"
 
 using namespace qb;
 using qb::test::SceneHarness;
@@ -69,6 +69,17 @@ TEST(Ui, ScreenPointOfAWidgetIsWhereATapHitsIt) {
     EXPECT_EQ(clicks, 1);
     ui.Tap({10, 10});
     EXPECT_EQ(clicks, 1);
+    // Its box in output pixels, y down: 100 x 50 around the point, turned and scaled with its parent.
+    const View::Box box = View::OutputBoxOf(*b, kW, kH);
+    EXPECT_EQ(box.min, Vec2(355, 695));
+    EXPECT_EQ(box.max, Vec2(455, 745));
+    b->localRotation = 90;
+    b->localScale = {2, 1, 1};
+    const View::Box turned = View::OutputBoxOf(*b, kW, kH);
+    EXPECT_NEAR(turned.min.x, 380, 1e-9);
+    EXPECT_NEAR(turned.max.x, 430, 1e-9);
+    EXPECT_NEAR(turned.min.y, 620, 1e-9);
+    EXPECT_NEAR(turned.max.y, 820, 1e-9);
 }
 
 TEST(Ui, OnlyTheTopMostTargetTakesTheTouch) {

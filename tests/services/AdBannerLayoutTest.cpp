@@ -5,17 +5,16 @@
 #include <utility>
 #include <vector>
 
+#include "LocalAdNetwork.h"
+#include "LocalAdOverlay.h"
 #include "ReturningPlayer.h"
 #include "anim/Clips.h"
 #include "core/Initialization.h"
 #include "device/AdNetwork.h"
 #include "device/EngineAds.h"
+#include "engine/Engine.h"
 #include "input/Input.h"
-#include "local/LocalAdNetwork.h"
-#include "local/LocalAdOverlay.h"
 #include "net/Network.h"
-#include "render/View.h"
-#include "scene/Engine.h"
 #include "scene/Resources.h"
 #include "scene/SceneObject.h"
 #include "scene/Shared.h"
@@ -23,6 +22,7 @@
 #include "time/Clock.h"
 #include "widgets/Canvas.h"
 #include "widgets/Image.h"
+#include "widgets/View.h"
 #include "widgets/Widget.h"
 
 namespace {

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "GameScene.h"
+#include "LocalAdNetwork.h"
+#include "LocalAdOverlay.h"
 #include "device/AdNetwork.h"
 #include "device/EngineAds.h"
-#include "local/LocalAdNetwork.h"
-#include "local/LocalAdOverlay.h"
 #include "net/Network.h"
-#include "render/View.h"
 #include "widgets/Canvas.h"
 #include "widgets/TextLabel.h"
+#include "widgets/View.h"
 
 using namespace quobble;
 using quobble::test::GameScene;

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "CurlHttpBackend.h"
+#include "FakeHttp.h"
 #include "GameScene.h"
 #include "LeaderboardProcess.h"
 #include "core/Highscore.h"
-#include "curl/CurlHttpBackend.h"
 #include "device/RunSettings.h"
-#include "headless/FakeHttp.h"
 #include "net/Http.h"
 #include "net/Network.h"
 #include "scene/Template.h"

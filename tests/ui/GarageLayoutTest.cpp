@@ -3,16 +3,16 @@
 #include <string>
 
 #include "base/Log.h"
+#include "engine/Engine.h"
 #include "input/Input.h"
 #include "net/Network.h"
-#include "render/View.h"
-#include "scene/Engine.h"
 #include "scene/Resources.h"
 #include "scene/SceneObject.h"
 #include "scene/Shared.h"
 #include "storage/Store.h"
 #include "widgets/Canvas.h"
 #include "widgets/Image.h"
+#include "widgets/View.h"
 #include "widgets/Widget.h"
 
 namespace {

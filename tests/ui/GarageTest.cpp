@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "GarageScene.h"
+#include "SilentAudio.h"
 #include "anim/Clips.h"
 #include "audio/Audio.h"
 #include "economy/DeadMenu.h"
 #include "economy/Wallet.h"
-#include "headless/SilentAudio.h"
 #include "input/Input.h"
 #include "storage/Store.h"
 #include "widgets/TextLabel.h"

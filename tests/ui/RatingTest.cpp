@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "../economy/EconomyScene.h"
+#include "RecordingUrlOpener.h"
 #include "economy/Rewards.h"
-#include "headless/RecordingUrlOpener.h"
 #include "scene/SceneObject.h"
 #include "storage/Store.h"
 #include "ui/ExitMenu.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "GameScene.h"
+#include "SilentAudio.h"
 #include "audio/Audio.h"
-#include "headless/SilentAudio.h"
 #include "storage/Store.h"
 #include "ui/GameSounds.h"
 #include "ui/SettingsMenu.h"

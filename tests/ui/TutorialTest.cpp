@@ -7,7 +7,7 @@
 
 #include "anim/Clip.h"
 #include "anim/Clips.h"
-#include "scene/Engine.h"
+#include "engine/Engine.h"
 #include "scene/Resources.h"
 #include "ui/Tutorial.h"
 #include "widgets/Button.h"

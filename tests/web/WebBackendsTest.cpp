@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "WebHttpBackend.h"
+#include "WebNotifications.h"
 #include "device/Notifications.h"
 #include "net/Http.h"
 #include "storage/Store.h"
 #include "time/DateTime.h"
-#include "web/WebHttpBackend.h"
-#include "web/WebNotifications.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 // The browser test: plays tests/web/session.jsonl in the browser build (build/web) in headless Chromium at a phone's
 // viewport with touch, and in the native headless binary with the same seed, clock and script; the state dumps must
-// be equal. Then reloads the page and checks that the store kept every key. Screenshots of both go to the output
-// folder (web-*.png from Chromium, native-*.png from the binary).
+// be equal, and the session must have played its three rewarded videos (the doubled daily gift, the end bonus, the
+// continue). Then reloads the page and checks that the store kept every key, and plays the page by hand: the menu's
+// bottom row stands above the banner, and a tap, a swipe and the back gesture work. Screenshots of both go to the
+// output folder (web-*.png from Chromium, native/*.png from the binary).
 //   node tests/web/session.mjs --web build/web --native build/release/quobble --out build/web-test
 import {spawnSync} from 'node:child_process';
 import {mkdirSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
@@ -120,16 +122,14 @@ async function visit(page, browser, url, shotPrefix, limitSeconds, end = /^quobb
     return {code, lines};
 }
 
-// Played by hand: touches from the emulated screen and the browser's back, read through the page's state hook.
-// The page runs in real time here, so each step waits (a few seconds at most) for the game to show its effect.
-async function touchVisit(page, url) {
-    await page.send('Page.navigate', {url: address(url, {seed, now, offline: ''})});
-    const state = async () => {
-        const {result} = await page.send('Runtime.evaluate', {
-            expression: 'window.Module && Module.calledRun ? UTF8ToString(Module._qb_web_state()) : "{}"',
-        });
-        return JSON.parse(result.value || '{}');
-    };
+// The page as its driver reads it: the state object (Module._qb_web_state), where an object shows (qb_web_box, in the
+// letterbox's pixels), and a wait of a few seconds at most for a state the game is to reach.
+function probe(page) {
+    const evaluate = async (expression) => (await page.send('Runtime.evaluate', {expression})).result.value;
+    const state = async () => JSON.parse(
+        (await evaluate('window.Module && Module.calledRun ? UTF8ToString(Module._qb_web_state()) : "{}"')) || '{}');
+    const box = async (path) =>
+        JSON.parse(await evaluate(`Module.ccall('qb_web_box', 'string', ['string'], [${JSON.stringify(path)}])`));
     const until = async (what, test, seconds) => {
         const end = Date.now() + seconds * 1000;
         for (;;) {
@@ -139,6 +139,14 @@ async function touchVisit(page, url) {
             await new Promise((r) => setTimeout(r, 100));
         }
     };
+    return {state, box, until};
+}
+
+// Played by hand: touches from the emulated screen and the browser's back, read through the page's state hook.
+// The page runs in real time here, so each step waits (a few seconds at most) for the game to show its effect.
+async function touchVisit(page, url) {
+    await page.send('Page.navigate', {url: address(url, {seed, now, offline: ''})});
+    const {state, until} = probe(page);
     const touch = async (type, x, y) => page.send('Input.dispatchTouchEvent', {
         type,
         touchPoints: type === 'touchEnd' ? [] : [{x, y, id: 1}],
@@ -194,6 +202,71 @@ async function touchVisit(page, url) {
     return steps;
 }
 
+// The page says when the store's last change is in IndexedDB; only then may it go. What it said last.
+async function storeSaved(page) {
+    let saved = '';
+    for (let i = 0; i < 100 && saved !== 'saved'; ++i) {
+        const {result} = await page.send('Runtime.evaluate', {
+            expression: 'new Promise((r) => setTimeout(() => r(document.documentElement.dataset.store || ""), 50))',
+            awaitPromise: true,
+        });
+        saved = result.value;
+    }
+    return saved;
+}
+
+// The menu's bottom row, which the banner's inset lifts above the banner in every frame (nothing tapped yet).
+const bottomRow = ['Achievements', 'Challenges', 'Gifts', 'Shop'].map((n) => 'Canvas/ScreenChanger/Menu/' + n);
+const bannerPath = 'Local Ads/Ad Banner';
+
+// Played by hand, without a script: once the menu is in and the banner shows, each control of the bottom row lies
+// wholly above the banner, and a tap where the achievements button shows opens its panel. The game shows its banner
+// on every second start (the record's bannerDelay), so the page starts again when this one has none.
+async function bannerVisit(page, url) {
+    const {state, until, box} = probe(page);
+    const menu = (s) => s.screen === 'menu' && (s.openPanels || []).length === 0;
+    const withBanner = (s) => menu(s) && (s.ads || []).includes('banner');
+    for (let start = 1;; ++start) {
+        await page.send('Page.navigate', {url: address(url, {seed, now})});
+        await until('the menu', menu, 60);
+        const shown = await until('the banner', withBanner, 3).then(() => true, () => false);
+        if (shown) break;
+        if (start === 2) throw new Error('two starts showed no banner');
+        await storeSaved(page);  // the start's count towards the next banner
+    }
+    // A frame for the layout to follow the banner, as a player would see it.
+    await new Promise((r) => setTimeout(r, 500));
+    const banner = await box(bannerPath);
+    const steps = [];
+    for (const path of bottomRow) {
+        const b = await box(path);
+        const above = banner && b && b.y + b.h <= banner.y + 0.5;
+        steps.push([
+            `${path.split('/').pop()} stands above the banner (its bottom at ${
+                b && (b.y + b.h).toFixed(1)} px, the banner's top at ${banner && banner.y.toFixed(1)} px)`,
+            !!above
+        ]);
+    }
+    // The letterbox is centred on the page's canvas; touches are in CSS pixels.
+    const achievements = await box(bottomRow[0]);
+    const at = [
+        (canvas[0] - letterbox[0]) / 2 + achievements.x + achievements.w / 2,
+        (canvas[1] - letterbox[1]) / 2 + achievements.y + achievements.h / 2
+    ].map((p) => p / viewport.deviceScaleFactor);
+    for (const type of ['touchStart', 'touchEnd'])
+        await page.send(
+            'Input.dispatchTouchEvent', {type, touchPoints: type === 'touchEnd' ? [] : [{x: at[0], y: at[1], id: 1}]});
+    const s = await until('the achievements panel', (x) => (x.openPanels || []).includes('Achievements Panel'), 5)
+                  .catch(() => state());
+    steps.push([
+        `a tap on the achievements button opens its panel (${JSON.stringify(s.openPanels)})`,
+        (s.openPanels || []).includes('Achievements Panel')
+    ]);
+    const {data} = await page.send('Page.captureScreenshot', {format: 'png'});
+    writeFileSync(path.join(options.out, 'web-banner.png'), Buffer.from(data, 'base64'));
+    return steps;
+}
+
 const address = (base, params) => base + 'index.html?' + new URLSearchParams(params).toString().replace(/\+/g, '%20');
 
 const native = runNative(sessionFile);
@@ -203,7 +276,7 @@ const {server, url: root} = await serve(path.dirname(path.resolve(options.web)))
 const url = root + path.basename(path.resolve(options.web)) + '/';
 const checksUrl = root + path.basename(path.resolve(options.web)) + '-check/backends.html';
 const browser = await Chromium.launch(options.chromium);
-let web, reload, touched, backends, refused;
+let web, reload, banner, touched, backends, refused;
 try {
     const page = await browser.page();
     for (const domain of ['Page.enable', 'Runtime.enable'])
@@ -212,20 +285,15 @@ try {
     await page.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
 
     web = await visit(
-        page, browser, address(url, {seed, now, 'dump-state': '', 'dump-store': '', driver: '1', script}), 'web-', 300);
-    // The page says when the store's last change is in IndexedDB; only then may it go.
-    let saved = '';
-    for (let i = 0; i < 100 && saved !== 'saved'; ++i) {
-        const {result} = await page.send('Runtime.evaluate', {
-            expression: 'new Promise((r) => setTimeout(() => r(document.documentElement.dataset.store || ""), 50))',
-            awaitPromise: true,
-        });
-        saved = result.value;
-    }
+        page, browser, address(url, {seed, now, 'dump-state': '', 'dump-store': '', driver: '1', script}), 'web-',
+        1200);
+    const saved = await storeSaved(page);
     check(saved === 'saved', `the page said the store was saved before the reload (${saved || 'nothing'})`);
     reload = await visit(
         page, browser, address(url, {seed, now, 'dump-state': '', 'dump-store': '', driver: '1', script: reloadScript}),
         'reload-', 120);
+    await storeSaved(page);
+    banner = await bannerVisit(page, url).catch((error) => [[`the banner visit: ${error.message}`, false]]);
     touched = await touchVisit(page, url).catch((error) => [[`the touch visit: ${error.message}`, false]]);
     backends = await visit(page, browser, checksUrl, 'checks-', 60, /^web backends: \d+ passed, (\d+) failed$/);
     refused = await visit(page, browser, address(url, {size: '100x100'}), 'refused-', 60);
@@ -241,7 +309,10 @@ const webDumps = web.lines.filter((l) => l.startsWith('{'));
 writeFileSync(path.join(options.out, 'web-dumps.jsonl'), webDumps.join('\n') + '\n');
 
 check(web.code === 0, `the browser run ended with exit 0 (${web.code})`);
-check(native.length === 48, `the native run printed 46 dumps, its state and its store (${native.length} lines)`);
+const dumpSteps = script.split('\n').filter((l) => /"do":"dump"/.test(l)).length;
+check(
+    native.length === dumpSteps + 2,
+    `the native run printed ${dumpSteps} dumps, its state and its store (${native.length} lines)`);
 
 // The state dumps, line for line; the store dumps with the browser's own notifications key set aside.
 const withoutBrowserKeys = (line) => {
@@ -274,11 +345,19 @@ check(
 check(
     withoutBrowserKeys(webStore) === JSON.stringify(JSON.parse(nativeStore)),
     `the store at the end equals the native run's:\n  native ${nativeStore}\n  web    ${webStore}`);
+// Each rewarded video of the session played in the browser: the doubled daily gift's, the end bonus's and the
+// continue's, after which the run went on.
 const screens = webDumps.slice(0, -1).map((l) => JSON.parse(l));
-const last = screens[screens.length - 1] || {};
+const playing = (panel) =>
+    screens.findIndex((s) => (s.openPanels || []).includes(panel) && (s.ads || []).includes('video'));
+for (const [panel, what] of [
+         ['Daily Gift', 'the daily gift doubled'], ['Bonus Panel', 'the end bonus'],
+         ['Continue Panel', 'the continue']])
+    check(playing(panel) >= 0, `the browser played ${what}'s rewarded video (dump ${playing(panel) + 1})`);
+const continued = playing('Continue Panel');
 check(
-    screens.some((s) => s.openPanels && s.openPanels.includes('Continue Panel')) && last.screen === 'end',
-    `the session saw the continue offer and ended on the end screen (${last.screen})`);
+    continued >= 0 && screens.slice(continued).some((s) => s.screen === 'game' && !(s.openPanels || []).length),
+    'the continued run went on after its video');
 
 // The reload: the page starts on what the first visit left, as the native binary does on its data folder (whose
 // start-up moves the advert counters on), and no key is lost.
@@ -299,6 +378,8 @@ check(
     before.Wallet > 0 && after.Wallet === before.Wallet && before.Highscore > 0 && after.Highscore === before.Highscore,
     `the coin balance (${after.Wallet}) and the best score (${after.Highscore}) survive the reload`);
 
+for (const [what, ok] of banner)
+    check(ok, what);
 for (const [what, ok] of touched)
     check(ok, what);
 for (const line of backends.lines.filter((l) => /^(ok|FAIL): /.test(l)))
@@ -307,7 +388,7 @@ check(
     refused.code === 2 && refused.lines.some((l) => l.includes('--size is not available in the browser')),
     `an option the page cannot take stops it with exit 2 and says why (${refused.code})`);
 check(backends.code === 0, `the web backends' checks ran and passed (${backends.code} failed)`);
-for (const shot of ['menu', 'run', 'continue', 'end']) {
+for (const shot of ['gift-video', 'menu', 'run', 'bonus', 'end', 'continue-video']) {
     let size = 0;
     try {
         size = statSync(path.join(options.out, `web-${shot}.png`)).size;

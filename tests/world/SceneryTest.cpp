@@ -2,7 +2,7 @@
 
 #include "GameScene.h"
 #include "core/Pause.h"
-#include "physics/Physics.h"
+#include "physics/Collider.h"
 #include "scene/SceneObject.h"
 #include "time/Time.h"
 #include "ui/ScreenChanger.h"

@@ -1,70 +1,43 @@
 #include "app/web/WebBackends.h"
 
-#include "audio/Audio.h"
-#include "device/AdNetwork.h"
-#include "device/Analytics.h"
-#include "device/Notifications.h"
-#include "device/PictureSharing.h"
-#include "device/UrlOpener.h"
-#include "headless/RecordingUrlOpener.h"
-#include "headless/ScriptedInput.h"
-#include "input/Input.h"
-#include "local/LocalAdNetwork.h"
-#include "local/LocalAnalytics.h"
-#include "net/Http.h"
+#include <memory>
+
+#include "LocalAnalytics.h"
+#include "RecordingUrlOpener.h"
+#include "WebAudio.h"
+#include "WebDisplay.h"
+#include "WebHttpBackend.h"
+#include "WebInput.h"
+#include "WebNotifications.h"
+#include "WebPictureSharing.h"
+#include "WebStorage.h"
+#include "WebUrlOpener.h"
+#include "WebVideo.h"
+#include "app/LocalAds.h"
 #include "scene/Resources.h"
-#include "web/WebAudio.h"
-#include "web/WebHttpBackend.h"
-#include "web/WebInput.h"
-#include "web/WebNotifications.h"
-#include "web/WebPictureSharing.h"
-#include "web/WebStorage.h"
-#include "web/WebUrlOpener.h"
-#include "web/WebVideo.h"
 
 namespace quobble {
 
-WebBackends::WebBackends() = default;
-
-WebBackends::~WebBackends() {
-    qb::WebStorage::Stop();
-    input_.reset();
-    qb::Video::Set(nullptr);
-    qb::Audio::SetBackend(nullptr);
-}
-
-void WebBackends::Open(const Options& o, bool scripted) {
+qb::Platform WebBackends::Browser(const Options& o, bool scripted) {
+    qb::Platform p;
     auto video = std::make_unique<qb::WebVideo>(qb::Resources::Root());
     video->Preload();
-    video_ = video.get();
-    qb::Video::Set(std::move(video));
-    qb::Audio::SetBackend(std::make_unique<qb::WebAudio>());
-
-    if (scripted) {
-        auto scriptedInput = std::make_unique<qb::ScriptedInput>();
-        scripted_ = scriptedInput.get();
-        input_ = std::move(scriptedInput);
-    } else {
-        input_ = std::make_unique<qb::WebInput>(*video_);
-    }
-
-    qb::Http::SetBackend(std::make_unique<qb::WebHttpBackend>());
-    qb::AdNetwork::Set(std::make_unique<qb::LocalAdNetwork>(o.ads));
-    qb::Analytics::Set(std::make_unique<qb::LocalAnalytics>(qb::WebStorage::kDataDir));
-    qb::Notifications::Set(std::make_unique<qb::WebNotifications>());
+    p.display = std::make_unique<qb::WebDisplay>(*video);
+    if (!scripted) p.input = std::make_unique<qb::WebInput>(*video);
+    p.video = std::move(video);
+    p.audio = std::make_unique<qb::WebAudio>();
+    p.http = std::make_unique<qb::WebHttpBackend>();
+    AddLocalAds(p, o.ads);
+    p.analytics = std::make_unique<qb::LocalAnalytics>(qb::WebStorage::kDataDir);
+    p.notifications = std::make_unique<qb::WebNotifications>();
     // A scripted session records the addresses, as a headless run does; a player's opens them in a new tab.
     if (scripted)
-        qb::UrlOpener::Set(std::make_unique<qb::RecordingUrlOpener>());
+        p.urlOpener = std::make_unique<qb::RecordingUrlOpener>();
     else
-        qb::UrlOpener::Set(std::make_unique<qb::WebUrlOpener>());
-    qb::PictureSharing::Set(std::make_unique<qb::WebPictureSharing>());
+        p.urlOpener = std::make_unique<qb::WebUrlOpener>();
+    p.pictureSharing = std::make_unique<qb::WebPictureSharing>();
     qb::WebStorage::Start();
-}
-
-void WebBackends::BeginFrame() {
-    const qb::WebLetterbox& box = video_->FitPage();
-    qb::Input::SetScreenSize(box.width, box.height);
-    input_->Advance();
+    return p;
 }
 
 }  // namespace quobble

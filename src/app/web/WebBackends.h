@@ -1,37 +1,17 @@
 #pragma once
 
-#include <memory>
-
 #include "app/CommandLine.h"
-
-namespace qb {
-class InputBackend;
-class ScriptedInput;
-class WebVideo;
-}  // namespace qb
+#include "engine/Platform.h"
 
 namespace quobble {
 
-// The one place that picks the engine's backends in the browser: canvas video, Web Audio, the page's pointer and
-// keys (scripted input when there is a script), the browser's fetch, the store's folder kept in IndexedDB with the
-// notifications in the store, and the local ad network and analytics file as on the desktop.
-class WebBackends {
-public:
-    WebBackends();
-    ~WebBackends();
-
-    // Opens them all; the store must be open already (the notifications live in it).
-    void Open(const Options& options, bool scripted);
-    // Start of every frame: the canvas's size, the letterbox and the input.
-    void BeginFrame();
-
-    qb::ScriptedInput* scripted() const { return scripted_; }
-    qb::WebVideo& video() const { return *video_; }
-
-private:
-    qb::WebVideo* video_ = nullptr;  // owned by qb::Video
-    std::unique_ptr<qb::InputBackend> input_;
-    qb::ScriptedInput* scripted_ = nullptr;
+// The browser's platform, made by its one factory: the page's canvas as the display with canvas video, Web Audio,
+// the page's pointer and keys (left out when scripted: the runner brings the script's input), the browser's fetch,
+// notifications kept in the store, the local ad network with the engine's own videos and the analytics file as on the
+// desktop, and a recording URL opener for a scripted session (a player's opens addresses in a new tab). The store must
+// be open already (the notifications live in it); the page keeps its folder in IndexedDB from here on.
+struct WebBackends {
+    static qb::Platform Browser(const Options& options, bool scripted);
 };
 
 }  // namespace quobble

@@ -1,4 +1,4 @@
-// The page hooks of WebRunner (linked with --js-library).
+// The page hooks of WebHost and the entry point (linked with --js-library).
 mergeInto(LibraryManager.library, {
     qb_page_started: function() {
         if (Module.qbStarted) Module.qbStarted();

@@ -25,6 +25,10 @@ std::vector<Notification> Notifications::Pending() {
     return Current() ? Current()->Pending() : std::vector<Notification>{};
 }
 
+void Notifications::Update(double dt) {
+    if (Current()) Current()->Update(dt);
+}
+
 void Notifications::Set(std::unique_ptr<NotificationService> service) {
     Current() = std::move(service);
 }

@@ -28,6 +28,8 @@ public:
     virtual void Send(const Notification& notification) = 0;
     virtual void CancelAll() = 0;
     virtual std::vector<Notification> Pending() const = 0;
+    // Once a frame with its real seconds, for a service that delivers on the main thread.
+    virtual void Update(double /*dt*/) {}
 };
 
 // The game's entry points. Until the application sets a service, nothing is scheduled.
@@ -37,6 +39,7 @@ public:
     static void Send(const Notification& notification);
     static void CancelAll();
     static std::vector<Notification> Pending();
+    static void Update(double dt);
     static void Set(std::unique_ptr<NotificationService> service);
 };
 

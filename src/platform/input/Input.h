@@ -21,6 +21,7 @@ struct Touch {
 // the platform's own such as an ad banner; controls keep out of them. All zero on a desktop without a banner.
 struct ScreenInsets {
     float left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const ScreenInsets&) const = default;
 };
 
 // The desktop keys the game reads. Escape doubles as the phone's back key.

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "physics/Physics.h"
+#include "physics/PhysicsWorld.h"
+#include "scene/Scene.h"
 
 namespace qb {
 
@@ -40,22 +41,23 @@ void Collider::SetBody(bool body) {
     Changed();
 }
 void Collider::Changed() {
-    if (registered_) Physics::Changed(*this);
+    if (world_) world_->Changed(*this);
 }
 
 Collider::~Collider() {
-    Physics::Remove(*this, false);
+    if (world_) world_->Remove(*this, false);
 }
 
 void Collider::OnEnable() {
-    Physics::Add(*this);
+    if (world_ || !object() || !object()->scene()) return;
+    PhysicsWorld::Of(*object()->scene()).Add(*this);
 }
 void Collider::OnDisable() {
-    Physics::Remove(*this, true);
+    if (world_) world_->Remove(*this, true);
 }
 // Also reached when a whole scene goes away, where nobody is left to tell.
 void Collider::OnDestroy() {
-    Physics::Remove(*this, false);
+    if (world_) world_->Remove(*this, false);
 }
 
 bool Collider::OverlapRound(const WorldShape& a, const WorldShape& b) {

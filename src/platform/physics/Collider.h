@@ -11,6 +11,8 @@
 
 namespace qb {
 
+class PhysicsWorld;
+
 // An axis-aligned box or a circle that follows its object's world position and world scale (rotation is
 // ignored). Pairs of colliders report contacts to every component of both objects each physics step: trigger
 // begin, stay and end when either is a trigger, collision begin when both are solid. A pair is only tested when
@@ -22,7 +24,7 @@ public:
 
     static void Describe(Schema<Collider>& s);
     Collider() = default;
-    // Physics holds colliders by address, so a copy would share this one's registration.
+    // The physics world holds colliders by address, so a copy would share this one's registration.
     Collider(const Collider&) = delete;
     ~Collider() override;
 
@@ -61,8 +63,8 @@ public:
         return OverlapRound(a, b);
     }
 
-    // Taking part in contacts: enabled, on an active object, and registered with Physics.
-    bool inWorld() const { return registered_; }
+    // Taking part in contacts: enabled, on an active object, and registered with its scene's PhysicsWorld.
+    bool inWorld() const { return world_ != nullptr; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -71,16 +73,16 @@ public:
 private:
     static bool OverlapRound(const WorldShape& a, const WorldShape& b);  // at least one circle
     void Changed();
-    friend class Physics;
+    friend class PhysicsWorld;
     Shape shape_ = Shape::Box;
     Vec2 size_{1, 1};
     float radius_ = 0.5f;
     Vec2 offset_;
     bool isTrigger_ = false;
     bool body_ = false;
-    bool registered_ = false;
-    std::uint32_t id_ = 0;    // registration order, which orders the contact calls
-    std::uint32_t slot_ = 0;  // where the physics step keeps it, while registered
+    PhysicsWorld* world_ = nullptr;  // while it takes part
+    std::uint32_t id_ = 0;           // registration order, which orders the contact calls
+    std::uint32_t slot_ = 0;         // where the physics step keeps it, while registered
 };
 
 Collider::WorldShape Collider::WorldOf(const SceneObject& object) const {

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "base/Random.h"
+#include "render/DrawList.h"
 #include "scene/SceneObject.h"
 #include "time/Time.h"
 
@@ -79,6 +80,15 @@ void ParticleEffect::Update() {
         particles_.push_back({origin, v, 0, startSize, 1});
     }
     pending_ = std::min(pending_, 1.0f);  // a full emitter does not save up a burst
+}
+
+void ParticleEffect::Draw(DrawList& list, const DrawPlace& at) const {
+    for (const auto& particle : particles_) {
+        Vec2 centre = at.rootToPixels.Apply(particle.position);
+        float k = at.rootToPixels.Scale().y;
+        list.Add(SpriteItem{
+            sprite, centre, {particle.size * k, particle.size * k}, 0, Color{1, 1, 1, particle.alpha * at.alpha}});
+    }
 }
 
 QB_REGISTER(ParticleEffect);

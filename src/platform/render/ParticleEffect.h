@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "base/Math.h"
+#include "render/Drawable.h"
 #include "render/SpriteId.h"
-#include "scene/Component.h"
 
 namespace qb {
 
 // A simple emitter of sprite particles. Particles live in world space from the moment they leave the object,
 // so a moving emitter leaves a trail; each grows or shrinks from startSize to endSize and fades out over its
 // lifetime. Simulated in Update with scaled time; the renderer draws particles().
-class ParticleEffect : public Component {
+class ParticleEffect : public Drawable {
     QB_COMPONENT(ParticleEffect)
 public:
     struct Particle {
@@ -36,6 +36,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    // Each particle in its root's space, which is the world's.
+    void Draw(DrawList& list, const DrawPlace& at) const override;
 
     SpriteId sprite;
     float rate = 10;     // particles per second

@@ -6,31 +6,24 @@
 #include <vector>
 
 #include "base/Affine.h"
-#include "render/ParticleEffect.h"
+#include "render/Camera.h"
+#include "render/DrawList.h"
+#include "render/Drawable.h"
 #include "render/Video.h"
-#include "render/View.h"
 #include "scene/Scene.h"
 #include "scene/SceneObject.h"
-#include "widgets/Button.h"
-#include "widgets/Canvas.h"
-#include "widgets/Image.h"
-#include "widgets/ScrollRect.h"
-#include "widgets/TextLabel.h"
-#include "widgets/TransparencyGroup.h"
-#include "widgets/Widget.h"
 
 namespace qb {
 
 namespace {
 
 struct Context {
-    Video& video;
+    DrawList& list;
     std::optional<PixelRect> clip;  // the viewport of the scroll views being drawn, when any
 };
 
-// The output pixels a scroll view's viewport covers, within the clip already in force; nothing when none.
-std::optional<PixelRect> ViewportClip(const Context& ctx, const SceneObject& o, const Affine& m) {
-    const WidgetRect r = RectOf(o, {0, 0});
+// The output pixels a viewport covers, within the clip already in force; nothing when none.
+std::optional<PixelRect> ViewportClip(const Context& ctx, const DrawStyle::Box& r, const Affine& m) {
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
     for (const double sx : {-0.5, 0.5})
         for (const double sy : {-0.5, 0.5}) {
@@ -47,149 +40,80 @@ std::optional<PixelRect> ViewportClip(const Context& ctx, const SceneObject& o, 
     return clip;
 }
 
-Color Tinted(Color c, float alpha, bool pressed) {
-    float k = pressed ? 0.8f : 1.0f;
-    return {c.r * k, c.g * k, c.b * k, c.a * alpha};
-}
-
-// Where an image lands in output pixels: centre, size (negative x when mirrored) and rotation.
-struct Placed {
-    Vec2 centre, size;
-    double rotation;
-};
-
-Placed Place(const Image& img, const Affine& m) {
-    WidgetRect r = RectOf(*img.object(), img.size);
-    Placed p;
-    p.centre = m.Apply(r.centre);
-    Vec2 s = m.Scale();
-    p.size = {r.size.x * s.x * (img.flipX ? -1.0 : 1.0), r.size.y * s.y};
-    if (img.pixelSnap) {
-        Vec2 half{std::fabs(p.size.x) * 0.5, std::fabs(p.size.y) * 0.5};
-        p.centre = Vec2{std::floor(p.centre.x - half.x), std::floor(p.centre.y - half.y)} + half;
-    }
-    // Pixels are y down, so a counter-clockwise world rotation is the negative of the mapped angle.
-    p.rotation = -m.RotationDegrees();
-    return p;
-}
-
-void DrawImage(Context& ctx, Image& img, const Affine& m, float alpha, bool pressed) {
-    if (!img.spriteId().valid()) return;
-    const Placed p = Place(img, m);
-    ctx.video.DrawSprite(img.spriteId(), p.centre, p.size, static_cast<float>(p.rotation),
-                         Tinted(img.color, alpha, pressed));
-}
-
-void DrawLabel(Context& ctx, TextLabel& t, const Affine& m, float alpha) {
-    if (t.text.empty()) return;
-    WidgetRect r = RectOf(*t.object(), t.size);
-    Vec2 s = m.Scale();
-    Color c = t.color;
-    c.a *= alpha;
-    const std::string& text = t.DrawnText();
-    const Vec2 box{r.size.x * s.x, r.size.y * s.y};
-    float px = t.fontSize * s.y;
-    if (t.bestFit && !t.wrap) {
-        const double width = ctx.video.MeasureText(text, px, 0, t.bold).x;
-        if (width > box.x) px = std::floor(px * box.x / width);
-    }
-    ctx.video.DrawText(text, m.Apply(r.centre), box, px, c, t.Alignment(), t.wrap, t.bold);
-}
-
-void DrawParticles(Context& ctx, ParticleEffect& p, const Affine& toPixels, float alpha) {
-    for (const auto& particle : p.particles()) {
-        Vec2 centre = toPixels.Apply(particle.position);
-        float k = toPixels.Scale().y;
-        ctx.video.DrawSprite(p.sprite, centre, {particle.size * k, particle.size * k}, 0,
-                             Color{1, 1, 1, particle.alpha * alpha});
-    }
-}
-
-// The widget types drawn, told apart by their type record rather than by casts: the tree walk is per frame.
-struct Kinds {
-    const TypeInfo* image = &Image::StaticType();
-    const TypeInfo* label = &TextLabel::StaticType();
-    const TypeInfo* particles = &ParticleEffect::StaticType();
-    const TypeInfo* group = &TransparencyGroup::StaticType();
-    const TypeInfo* button = &Button::StaticType();
-    const TypeInfo* scroll = &ScrollRect::StaticType();
-};
-
-void DrawTree(Context& ctx, const Kinds& k, SceneObject& o, const Affine& parent, const Affine& rootToPixels,
-              float alpha) {
+void DrawTree(Context& ctx, SceneObject& o, const Affine& parent, const Affine& rootToPixels, float alpha) {
     if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
-    Affine m = parent * Affine::Placement(o.localPosition, o.localRotation, o.localScale);
-    bool pressed = false;
-    bool scrolls = false;
-    for (auto& c : o.components()) {
-        Component* comp = c.get();
-        if (!comp->enabled()) continue;
-        const TypeInfo* t = &comp->Type();
-        if (t == k.group) alpha *= static_cast<TransparencyGroup*>(comp)->alpha;
-        if (t == k.button) pressed = static_cast<Button*>(comp)->pressed;
-        if (t == k.scroll) scrolls = true;
-    }
-    if (alpha <= 0) return;
-    for (auto& c : o.components()) {
-        Component* comp = c.get();
-        if (!comp->enabled()) continue;
-        const TypeInfo* t = &comp->Type();
-        if (t == k.image)
-            DrawImage(ctx, *static_cast<Image*>(comp), m, alpha, pressed);
-        else if (t == k.label)
-            DrawLabel(ctx, *static_cast<TextLabel*>(comp), m, alpha);
-        else if (t == k.particles)
-            DrawParticles(ctx, *static_cast<ParticleEffect*>(comp), rootToPixels, alpha);
-    }
-    if (!scrolls) {
+    DrawPlace at{parent * Affine::Placement(o.localPosition, o.localRotation, o.localScale), rootToPixels, alpha};
+    DrawStyle style;
+    style.alpha = alpha;
+    for (auto& c : o.components())
+        if (const Drawable* d = c->enabled() ? Drawable::Of(*c) : nullptr) d->Shape(style);
+    if (style.alpha <= 0) return;
+    at.alpha = style.alpha;
+    at.pressed = style.pressed;
+    for (auto& c : o.components())
+        if (const Drawable* d = c->enabled() ? Drawable::Of(*c) : nullptr) d->Draw(ctx.list, at);
+    if (!style.clipChildren) {
         for (auto& ch : o.children())
-            DrawTree(ctx, k, *ch, m, rootToPixels, alpha);
+            DrawTree(ctx, *ch, at.toPixels, rootToPixels, at.alpha);
         return;
     }
     const std::optional<PixelRect> outer = ctx.clip;
-    ctx.clip = ViewportClip(ctx, o, m);
+    ctx.clip = ViewportClip(ctx, *style.clipChildren, at.toPixels);
     if (ctx.clip) {
-        ctx.video.SetClip(&*ctx.clip);
+        ctx.list.Clip(ctx.clip);
         for (auto& ch : o.children())
-            DrawTree(ctx, k, *ch, m, rootToPixels, alpha);
+            DrawTree(ctx, *ch, at.toPixels, rootToPixels, at.alpha);
     }
     ctx.clip = outer;
-    ctx.video.SetClip(outer ? &*outer : nullptr);
+    ctx.list.Clip(outer);
 }
 
-// Tells the video every image of a subtree, shown or not, at the size it is placed at, as DrawTree would draw it.
+// Hands the video every sprite of a subtree, shown or not, at the size it is placed at, as DrawTree would draw it.
 // firstFrame: the frame being drawn is the scene's first, which shows the active ones.
-void PrepareTree(Video& video, const Kinds& k, SceneObject& o, const Affine& parent, float alpha, bool firstFrame) {
+void PrepareTree(Video& video, std::vector<SpriteNeed>& needs, SceneObject& o, const Affine& parent, float alpha,
+                 bool firstFrame) {
     if (o.IsDestroyed()) return;
-    Affine m = parent * Affine::Placement(o.localPosition, o.localRotation, o.localScale);
-    for (auto& c : o.components()) {
-        Component* comp = c.get();
-        if (&comp->Type() == k.group && comp->enabled()) alpha *= static_cast<TransparencyGroup*>(comp)->alpha;
-    }
-    for (auto& c : o.components()) {
-        Component* comp = c.get();
-        if (&comp->Type() != k.image) continue;
-        const Image& img = *static_cast<Image*>(comp);
-        if (!img.spriteId().valid()) continue;
-        const Placed p = Place(img, m);
-        video.PrepareSprite(img.spriteId(), p.size, firstFrame && img.enabled() && o.ActiveInHierarchy() && alpha > 0);
-    }
+    const Affine m = parent * Affine::Placement(o.localPosition, o.localRotation, o.localScale);
+    DrawStyle style;
+    style.alpha = alpha;
+    for (auto& c : o.components())
+        if (const Drawable* d = c->enabled() ? Drawable::Of(*c) : nullptr) d->Shape(style);
+    needs.clear();
+    for (auto& c : o.components())
+        if (const Drawable* d = Drawable::Of(*c)) d->Prepare(needs, m, o.ActiveInHierarchy() && style.alpha > 0);
+    for (const SpriteNeed& n : needs)
+        video.PrepareSprite(n.sprite, n.size, firstFrame && n.shown);
     for (auto& ch : o.children())
-        PrepareTree(video, k, *ch, m, alpha, firstFrame);
+        PrepareTree(video, needs, *ch, m, style.alpha, firstFrame);
 }
 
-// The roots drawn under the world camera and the canvases, in order; kept between frames.
+// The roots drawn under the world camera and those with a space of their own (the canvases, with their maps), in
+// order; kept between frames.
 struct Roots {
-    std::vector<SceneObject*> world, canvases;
-    void Split(const Scene& scene) {
+    std::vector<SceneObject*> world, spaces;
+    std::vector<Affine> spaceToPixels;
+    void Split(const Scene& scene, int width, int height) {
         world.clear();
-        canvases.clear();
-        for (auto& r : scene.roots())
-            (r->Get<Canvas>() ? canvases : world).push_back(r.get());
+        spaces.clear();
+        spaceToPixels.clear();
+        for (auto& r : scene.roots()) {
+            Affine m;
+            if (HasSpace(*r, width, height, m)) {
+                spaces.push_back(r.get());
+                spaceToPixels.push_back(m);
+            } else {
+                world.push_back(r.get());
+            }
+        }
+    }
+    static bool HasSpace(const SceneObject& root, int width, int height, Affine& m) {
+        for (auto& c : root.components())
+            if (const Drawable* d = Drawable::Of(*c); d && d->SpaceToPixels(width, height, m)) return true;
+        return false;
     }
 };
 
-// What was last told to the video ahead of drawing.
+// What was last handed to the video ahead of drawing.
 struct Prepared {
     std::uint64_t scene = 0;
     int width = 0, height = 0;
@@ -198,32 +122,34 @@ struct Prepared {
 }  // namespace
 
 void SceneRenderer::Draw(Scene& scene, Video& video) {
-    Context ctx{video, std::nullopt};
-    static const Kinds kinds;
+    static DrawList list;
     static Roots roots;
     static Prepared prepared;
-    int w = video.Width(), h = video.Height();
-    const Camera* cam = View::FindCamera(scene);
-    video.Clear(cam ? cam->background : Camera().background);
+    static std::vector<SpriteNeed> needs;
+    static const Camera kNoCamera;
+    const int w = video.Width(), h = video.Height();
+    const Camera* cam = Camera::Find(scene);
+    video.Clear((cam ? cam : &kNoCamera)->background);
 
-    Affine world = View::WorldToPixels(scene, w, h);
-    roots.Split(scene);
-    // A new scene, or a new output size: every image it holds, at the size it is placed at, for a backend to
+    const Affine world = Camera::WorldToPixels(scene, w, h);
+    roots.Split(scene, w, h);
+    // A new scene, or a new output size: every sprite it holds, at the size it is placed at, for a backend to
     // rasterise ahead; a new scene's first frame waits for its own.
     if (prepared.scene != scene.id() || prepared.width != w || prepared.height != h) {
         const bool firstFrame = prepared.scene != scene.id();
         prepared = {scene.id(), w, h};
         for (SceneObject* r : roots.world)
-            PrepareTree(video, kinds, *r, world, 1, firstFrame);
-        for (SceneObject* r : roots.canvases)
-            PrepareTree(video, kinds, *r, View::CanvasToPixels(*r, w, h), 1, firstFrame);
+            PrepareTree(video, needs, *r, world, 1, firstFrame);
+        for (std::size_t i = 0; i < roots.spaces.size(); ++i)
+            PrepareTree(video, needs, *roots.spaces[i], roots.spaceToPixels[i], 1, firstFrame);
     }
+    list.Clear();
+    Context ctx{list, std::nullopt};
     for (SceneObject* r : roots.world)
-        DrawTree(ctx, kinds, *r, world, world, 1);
-    for (SceneObject* r : roots.canvases) {
-        Affine canvas = View::CanvasToPixels(*r, w, h);
-        DrawTree(ctx, kinds, *r, canvas, canvas, 1);
-    }
+        DrawTree(ctx, *r, world, world, 1);
+    for (std::size_t i = 0; i < roots.spaces.size(); ++i)
+        DrawTree(ctx, *roots.spaces[i], roots.spaceToPixels[i], roots.spaceToPixels[i], 1);
+    list.Submit(video);
 }
 
 }  // namespace qb

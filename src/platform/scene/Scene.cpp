@@ -19,6 +19,11 @@ void VirtualFixedUpdate(HookList& list) {
 }
 }  // namespace
 
+std::size_t SceneSystem::NextSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
+
 Scene::Scene(std::string name) : name_(std::move(name)), id_(nextId_++) {
     // Room for a busy scene's bookkeeping from the start, so the lists do not grow during play.
     for (auto* list : {&pendingStart_, &startScratch_})
@@ -46,6 +51,7 @@ SceneObject* Scene::Root(std::string_view n) const {
 }
 
 SceneObject* Scene::AddRoot(std::unique_ptr<SceneObject> o) {
+    ++rootsVersion_;
     SceneObject* raw = o.get();
     roots_.push_back(std::move(o));
     raw->SetScene(this);
@@ -68,6 +74,7 @@ void Scene::PlaceRoots(std::vector<std::unique_ptr<SceneObject>> built) {
     // Placing roots into the scene only after every reference resolved keeps Awake from seeing half a scene.
     Scene* previous = active_;
     active_ = this;
+    ++rootsVersion_;
     const size_t first = roots_.size();
     for (auto& r : built) {
         roots_.push_back(std::move(r));
@@ -79,6 +86,7 @@ void Scene::PlaceRoots(std::vector<std::unique_ptr<SceneObject>> built) {
 }
 
 void Scene::Register(Component* c) {
+    if (c->object_ && !c->object_->parent_) ++rootsVersion_;
     components_.push_back(c);
     c->order_ = nextOrder_++;
 }
@@ -154,6 +162,9 @@ void Scene::FixedStep() {
     Time::inFixedStep = true;
     Time::deltaTime = Time::fixedDeltaTime;
     fixedUpdates_.CallAll();
+    // Index loop: a step may ask for a kind the scene did not have yet.
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        if (systems_[i]) systems_[i]->FixedStep(*this);
     Time::deltaTime = frameDelta;
     Time::inFixedStep = false;
 }
@@ -345,6 +356,7 @@ void Scene::FlushDestroyed() {
             if (o->parent_) {
                 o->parent_->DetachChild(o);  // unique_ptr returned and dropped: deleted here
             } else {
+                ++rootsVersion_;
                 std::erase_if(roots_, [o](const std::unique_ptr<SceneObject>& r) { return r.get() == o; });
             }
         }

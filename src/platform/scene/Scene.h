@@ -10,6 +10,7 @@
 #include "scene/HookList.h"
 #include "scene/Routine.h"
 #include "scene/SceneObject.h"
+#include "scene/SceneSystem.h"
 
 namespace qb {
 
@@ -33,12 +34,21 @@ public:
     // Adds a root object and activates it.
     SceneObject* AddRoot(std::unique_ptr<SceneObject> o);
 
+    // Changes whenever a root comes or goes or a root gains a component, so what depends on the roots and their
+    // components alone (the canvases' layout) can tell that nothing changed.
+    std::uint64_t rootsVersion() const { return rootsVersion_; }
+
     // Moves a root to that place among the roots (clamped); later canvas roots draw over earlier ones.
     void SetRootIndex(SceneObject* root, int index);
     // Moves built roots into the scene, then activates them in order.
     void PlaceRoots(std::vector<std::unique_ptr<SceneObject>> built);
 
-    // Frame phases, called by the engine's main loop in this order.
+    // The scene's system of that kind (a SceneSystem constructible from the scene), made on first use.
+    template <class T>
+    T& System();
+
+    // Frame phases, called by the engine's main loop in this order. A fixed step is the FixedUpdate calls, then the
+    // scene's systems (its contacts).
     void FixedStep();
     void UpdatePhase();
     void RunRoutines();
@@ -83,11 +93,14 @@ private:
 
     std::string name_;
     std::uint64_t id_;
+    // By their slot; before the roots, so the objects leave a system that still stands when the scene goes.
+    std::vector<std::unique_ptr<SceneSystem>> systems_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;
     HookList updates_;       // the ready components whose type has an Update
     HookList fixedUpdates_;  // and a FixedUpdate
     std::uint64_t nextOrder_ = 1;
+    std::uint64_t rootsVersion_ = 0;
     std::vector<Component*> pendingStart_;
     std::vector<RoutineEntry> routines_;
     std::vector<InvokeEntry> invokes_;
@@ -101,5 +114,13 @@ private:
     static inline Scene* active_ = nullptr;
     static inline std::uint64_t nextId_ = 1;
 };
+
+template <class T>
+T& Scene::System() {
+    const std::size_t slot = SceneSystem::SlotOf<T>();
+    if (slot >= systems_.size()) systems_.resize(slot + 1);
+    if (!systems_[slot]) systems_[slot] = std::make_unique<T>(*this);
+    return static_cast<T&>(*systems_[slot]);
+}
 
 }  // namespace qb

@@ -1,16 +1,18 @@
 #pragma once
 
-#include "scene/Component.h"
+#include "render/Drawable.h"
 #include "scene/Event.h"
 
 namespace qb {
 
 // A tappable control: a touch that starts and ends on it raises onClick, and one going down on it onDown. Its
 // rectangle is the object's LayoutRect or its Image.
-class Button : public Component {
+class Button : public Drawable {
     QB_COMPONENT(Button)
 public:
     static void Describe(Schema<Button>& s);
+    // Held down, its object's sprites are drawn darker.
+    void Shape(DrawStyle& style) const override { style.pressed = pressed; }
 
     bool interactable = true;
     Event onClick;

@@ -1,6 +1,7 @@
 #include "widgets/Canvas.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "input/Input.h"
 #include "scene/Scene.h"
@@ -11,19 +12,20 @@ namespace qb {
 void Canvas::Describe(Schema<Canvas>& s) {
     s.Field("referenceSize", &Canvas::referenceSize);
 }
-void Camera::Describe(Schema<Camera>& s) {
-    s.Field("size", &Camera::size).Field("aspect", &Camera::aspect).Field("background", &Camera::background);
-}
 
 float Canvas::ScaleFor(int width, int height) const {
     if (referenceSize.x <= 0 || referenceSize.y <= 0) return 1;
     return std::min(width / referenceSize.x, height / referenceSize.y);
 }
 
-float Camera::ScaleFor(int width, int height) const {
-    const float half = size > 0 ? size : 960;
-    const float wide = aspect > 0 ? aspect : 1080.0f / 1920.0f;
-    return std::min(width / (2 * half * wide), height / (2 * half));
+Affine Canvas::ToPixels(int width, int height) const {
+    const float k = ScaleFor(width, height);
+    return {k, 0, 0, -k, width * 0.5f, height * 0.5f};
+}
+
+bool Canvas::SpaceToPixels(int width, int height, Affine& toPixels) const {
+    toPixels = ToPixels(width, height);
+    return true;
 }
 
 namespace {
@@ -39,6 +41,18 @@ void Fit(SceneObject& o, const LayoutArea& area, const LayoutArea& screen) {
 }  // namespace
 
 void Canvas::LayOut(Scene& scene, int width, int height) {
+    // Each canvas already does nothing while its output and safe area stay the same; the walk over the roots is
+    // spared too while no root came, went or gained a component (a new canvas) since.
+    struct Last {
+        std::uint64_t scene = 0, roots = 0;
+        int width = 0, height = 0;
+        ScreenInsets insets;
+        bool operator==(const Last&) const = default;
+    };
+    static Last last;
+    const Last now{scene.id(), scene.rootsVersion(), width, height, Input::safeAreaInsets()};
+    if (now == last) return;
+    last = now;
     for (auto& root : scene.roots())
         if (auto* canvas = root->Get<Canvas>()) canvas->LayOut(width, height);
 }
@@ -62,6 +76,5 @@ void Canvas::LayOut(int width, int height) {
 }
 
 QB_REGISTER(Canvas);
-QB_REGISTER(Camera);
 
 }  // namespace qb

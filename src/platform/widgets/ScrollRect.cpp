@@ -67,6 +67,11 @@ void ScrollRect::Clamp() {
     content->localPosition.y += shift;
 }
 
+void ScrollRect::Shape(DrawStyle& style) const {
+    const WidgetRect view = RectOf(*object(), {0, 0});
+    style.clipChildren = DrawStyle::Box{view.centre, view.size};
+}
+
 QB_REGISTER(ScrollRect);
 
 }  // namespace qb

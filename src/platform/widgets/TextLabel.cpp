@@ -1,5 +1,6 @@
 #include "widgets/TextLabel.h"
 
+#include "render/DrawList.h"
 #include "render/RichText.h"
 #include "scene/SceneObject.h"
 #include "widgets/Widget.h"
@@ -46,6 +47,25 @@ TextAlign TextLabel::Alignment() const {
     for (auto& e : kAligns)
         if (align == e.name) return e.align;
     return TextAlign::MiddleCenter;
+}
+
+void TextLabel::Draw(DrawList& list, const DrawPlace& at) const {
+    if (text.empty()) return;
+    WidgetRect r = RectOf(*object(), size);
+    Vec2 s = at.toPixels.Scale();
+    Color c = color;
+    c.a *= at.alpha;
+    TextItem item;
+    item.text = &DrawnText();
+    item.centre = at.toPixels.Apply(r.centre);
+    item.box = {r.size.x * s.x, r.size.y * s.y};
+    item.fontSizePx = fontSize * s.y;
+    item.color = c;
+    item.align = Alignment();
+    item.wrap = wrap;
+    item.bold = bold;
+    item.shrinkToFit = bestFit && !wrap;
+    list.Add(item);
 }
 
 QB_REGISTER(TextLabel);

@@ -3,17 +3,18 @@
 #include <string>
 
 #include "base/Math.h"
+#include "render/Drawable.h"
 #include "render/RichText.h"
-#include "scene/Component.h"
 
 namespace qb {
 
 // A line or block of rich text (<b>, <color=...>) in the object's rectangle.
-class TextLabel : public Component {
+class TextLabel : public Drawable {
     QB_COMPONENT(TextLabel)
 public:
     static void Describe(Schema<TextLabel>& s);
     bool SetAnimated(std::string_view property, float value) override;
+    void Draw(DrawList& list, const DrawPlace& at) const override;
 
     std::string text;
     float fontSize = 48;

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "input/Input.h"
-#include "render/View.h"
 #include "scene/Scene.h"
 #include "scene/SceneObject.h"
 #include "widgets/Button.h"
@@ -13,6 +12,7 @@
 #include "widgets/LayoutRect.h"
 #include "widgets/ScrollRect.h"
 #include "widgets/Slider.h"
+#include "widgets/View.h"
 #include "widgets/Widget.h"
 
 namespace qb {

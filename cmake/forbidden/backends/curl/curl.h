@@ -1,1 +1,1 @@
-#error "libcurl belongs to the curl backend (src/platform/curl); use net/Http.h"
+#error "libcurl belongs to the curl backend (src/backends/curl); use net/Http.h"

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/FrameTimes.h"
+#include "app/RunHost.h"
+#include "app/ScriptRunner.h"
+#include "engine/Engine.h"
+
+namespace qb {
+class ScriptedInput;
+}
+
+namespace quobble {
+
+// One run of the game, the same in a process and in a page: it checks what it was given, opens the store, seeds the
+// random numbers, sets the clock and the run's settings, installs the host's platform in the engine and plays frames
+// until the time is up, the script is done or the player quits. Fixed frames (headless, a scripted page) are 1/60 s
+// of a simulated clock, so the same seed, clock and script give the same run everywhere; real-time frames follow the
+// host's wall clock. A script's steps are carried out when their time comes, its shots taken from the frame's
+// picture and its dumps printed after the frame.
+class Runner {
+public:
+    Runner(const Options& options, RunHost& host);
+    ~Runner();
+
+    // Everything before the first frame; 0, or the exit code after its line on stderr.
+    int Start();
+    // One frame of the run (or none while the host is not ready or waits); false when the run is over.
+    bool Frame();
+    // The end: the last picture (--screenshot), the dumps and the quit hooks of a run that played; the exit code.
+    int Finish();
+
+    qb::Engine& engine() { return engine_; }
+    // For benchmarks: every frame drawn, and each regular frame's end (simulated seconds, wall milliseconds).
+    void SetDrawEveryFrame(bool on) { engine_.SetDrawEveryFrame(on); }
+    std::function<void(double elapsed, double wallMs)> frameDone;
+
+private:
+    bool Play();
+    // One engine frame; false when a shot could not be written.
+    bool PlayFrame(double dt, bool last);
+    bool RunSteps();
+    bool End(int code);
+
+    const Options& o_;
+    RunHost& host_;
+    qb::Engine engine_;
+    std::unique_ptr<ScriptRunner> script_;
+    qb::ScriptedInput* scripted_ = nullptr;  // owned by the engine, when taps come from the script
+    FrameTimes times_;
+    bool fixed_ = false;
+    bool loaded_ = false;  // the first scene is loaded: the run plays, and ends with its dumps
+    bool played_ = false;  // a frame was played
+    bool ending_ = false;  // the steps due at the very end had their chance
+    bool over_ = false;
+    int code_ = 0;
+    double limit_ = 0, elapsed_ = 0, last_ = 0, frameMs_ = 0;
+    std::string failedShot_;
+};
+
+}  // namespace quobble
