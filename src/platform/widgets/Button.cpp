@@ -1,10 +1,21 @@
 #include "widgets/Button.h"
 
+#include "widgets/Widget.h"
+
 namespace qb {
 
 void Button::Describe(Schema<Button>& s) {
     s.Field("interactable", &Button::interactable).Field("onClick", &Button::onClick).Field("onDown", &Button::onDown);
     s.Message("Click", &Button::Click);
+}
+
+bool Button::CanAct() const {
+    return interactable && object() && GroupStateOf(*object()).interactable;
+}
+
+void Button::Shape(DrawStyle& style) const {
+    style.pressed = pressed;
+    if (!CanAct()) style.alpha *= kDisabledAlpha;
 }
 
 void Button::Click() {

@@ -11,13 +11,18 @@ class Button : public Drawable {
     QB_COMPONENT(Button)
 public:
     static void Describe(Schema<Button>& s);
-    // Held down, its object's sprites are drawn darker.
-    void Shape(DrawStyle& style) const override { style.pressed = pressed; }
+    // Held down, its object's sprites are drawn darker; one that cannot act (not interactable, or under a
+    // transparency group that is not) is drawn faded with everything on it.
+    void Shape(DrawStyle& style) const override;
+    // Whether a tap on it can act.
+    bool CanAct() const;
 
     bool interactable = true;
     Event onClick;
     Event onDown;
     bool pressed = false;  // a touch went down on it and has not ended yet; drawn darker
+
+    static constexpr float kDisabledAlpha = 0.45f;
 
     void Click();  // what a completed tap does
     void Down();   // what a touch going down does
