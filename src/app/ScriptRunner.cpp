@@ -26,8 +26,7 @@ qb::SceneObject* FindControl(qb::Scene& scene, const std::string& name) {
             auto* b = o->Get<qb::Button>();
             auto* s = o->Get<qb::Slider>();
             auto* f = o->Get<qb::InputField>();
-            bool interactable =
-                (b && b->interactable && b->enabled()) || (s && s->interactable) || (f && f->interactable);
+            bool interactable = (b && b->CanAct()) || (s && s->interactable) || (f && f->interactable);
             if (interactable) {
                 found = o;
                 return;

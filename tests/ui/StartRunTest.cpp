@@ -158,17 +158,10 @@ TEST(StartDecision, ARestartSkipsTheDailyGiftAndLeaderboardButSetsTheReminder) {
 
 // The shipped resources with the first challenge ("Great Driver!") reached at two newspapers.
 fs::path QuickChallengeResources(const fs::path& dir) {
-    const fs::path shipped = QUOBBLE_RESOURCES_DIR;
-    fs::create_directories(dir / "Data");
-    for (const auto& e : fs::directory_iterator(shipped))
-        if (e.path().filename() != "Data") fs::create_directory_symlink(e.path(), dir / e.path().filename());
-    fs::copy_file(shipped / "Data/Data.schema.json", dir / "Data/Data.schema.json");
-    std::ifstream in(shipped / "Data/Data.json");
-    json record = json::parse(in);
-    EXPECT_EQ(record["challenges"][0]["name"], "Great Driver!");
-    record["challenges"][0]["score"] = 2;
-    std::ofstream(dir / "Data/Data.json") << record.dump(1);
-    return dir;
+    return qb::test::ResourcesWithRecord(dir, [](json& record) {
+        EXPECT_EQ(record["challenges"][0]["name"], "Great Driver!");
+        record["challenges"][0]["score"] = 2;
+    });
 }
 
 TEST(FirstSession, FromAFreshInstallThroughAChallengeRunToItsReward) {

@@ -10,7 +10,7 @@ void Button::Describe(Schema<Button>& s) {
 }
 
 bool Button::CanAct() const {
-    return interactable && object() && GroupStateOf(*object()).interactable;
+    return interactable && enabled() && object() && GroupStateOf(*object()).interactable;
 }
 
 void Button::Shape(DrawStyle& style) const {

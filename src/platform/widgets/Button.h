@@ -14,7 +14,7 @@ public:
     // Held down, its object's sprites are drawn darker; one that cannot act (not interactable, or under a
     // transparency group that is not) is drawn faded with everything on it.
     void Shape(DrawStyle& style) const override;
-    // Whether a tap on it can act.
+    // Whether a tap on it can act: it is interactable and enabled, and so is every transparency group above it.
     bool CanAct() const;
 
     bool interactable = true;
