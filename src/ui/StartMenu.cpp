@@ -64,6 +64,12 @@ qb::Routine StartMenu::Begin() {
     if (data && data->active.reminderNotifications) LocalNotifications::ReminderSet();
 }
 
+// The line under the field goes once the field shows a letter.
+void StartMenu::Update() {
+    if (nameNeeded && nameNeeded->activeSelf() && usernameUI && qb::HasVisibleCharacter(usernameUI->text))
+        nameNeeded->SetActive(false);
+}
+
 void StartMenu::CheckDailyGift() {
     if (dailyGift)
         dailyGift->CheckDailyGift();

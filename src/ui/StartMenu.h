@@ -24,6 +24,7 @@ public:
 
     static void Describe(qb::Schema<StartMenu>& s);
     void Start() override;
+    void Update() override;
 
     // The user-name panel's confirm button: stores the name as typed and sends the new player into the tutorial. A
     // name without a visible letter (empty, or blanks only) is not taken: `nameNeeded` says so under the field, and

@@ -12,7 +12,8 @@ using quobble::test::EconomyScene;
 namespace {
 
 // The shipped user-name panel of a first start: a name is taken only when it shows a letter; otherwise the panel
-// stays, the field is emptied and the line under it says what is missing, and no tutorial starts.
+// stays, the field is emptied and the line under it says what is missing until a letter is typed, and no tutorial
+// starts.
 TEST(UsernamePanel, ANameIsTakenOnlyWhenItShowsALetter) {
     const struct {
         const char* typed;
@@ -44,6 +45,10 @@ TEST(UsernamePanel, ANameIsTakenOnlyWhenItShowsALetter) {
         EXPECT_TRUE(e.Open("Username Panel"));
         EXPECT_EQ(field->text, "");
         EXPECT_TRUE(e.Shown("Username Panel/Window/Username/Placeholder"));
+        // A letter typed: the line under the field has said enough.
+        field->SetText("A");
+        e.Frame();
+        EXPECT_FALSE(e.Shown("Username Panel/Window/Name Needed"));
     }
 }
 

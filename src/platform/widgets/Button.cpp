@@ -5,7 +5,10 @@
 namespace qb {
 
 void Button::Describe(Schema<Button>& s) {
-    s.Field("interactable", &Button::interactable).Field("onClick", &Button::onClick).Field("onDown", &Button::onDown);
+    s.Field("interactable", &Button::interactable)
+        .Field("disabledAlpha", &Button::disabledAlpha)
+        .Field("onClick", &Button::onClick)
+        .Field("onDown", &Button::onDown);
     s.Message("Click", &Button::Click);
 }
 
@@ -15,7 +18,7 @@ bool Button::CanAct() const {
 
 void Button::Shape(DrawStyle& style) const {
     style.pressed = pressed;
-    if (!CanAct()) style.alpha *= kDisabledAlpha;
+    if (!CanAct()) style.alpha *= disabledAlpha;
 }
 
 void Button::Click() {
