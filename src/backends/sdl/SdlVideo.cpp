@@ -25,10 +25,39 @@ SDL_FRect FRect(double x, double y, double w, double h) {
 
 }  // namespace
 
-std::unique_ptr<SdlVideo> SdlVideo::CreateForWindow(SDL_Window* window, bool vsync) {
+std::string SdlVideo::GlDriverName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return {};
+    const std::string_view name = info.name;
+    if (name != "opengl" && name != "opengles2" && name != "opengles") return {};
+    // The renderer's context is current on this thread; GL_RENDERER names the driver.
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+    return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+}
+
+bool SdlVideo::IsSoftwareGl(std::string_view driverName) {
+    for (const std::string_view cpu : {"llvmpipe", "softpipe", "swrast", "SWR", "Software Rasterizer"})
+        if (driverName.find(cpu) != std::string_view::npos) return true;
+    return false;
+}
+
+std::unique_ptr<SdlVideo> SdlVideo::CreateForWindow(SDL_Window* window, bool vsync, WindowRenderer choice) {
     if (!window) return nullptr;
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    SDL_Renderer* renderer = nullptr;
+    if (choice != WindowRenderer::Software) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+        if (renderer && choice == WindowRenderer::Auto) {
+            const std::string driver = GlDriverName(renderer);
+            if (IsSoftwareGl(driver)) {
+                Log::Info("Renderer: the GL driver (" + driver + ") draws in software; drawing with SDL's own");
+                SDL_DestroyRenderer(renderer);
+                renderer = nullptr;
+            }
+        }
+    }
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         Log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
