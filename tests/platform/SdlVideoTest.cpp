@@ -693,7 +693,8 @@ TEST_F(VideoTest, SpriteSizesAreTheDocumentsOwn) {
 
 TEST_F(VideoTest, RastersAreMadeForTheSizesAFrameSettlesOn) {
     // A sprite placed at 80x40, first drawn small, grown over six frames, then held at 60x30. Headless, every size
-    // drawn gets its raster; in a window, the placed one, the first drawn and the one the growth settles on.
+    // drawn gets its raster; in a window, the placed one, the first drawn and the one the growth settles on (once it
+    // has held that size a while), none of those it grew through.
     WriteFile("shapes.svg", kShapesSvg);
     const SpriteId sprite = SpriteId::Of("Sprites/shapes.svg");
     const struct {
@@ -711,7 +712,9 @@ TEST_F(VideoTest, RastersAreMadeForTheSizesAFrameSettlesOn) {
         video->SetInteractive(c.interactive);
         video->Clear(kBlue);
         video->PrepareSprite(sprite, {80, 40}, false);
-        for (double w : {10.0, 20.0, 30.0, 40.0, 50.0, 60.0, 60.0, 60.0, 60.0}) {
+        std::vector<double> widths{10, 20, 30, 40, 50};
+        widths.insert(widths.end(), SpriteCache::kHoldFrames + 2, 60.0);
+        for (double w : widths) {
             video->Clear(kBlue);
             video->DrawSprite(sprite, {60, 40}, {w, w / 2}, 0, kWhite);
             // Something shows every frame, the raster of its own size or a stand-in.

@@ -181,6 +181,12 @@ void SdlVideo::DrawSprite(SpriteId id, Vec2 centre, Vec2 size, float rotationDeg
     const SpriteCache::Pick pick = sprites_->Find(id, size, plain, static_cast<int>(dst.w), static_cast<int>(dst.h));
     if (!pick.texture) return;
     Modulate(pick, tint);
+    // An opaque raster drawn whole and untinted covers what lies below: copied, not blended.
+    const int blend = pick.opaque && plain && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (*pick.blendMode != blend) {
+        SDL_SetTextureBlendMode(pick.texture, static_cast<SDL_BlendMode>(blend));
+        *pick.blendMode = blend;
+    }
     if (pick.tile) return Tile(pick, dst);
     // Nearest sampling at the texture's own size on whole pixels picks the texels linear sampling would (the
     // software renderer does not sample those at all); a stand-in scaled in software is sampled nearest too, for

@@ -98,6 +98,10 @@ void SpriteCache::SetRoot(std::filesystem::path root) {
 
 void SpriteCache::SetInteractive(bool on) {
     interactive_ = on;
+    // Interactive, rasters come in the canvas's own order of channels (what a window's renderer takes natively), so a
+    // blit blends channels in place, several times faster than swapping them pixel by pixel. Headless pictures keep
+    // the image library's order: the two blends round differently, and screenshots repeat to the byte.
+    format_ = on ? SDL_PIXELFORMAT_ARGB8888 : 0;
     if (on && !rasterizer_) rasterizer_ = std::make_unique<SvgRasterizer>(WorkerThreads());
 }
 
@@ -230,6 +234,7 @@ SvgRasterizer::Order SpriteCache::OrderFor(const Sprite& sprite, Bucket b) const
         order.askHeight = b.height;
     }
     order.pixels = SvgRasterizer::Pixels(order.askWidth, order.askHeight, sprite.width, sprite.height);
+    order.format = format_;
     return order;
 }
 
@@ -287,6 +292,7 @@ void SpriteCache::Request(Sprite& sprite, int index, Bucket b, bool keepRaster, 
         Entry e;
         e.bucket = b;
         e.ticket = ticket;
+        e.urgent = urgent;
         sprite.entries.push_back(e);
     }
     if (copyWidth > 0 && !Copy(sprite, b, copyWidth, copyHeight)) {
@@ -312,10 +318,12 @@ void SpriteCache::Deliver(Sprite& sprite, std::uint64_t ticket, Bucket b, SvgRas
         e.width = r.width;
         e.height = r.height;
         e.uniform = r.uniform;
+        e.opaque = r.opaque;
         std::copy(std::begin(r.rgba), std::end(r.rgba), std::begin(e.rgba));
         e.texture = Upload(surface, e.bytes);
         e.mod = 0xFFFFFFFF;
         e.scaleMode = SDL_ScaleModeLinear;
+        e.blendMode = SDL_BLENDMODE_BLEND;
     };
     if (b.width == 0) return SvgRasterizer::Free(r);  // nobody waits for it any more
     if (r.copy) {
@@ -375,6 +383,7 @@ SpriteCache::Entry& SpriteCache::MakeQuick(Sprite& sprite, Bucket b) {
     e.width = r.width;
     e.height = r.height;
     e.uniform = r.uniform;
+    e.opaque = r.opaque;
     std::copy(std::begin(r.rgba), std::end(r.rgba), std::begin(e.rgba));
     if (r.surface) e.texture = Upload(r.surface, e.bytes);
     SvgRasterizer::Free(r);
@@ -382,17 +391,35 @@ SpriteCache::Entry& SpriteCache::MakeQuick(Sprite& sprite, Bucket b) {
     return sprite.entries.back();
 }
 
-void SpriteCache::NoteDrawn(Sprite& sprite, Bucket b) {
+std::uint64_t SpriteCache::NoteDrawn(Sprite& sprite, Bucket b) {
     if (sprite.drawnFrame != frame_) {
-        if (sprite.drawnFrame + 1 == frame_)
+        if (sprite.drawnFrame + 1 == frame_) {
             sprite.drawnBefore.swap(sprite.drawnNow);
-        else
+            sprite.heldBefore.swap(sprite.heldNow);
+        } else {
             sprite.drawnBefore.clear();
+            sprite.heldBefore.clear();
+        }
         sprite.drawnNow.clear();
+        sprite.heldNow.clear();
         sprite.drawnFrame = frame_;
     }
-    if (std::find(sprite.drawnNow.begin(), sprite.drawnNow.end(), b) == sprite.drawnNow.end())
-        sprite.drawnNow.push_back(b);
+    const auto now = std::find(sprite.drawnNow.begin(), sprite.drawnNow.end(), b);
+    if (now != sprite.drawnNow.end()) return frame_ - sprite.heldNow[now - sprite.drawnNow.begin()] + 1;
+    const auto before = std::find(sprite.drawnBefore.begin(), sprite.drawnBefore.end(), b);
+    const std::uint64_t since =
+        before == sprite.drawnBefore.end() ? frame_ : sprite.heldBefore[before - sprite.drawnBefore.begin()];
+    sprite.drawnNow.push_back(b);
+    sprite.heldNow.push_back(since);
+    return frame_ - since + 1;
+}
+
+void SpriteCache::Hurry(Sprite& sprite, Bucket b) {
+    for (Entry& e : sprite.entries)
+        if (e.ticket && !e.urgent && e.bucket == b) {
+            e.urgent = true;
+            rasterizer_->Promote(e.ticket);
+        }
 }
 
 void SpriteCache::Prepare(SpriteId id, Vec2 size, bool neededNow) {
@@ -414,13 +441,15 @@ void SpriteCache::Prepare(SpriteId id, Vec2 size, bool neededNow) {
 SpriteCache::Pick SpriteCache::Find(SpriteId id, Vec2 size, bool plain, int drawnWidth, int drawnHeight) {
     Sprite* sprite = Load(id);
     if (!sprite) return {};
-    if (sprite->state == Sprite::State::Image) return {sprite->texture, &sprite->mod, &sprite->scaleMode};
+    if (sprite->state == Sprite::State::Image)
+        return {sprite->texture, &sprite->mod, &sprite->scaleMode, &sprite->blendMode};
     if (sprite->state != Sprite::State::Svg) return {};
     const Bucket b = BucketOf(size);
     const int index = id.index();
     const bool copies = software_ && plain && drawnWidth > 0 && drawnHeight > 0;
+    std::uint64_t held = 0;
     if (interactive_) {
-        NoteDrawn(*sprite, b);
+        held = NoteDrawn(*sprite, b);
         for (Entry& e : sprite->entries)
             if (e.ticket && e.neededFrame == frame_ && e.bucket == b) {
                 WaitWithin(*sprite, e.ticket, kFirstFrameWaitMs);
@@ -445,30 +474,34 @@ SpriteCache::Pick SpriteCache::Find(SpriteId id, Vec2 size, bool plain, int draw
         return Use(*Raster(*sprite, b), plain, false);
     }
 
-    const bool settled =
-        std::find(sprite->drawnBefore.begin(), sprite->drawnBefore.end(), b) != sprite->drawnBefore.end();
-    const bool changing = !sprite->drawnBefore.empty() && !settled;
     if (raster && raster->texture) {
         if (!copies || raster->uniform || (drawnWidth == raster->width && drawnHeight == raster->height))
             return Use(*raster, plain, false);
         // Scaled: a copy at this size is made in the background once the size holds; meanwhile a small sprite is
         // scaled exactly, a big one roughly.
-        if (settled && !Copy(*sprite, b, drawnWidth, drawnHeight))
+        if (held >= kHoldFrames && !Copy(*sprite, b, drawnWidth, drawnHeight))
             Request(*sprite, index, b, false, drawnWidth, drawnHeight, false);
         raster = Raster(*sprite, b);
         return Use(*raster, plain, static_cast<long>(drawnWidth) * drawnHeight > kDirectPixels);
     }
     if (raster && raster->failed) return {};
+    // On the screen without its raster: the one asked for comes first, before any made ahead. A sprite with another
+    // texture to stand in waits for its size to hold (a scaling animation passes through many), one with none not.
     const bool asked = raster || (copies && Copy(*sprite, b, drawnWidth, drawnHeight));
-    if (!asked && !changing) Request(*sprite, index, b, true, copies ? drawnWidth : 0, copies ? drawnHeight : 0, false);
-    if (Entry* near = Nearest(*sprite, b)) return Use(*near, plain, true);
+    Entry* near = Nearest(*sprite, b);
+    if (asked)
+        Hurry(*sprite, b);
+    else if (!near || held >= kHoldFrames)
+        Request(*sprite, index, b, true, copies ? drawnWidth : 0, copies ? drawnHeight : 0, true);
+    if (near) return Use(*near, plain, true);
     return Use(MakeQuick(*sprite, b), plain, true);
 }
 
 SpriteCache::Pick SpriteCache::Use(Entry& e, bool plain, bool rough) {
     e.lastUsed = frame_;
     if (!e.texture) return {};
-    Pick pick{e.texture, &e.mod, &e.scaleMode};
+    Pick pick{e.texture, &e.mod, &e.scaleMode, &e.blendMode};
+    pick.opaque = e.opaque;
     pick.rough = rough;
     if (e.uniform) {
         pick.tile = plain && software_;
@@ -512,12 +545,14 @@ SpriteCache::Entry* SpriteCache::CopyNow(Sprite& sprite, Entry& raster, int widt
     const SDL_Rect whole{0, 0, width, height};
     SDL_RenderCopy(renderer_, raster.texture, nullptr, &whole);
     SDL_SetRenderTarget(renderer_, previous);
-    SDL_SetTextureBlendMode(raster.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(raster.texture, static_cast<SDL_BlendMode>(raster.blendMode));
     SetMod(raster.texture, raster.mod);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     copy->texture = texture;
     copy->mod = 0xFFFFFFFF;
     copy->scaleMode = SDL_ScaleModeLinear;
+    copy->blendMode = SDL_BLENDMODE_BLEND;
+    copy->opaque = raster.opaque;
     copy->bytes = BytesOf(width, height);
     bytes_ += copy->bytes;
     return copy;

@@ -64,6 +64,8 @@ public:
         SDL_Texture* texture = nullptr;
         std::uint32_t* mod = nullptr;  // the colour and alpha modulation last set on texture
         int* scaleMode = nullptr;      // the scale mode last set on texture
+        int* blendMode = nullptr;      // the blend mode last set on texture
+        bool opaque = false;           // every texel is opaque: drawn untinted and unturned, it needs no blending
         bool rough = false;            // a stand-in: may be sampled nearest and cut to the output, cheaply
         bool tile = false;             // a uniform raster's tile, repeated over the drawn rectangle
         bool fill = false;             // or, opaque, a fill of its colour, modulated
@@ -86,6 +88,9 @@ public:
     static constexpr int kQuickPixels = 128 * 128;   // a stand-in made at once
     static constexpr int kDirectPixels = 256 * 256;  // scaled exactly until its copy comes; bigger ones stand in
     static constexpr double kUploadBudgetMs = 3.0;
+    // A sprite drawn at a size of its own while it has another raster to stand in (a scaling animation) gets a raster
+    // of that size once it has held it this many frames, so an animation is not rasterised at every size it passes.
+    static constexpr int kHoldFrames = 12;
     static constexpr double kFirstFrameWaitMs = 20.0;
 
 private:
@@ -105,8 +110,11 @@ private:
         std::uint8_t rgba[4] = {0, 0, 0, 0};  // the colour of a uniform raster
         std::uint64_t lastUsed = 0;
         std::uint64_t neededFrame = 0;  // the frame that waits for it
+        bool urgent = false;            // asked for as on the screen, ahead of the rasters made ahead
         std::uint32_t mod = 0xFFFFFFFF;
         int scaleMode = 1;
+        int blendMode = 1;
+        bool opaque = false;
         std::size_t bytes = 0;
         bool failed = false;  // could not be rasterised: not tried again
     };
@@ -117,10 +125,12 @@ private:
         int width = 0, height = 0;
         std::uint32_t mod = 0xFFFFFFFF;
         int scaleMode = 1;
+        int blendMode = 1;
         SvgRasterizer::Document svg;
         std::vector<Entry> entries;
-        std::vector<Bucket> drawnBefore, drawnNow;  // the buckets of the last two frames it was drawn in
-        std::uint64_t drawnFrame = 0;               // the frame of drawnNow
+        std::vector<Bucket> drawnBefore, drawnNow;       // the buckets of the last two frames it was drawn in
+        std::vector<std::uint64_t> heldBefore, heldNow;  // since which frame each has been drawn in every frame
+        std::uint64_t drawnFrame = 0;                    // the frame of drawnNow
     };
 
     Sprite* Load(SpriteId id);
@@ -138,7 +148,10 @@ private:
     static Bucket BucketOfTicket(const Sprite& sprite, std::uint64_t ticket);
     bool WaitWithin(Sprite& sprite, std::uint64_t ticket, double ms);
     Entry& MakeQuick(Sprite& sprite, Bucket b);
-    void NoteDrawn(Sprite& sprite, Bucket b);
+    // Notes the bucket as drawn this frame; returns for how many frames running it has been drawn.
+    std::uint64_t NoteDrawn(Sprite& sprite, Bucket b);
+    // A raster of this bucket is on the screen now: it goes before those made ahead.
+    void Hurry(Sprite& sprite, Bucket b);
     Pick Use(Entry& e, bool plain, bool rough);
     Entry* CopyNow(Sprite& sprite, Entry& raster, int width, int height);
     void TakeFinished();
@@ -149,6 +162,7 @@ private:
     SDL_Renderer* renderer_;
     bool software_ = false;
     bool interactive_ = false;
+    std::uint32_t format_ = 0;  // the pixel format rasters are made in; 0 for the image library's
     std::filesystem::path root_;
     std::vector<Sprite> sprites_;  // by sprite id
     std::unique_ptr<SvgRasterizer> rasterizer_;
