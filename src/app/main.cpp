@@ -2,11 +2,20 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "App.h"
 #include "CommandLine.h"
 #include "base/Text.h"
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // glibc gives each thread that allocates an arena of its own, which the raster threads leave half empty (tens of
+    // MiB kept for nothing); two arenas hold the main thread's and theirs.
+    mallopt(M_ARENA_MAX, 2);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     quobble::Options options;
     std::string error;

@@ -493,7 +493,10 @@ SpriteCache::Pick SpriteCache::Find(SpriteId id, Vec2 size, bool plain, int draw
         Hurry(*sprite, b);
     else if (!near || held >= kHoldFrames)
         Request(*sprite, index, b, true, copies ? drawnWidth : 0, copies ? drawnHeight : 0, true);
-    if (near) return Use(*near, plain, true);
+    // A raster of another size stands in scaled exactly when it is small, roughly (cheaply) when big.
+    if (near)
+        return Use(*near, plain,
+                   near->kind == Entry::Kind::Quick || static_cast<long>(drawnWidth) * drawnHeight > kDirectPixels);
     return Use(MakeQuick(*sprite, b), plain, true);
 }
 

@@ -83,14 +83,14 @@ public:
     static constexpr int kMaxSide = 4096;
     // An SVG or a raster image declaring a larger side is refused with a warning, before it is decoded.
     static constexpr int kMaxDeclaredSide = 8192;
-    static constexpr std::size_t kMinBudget = 32u << 20;
+    static constexpr std::size_t kMinBudget = 8u << 20;
     static constexpr int kDefaultScreens = 10;
     static constexpr int kQuickPixels = 128 * 128;   // a stand-in made at once
     static constexpr int kDirectPixels = 256 * 256;  // scaled exactly until its copy comes; bigger ones stand in
     static constexpr double kUploadBudgetMs = 3.0;
     // A sprite drawn at a size of its own while it has another raster to stand in (a scaling animation) gets a raster
     // of that size once it has held it this many frames, so an animation is not rasterised at every size it passes.
-    static constexpr int kHoldFrames = 12;
+    static constexpr int kHoldFrames = 4;
     static constexpr double kFirstFrameWaitMs = 20.0;
 
 private:
