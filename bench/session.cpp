@@ -2,7 +2,12 @@
 // continue offer, rewarded continue, run, end screen and back to the menu, timed frame by frame; and the time from
 // start to the first frame drawn.
 //
-//   session [play [WxH] | window [WxH [auto|gl|software]] | first-frame [WxH]]      (default: play 1080x1920)
+//   session [play [WxH] | window [WxH [auto|gl|software]] | motion [WxH] | first-frame [WxH]]   (default: play)
+//
+// motion plays it in a window too and prints, for each frame drawn in the second from 10 s (the run under way), where
+// a traffic vehicle is drawn on the screen and how far it moved since the frame before: `session motion at=T dt_ms=D
+// x=X y=Y moved=M per_s=V`, V the distance over the frame's seconds, then `session motion frames=F still=N
+// per_s_min=A per_s_max=B`.
 //
 // window plays the same session in a real window (run it under xvfb-run), in real time, and adds one line for each
 // panel that opens, `session panel=NAME at=T worst_ms=W` (the worst frame of its first half second), and
@@ -15,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,8 +32,11 @@
 #include "SdlVideo.h"
 #include "app/App.h"
 #include "base/Log.h"
+#include "render/Camera.h"
+#include "render/Video.h"
 #include "scene/Scene.h"
 #include "ui/MenuState.h"
+#include "world/Traffic.h"
 
 namespace {
 
@@ -187,6 +196,66 @@ int Play(const std::string& size, bool window, const std::string& renderer) {
     return 0;
 }
 
+// The first active traffic vehicle of the scene, depth first.
+const qb::SceneObject* FirstTraffic(const qb::SceneObject& o) {
+    if (!o.ActiveInHierarchy()) return nullptr;
+    if (o.Get<quobble::Traffic>()) return &o;
+    for (const auto& c : o.children())
+        if (const qb::SceneObject* t = FirstTraffic(*c)) return t;
+    return nullptr;
+}
+
+int Motion(const std::string& size) {
+    const fs::path dir = MakeFolder();
+    struct Place {
+        double at, ms, x, y;
+    };
+    std::vector<Place> places;
+    const qb::SceneObject* car = nullptr;
+    const void* carScene = nullptr;
+    quobble::RunObserver observer;
+    observer.videoReady = [](qb::SdlVideo& video) { video.SetInteractive(true); };
+    observer.frameDone = [&](double at, double ms) {
+        qb::Scene* scene = qb::Scene::Active();
+        if (!scene || at < 10 || at > 11) return;
+        if (carScene != scene || !car || !car->ActiveInHierarchy()) {
+            car = nullptr;
+            for (const auto& r : scene->roots())
+                if ((car = FirstTraffic(*r))) break;
+            carScene = scene;
+            places.clear();
+        }
+        if (!car || !car->parent()) return;
+        // Where the frame just drawn showed it: its drawn place, through its parents and the camera.
+        const qb::Vec2 world = car->parent()->LocalToWorld(scene->motion().Drawn(*car).xy());
+        const qb::Video& video = qb::Video::Get();
+        const qb::Vec2 px = qb::Camera::WorldToPixels(*scene, video.Width(), video.Height()).Apply(world);
+        places.push_back({at, ms, px.x, px.y});
+    };
+    qb::Log::SetQuiet(true);
+    const int code = quobble::RunApp(OptionsFor(dir, size, 11.2, true, true), observer);
+    fs::remove_all(dir);
+    if (code != 0 || places.size() < 2) {
+        std::fprintf(stderr, "session motion: the game exited with %d after %zu frames with a car\n", code,
+                     places.size());
+        return 1;
+    }
+    int still = 0;
+    double lo = 1e300, hi = 0;
+    for (std::size_t i = 1; i < places.size(); ++i) {
+        const Place& a = places[i - 1];
+        const Place& b = places[i];
+        const double moved = std::hypot(b.x - a.x, b.y - a.y), dt = b.at - a.at;
+        const double perSecond = moved / dt;
+        still += moved == 0;
+        lo = std::min(lo, perSecond), hi = std::max(hi, perSecond);
+        std::printf("session motion at=%.4f dt_ms=%.2f x=%.2f y=%.2f moved=%.3f per_s=%.1f\n", b.at, dt * 1000, b.x,
+                    b.y, moved, perSecond);
+    }
+    std::printf("session motion frames=%zu still=%d per_s_min=%.1f per_s_max=%.1f\n", places.size() - 1, still, lo, hi);
+    return 0;
+}
+
 int FirstFrame(const std::string& size) {
     const fs::path dir = MakeFolder();
     double firstMs = -1;
@@ -209,11 +278,15 @@ int FirstFrame(const std::string& size) {
 int main(int argc, char** argv) {
     const std::string_view mode = argc > 1 ? argv[1] : "play";
     const std::string renderer = mode == "window" && argc > 3 ? argv[3] : "auto";
-    if (argc > (mode == "window" ? 4 : 3) || (mode != "play" && mode != "window" && mode != "first-frame") ||
+    if (argc > (mode == "window" ? 4 : 3) ||
+        (mode != "play" && mode != "window" && mode != "motion" && mode != "first-frame") ||
         (renderer != "auto" && renderer != "gl" && renderer != "software")) {
-        std::fprintf(stderr, "usage: session [play [WxH] | window [WxH [auto|gl|software]] | first-frame [WxH]]\n");
+        std::fprintf(
+            stderr,
+            "usage: session [play [WxH] | window [WxH [auto|gl|software]] | motion [WxH] | first-frame [WxH]]\n");
         return 2;
     }
     if (mode == "first-frame") return FirstFrame(argc > 2 ? argv[2] : "540x960");
+    if (mode == "motion") return Motion(argc > 2 ? argv[2] : "540x960");
     return Play(argc > 2 ? argv[2] : "1080x1920", mode == "window", renderer);
 }
