@@ -84,7 +84,7 @@ public:
     // An SVG or a raster image declaring a larger side is refused with a warning, before it is decoded.
     static constexpr int kMaxDeclaredSide = 8192;
     static constexpr std::size_t kMinBudget = 8u << 20;
-    static constexpr int kDefaultScreens = 10;
+    static constexpr int kDefaultScreens = 4;
     static constexpr int kQuickPixels = 128 * 128;   // a stand-in made at once
     static constexpr int kDirectPixels = 256 * 256;  // scaled exactly until its copy comes; bigger ones stand in
     static constexpr double kUploadBudgetMs = 3.0;
