@@ -488,11 +488,12 @@ SpriteCache::Pick SpriteCache::Find(SpriteId id, Vec2 size, bool plain, int draw
     // On the screen without its raster: the one asked for comes first, before any made ahead. A sprite with another
     // texture to stand in waits for its size to hold (a scaling animation passes through many), one with none not.
     const bool asked = raster || (copies && Copy(*sprite, b, drawnWidth, drawnHeight));
-    Entry* near = Nearest(*sprite, b);
     if (asked)
         Hurry(*sprite, b);
-    else if (!near || held >= kHoldFrames)
+    else if (!Nearest(*sprite, b) || held >= kHoldFrames)
         Request(*sprite, index, b, true, copies ? drawnWidth : 0, copies ? drawnHeight : 0, true);
+    // Looked up after the request, which may have moved the entries.
+    Entry* near = Nearest(*sprite, b);
     // A raster of another size stands in scaled exactly when it is small, roughly (cheaply) when big.
     if (near)
         return Use(*near, plain,
