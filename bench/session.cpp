@@ -11,7 +11,9 @@
 //
 // window plays the same session in a real window (run it under xvfb-run), in real time, and adds one line for each
 // panel that opens, `session panel=NAME at=T worst_ms=W` (the worst frame of its first half second), and
-// `session panels median_ms=M frames=F`, the median frame while a panel or a full-screen offer is open.
+// `session panels median_ms=M frames=F`, the median frame while a panel or a full-screen offer is open. Both print
+// `session stand-in longest_ms=L sprite=PATH`: the longest wall time a sprite on the screen was drawn from a stand-in
+// (another size's raster, or a small one made at once) before its own raster came.
 // play prints `session frames=F size=WxH worst_ms=W worst_at=T panel_worst_ms=P steady_ms=S p99_ms=Q` plus one line
 // per phase; first-frame prints `session first-frame size=WxH ms=M`. Both run headless, drawing every frame with
 // SDL's software renderer, with the video set up as a window's (sprites rasterised without stalling a frame).
@@ -148,11 +150,22 @@ int Play(const std::string& size, bool window, const std::string& renderer) {
     frames.reserve(static_cast<size_t>(kSessionSeconds * 60) + 8);
     quobble::RunObserver observer;
     observer.drawEveryFrame = true;
-    observer.videoReady = [](qb::SdlVideo& video) { video.SetInteractive(true); };
-    observer.frameDone = [&frames, window](double at, double ms) {
+    // The longest any sprite on the screen was drawn from a stand-in, read while the video is there.
+    qb::SdlVideo* shown = nullptr;
+    double standInMs = 0;
+    std::string standIn;
+    observer.videoReady = [&shown](qb::SdlVideo& video) {
+        video.SetInteractive(true);
+        shown = &video;
+    };
+    observer.frameDone = [&](double at, double ms) {
         const qb::Scene* scene = qb::Scene::Active();
         const Phase phase = scene ? PhaseOf(*scene) : Phase::Menu;
         frames.push_back({at, ms, phase, window ? PanelsOf(phase) : std::vector<std::string>{}});
+        if (shown && shown->sprites().longestStandInMs() > standInMs) {
+            standInMs = shown->sprites().longestStandInMs();
+            standIn = shown->sprites().longestStandIn();
+        }
     };
     qb::Log::SetQuiet(true);
     const int code = quobble::RunApp(OptionsFor(dir, size, kSessionSeconds, true, window, renderer), observer);
@@ -192,6 +205,7 @@ int Play(const std::string& size, bool window, const std::string& renderer) {
         std::printf("session phase=%s frames=%zu median_ms=%.2f worst_ms=%.2f\n", Name(phase), ms.size(),
                     Percentile(ms, 0.5), *std::max_element(ms.begin(), ms.end()));
     if (window) PrintPanels(frames);
+    std::printf("session stand-in longest_ms=%.0f sprite=%s\n", standInMs, standIn.empty() ? "-" : standIn.c_str());
     if (!panelSeen) std::fprintf(stderr, "session: the continue panel never appeared\n");
     return 0;
 }

@@ -693,8 +693,9 @@ TEST_F(VideoTest, SpriteSizesAreTheDocumentsOwn) {
 
 TEST_F(VideoTest, RastersAreMadeForTheSizesAFrameSettlesOn) {
     // A sprite placed at 80x40, first drawn small, grown over six frames, then held at 60x30. Headless, every size
-    // drawn gets its raster; in a window, the placed one, the first drawn and the one the growth settles on (once it
-    // has held that size a while), none of those it grew through.
+    // drawn gets its raster; in a window, the placed one, the first drawn, the one the growth settles on (once it has
+    // held that size a while) and, of those it grew through, only one every kHoldFrames frames while the texture
+    // standing in is far from the drawn size.
     WriteFile("shapes.svg", kShapesSvg);
     const SpriteId sprite = SpriteId::Of("Sprites/shapes.svg");
     const struct {
@@ -702,7 +703,7 @@ TEST_F(VideoTest, RastersAreMadeForTheSizesAFrameSettlesOn) {
         std::vector<Vec2> rasters;
     } cases[] = {
         {false, {{16, 8}, {24, 16}, {32, 16}, {40, 24}, {56, 32}, {64, 32}}},
-        {true, {{80, 40}, {16, 8}, {64, 32}}},
+        {true, {{80, 40}, {16, 8}, {56, 32}, {64, 32}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.interactive ? "window" : "headless");

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -250,6 +251,13 @@ SpriteCache::Entry* SpriteCache::Copy(Sprite& sprite, Bucket b, int width, int h
     return nullptr;
 }
 
+bool SpriteCache::Close(const Entry& e, Bucket b) {
+    if (e.kind == Entry::Kind::Quick) return false;
+    const Bucket size = e.kind == Entry::Kind::Raster ? e.bucket : Bucket{e.width, e.height};
+    const auto near = [](int have, int want) { return std::abs(have - want) <= std::max(kBucket, want / 8); };
+    return near(size.width, b.width) && near(size.height, b.height);
+}
+
 SpriteCache::Entry* SpriteCache::Nearest(Sprite& sprite, Bucket b) {
     // The closest texture there is, a larger one before a smaller (less blur), a quick stand-in last.
     Entry* best = nullptr;
@@ -457,8 +465,10 @@ SpriteCache::Pick SpriteCache::Find(SpriteId id, Vec2 size, bool plain, int draw
             }
     }
     if (copies)
-        if (Entry* copy = Copy(*sprite, b, drawnWidth, drawnHeight); copy && copy->texture)
+        if (Entry* copy = Copy(*sprite, b, drawnWidth, drawnHeight); copy && copy->texture) {
+            if (interactive_) NoteStandIn(*sprite, id, false);
             return Use(*copy, plain, false);
+        }
     Entry* raster = Raster(*sprite, b);
 
     if (!interactive_) {
@@ -475,6 +485,7 @@ SpriteCache::Pick SpriteCache::Find(SpriteId id, Vec2 size, bool plain, int draw
     }
 
     if (raster && raster->texture) {
+        NoteStandIn(*sprite, id, false);
         if (!copies || raster->uniform || (drawnWidth == raster->width && drawnHeight == raster->height))
             return Use(*raster, plain, false);
         // Scaled: a copy at this size is made in the background once the size holds; meanwhile a small sprite is
@@ -487,11 +498,18 @@ SpriteCache::Pick SpriteCache::Find(SpriteId id, Vec2 size, bool plain, int draw
     if (raster && raster->failed) return {};
     // On the screen without its raster: the one asked for comes first, before any made ahead. A sprite with another
     // texture to stand in waits for its size to hold (a scaling animation passes through many), one with none not.
+    // One far from this size (a small one made at once, or another size's) is asked again every kHoldFrames frames
+    // even while the size changes, so a sprite that never stops scaling does not stay blurred.
     const bool asked = raster || (copies && Copy(*sprite, b, drawnWidth, drawnHeight));
-    if (asked)
+    const Entry* stand = Nearest(*sprite, b);
+    const bool far = !stand || !Close(*stand, b);
+    NoteStandIn(*sprite, id, far);
+    if (asked) {
         Hurry(*sprite, b);
-    else if (!Nearest(*sprite, b) || held >= kHoldFrames)
+    } else if (!stand || held >= kHoldFrames || (far && frame_ >= sprite->askedFrame + kHoldFrames)) {
+        sprite->askedFrame = frame_;
         Request(*sprite, index, b, true, copies ? drawnWidth : 0, copies ? drawnHeight : 0, true);
+    }
     // Looked up after the request, which may have moved the entries.
     Entry* near = Nearest(*sprite, b);
     // A raster of another size stands in scaled exactly when it is small, roughly (cheaply) when big.
@@ -499,6 +517,28 @@ SpriteCache::Pick SpriteCache::Find(SpriteId id, Vec2 size, bool plain, int draw
         return Use(*near, plain,
                    near->kind == Entry::Kind::Quick || static_cast<long>(drawnWidth) * drawnHeight > kDirectPixels);
     return Use(MakeQuick(*sprite, b), plain, true);
+}
+
+void SpriteCache::NoteStandIn(Sprite& sprite, SpriteId id, bool standIn) {
+    const auto now = std::chrono::steady_clock::now();
+    if (sprite.standInFrame + 1 < frame_) sprite.standInFrame = 0;  // not drawn in a frame between
+    if (!sprite.standInFrame) {
+        if (!standIn) return;
+        sprite.standInSince = now;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(now - sprite.standInSince).count();
+    if (ms > longestStandInMs_) {
+        longestStandInMs_ = ms;
+        longestStandIn_ = id.path();
+    }
+    if (standIn) {
+        sprite.standInFrame = frame_;
+        return;
+    }
+    sprite.standInFrame = 0;
+    if (ms > kSlowStandInMs)
+        Log::Info("Sprite \"" + id.path() + "\" stood in for its raster " + std::to_string(static_cast<int>(ms)) +
+                  " ms");
 }
 
 SpriteCache::Pick SpriteCache::Use(Entry& e, bool plain, bool rough) {

@@ -46,6 +46,10 @@ public:
     void SetRoot(std::filesystem::path root);
     void SetInteractive(bool on);
     bool interactive() const { return interactive_; }
+    // The longest a sprite on the screen has been drawn from a stand-in far from its size, in wall milliseconds, and
+    // its path.
+    double longestStandInMs() const { return longestStandInMs_; }
+    const std::string& longestStandIn() const { return longestStandIn_; }
     // Bytes of textures kept; by default, room for kDefaultScreens frames of the output, at least kMinBudget.
     void SetMemoryBudget(std::size_t bytes);
     void SetOutputSize(int width, int height);
@@ -92,6 +96,7 @@ public:
     // of that size once it has held it this many frames, so an animation is not rasterised at every size it passes.
     static constexpr int kHoldFrames = 4;
     static constexpr double kFirstFrameWaitMs = 20.0;
+    static constexpr double kSlowStandInMs = 500.0;
 
 private:
     struct Bucket {
@@ -131,6 +136,10 @@ private:
         std::vector<Bucket> drawnBefore, drawnNow;       // the buckets of the last two frames it was drawn in
         std::vector<std::uint64_t> heldBefore, heldNow;  // since which frame each has been drawn in every frame
         std::uint64_t drawnFrame = 0;                    // the frame of drawnNow
+        // Drawn from a stand-in far from its size in every frame since standInSince, up to standInFrame (0: not
+        // standing in); askedFrame: the last frame a raster was asked for in its place.
+        std::uint64_t standInFrame = 0, askedFrame = 0;
+        std::chrono::steady_clock::time_point standInSince;
     };
 
     Sprite* Load(SpriteId id);
@@ -148,6 +157,11 @@ private:
     static Bucket BucketOfTicket(const Sprite& sprite, std::uint64_t ticket);
     bool WaitWithin(Sprite& sprite, std::uint64_t ticket, double ms);
     Entry& MakeQuick(Sprite& sprite, Bucket b);
+    // Whether a texture is within an eighth (or a bucket) of that size: a stand-in that shows no blur.
+    static bool Close(const Entry& e, Bucket b);
+    // Notes a frame that draws the sprite from a stand-in far from its size (standIn false: from its own raster or
+    // one close to it), and logs a stand-in that showed longer than kSlowStandInMs once it ends.
+    void NoteStandIn(Sprite& sprite, SpriteId id, bool standIn);
     // Notes the bucket as drawn this frame; returns for how many frames running it has been drawn.
     std::uint64_t NoteDrawn(Sprite& sprite, Bucket b);
     // A raster of this bucket is on the screen now: it goes before those made ahead.
@@ -162,6 +176,8 @@ private:
     SDL_Renderer* renderer_;
     bool software_ = false;
     bool interactive_ = false;
+    double longestStandInMs_ = 0;
+    std::string longestStandIn_;
     std::uint32_t format_ = 0;  // the pixel format rasters are made in; 0 for the image library's
     std::filesystem::path root_;
     std::vector<Sprite> sprites_;  // by sprite id
