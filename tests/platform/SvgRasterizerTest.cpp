@@ -58,6 +58,26 @@ TEST(SvgRasterizer, ARasterOnTheScreenGoesBeforeThoseMadeAhead) {
     }
 }
 
+// Rasters made ahead leave one worker free: a raster for the screen asked for while a queue of them runs starts at
+// once and is the first to finish. Until then they go one at a time.
+TEST(SvgRasterizer, RastersMadeAheadLeaveAWorkerForTheScreen) {
+    SvgRasterizer rasterizer(2);
+    std::vector<std::uint64_t> tickets;
+    for (int i = 0; i < 6; ++i)
+        tickets.push_back(rasterizer.Submit(Square("#ff0000"), Side(768)));
+    std::size_t urgent = 1;
+    EXPECT_GE(rasterizer.Queued(&urgent), tickets.size() - 1);
+    EXPECT_EQ(urgent, 0u);
+    tickets.push_back(rasterizer.Submit(Square("#00ff00"), Side(16), true));
+    const std::vector<std::uint64_t> order = FinishedOrder(rasterizer, tickets.size());
+    EXPECT_EQ(order.front(), tickets.back());
+    for (std::uint64_t t : tickets) {
+        SvgRasterizer::Raster r;
+        ASSERT_TRUE(rasterizer.Take(t, r));
+        SvgRasterizer::Free(r);
+    }
+}
+
 // Finished rasters nobody took yet hold memory: past the limit, rasters made ahead wait to start, while one for the
 // screen still goes; taking the waiting one lets the rest start. Rasters come in the format asked for, and say
 // whether every pixel is opaque.

@@ -536,9 +536,12 @@ void SpriteCache::NoteStandIn(Sprite& sprite, SpriteId id, bool standIn) {
         return;
     }
     sprite.standInFrame = 0;
-    if (ms > kSlowStandInMs)
+    if (ms > kSlowStandInMs && rasterizer_) {
+        std::size_t urgent = 0;
+        const std::size_t queued = rasterizer_->Queued(&urgent);
         Log::Info("Sprite \"" + id.path() + "\" stood in for its raster " + std::to_string(static_cast<int>(ms)) +
-                  " ms");
+                  " ms (rasters queued: " + std::to_string(queued) + ", " + std::to_string(urgent) + " on the screen)");
+    }
 }
 
 SpriteCache::Pick SpriteCache::Use(Entry& e, bool plain, bool rough) {

@@ -138,6 +138,12 @@ bool SvgRasterizer::Promote(std::uint64_t ticket) {
     return true;
 }
 
+std::size_t SvgRasterizer::Queued(std::size_t* urgent) {
+    std::lock_guard lock(mutex_);
+    if (urgent) *urgent = std::count_if(queue_.begin(), queue_.end(), [](const Job& j) { return j.urgent; });
+    return queue_.size();
+}
+
 std::size_t SvgRasterizer::BytesOf(const Raster& r) {
     std::size_t bytes = 0;
     for (const SDL_Surface* s : {r.surface, r.copy})
@@ -229,10 +235,12 @@ void SvgRasterizer::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
         // The first job in the queue that may start: a big one only while no other big one runs, and one made ahead
-        // only while the finished rasters waiting leave room.
+        // only while the finished rasters waiting leave room and a worker stays free for the rasters on the screen
+        // (which would otherwise wait behind a long run of rasters made ahead).
         auto next = queue_.end();
         wake_.wait(lock, [&] {
-            const bool room = waitingBytes_ < kMaxWaitingBytes;
+            const bool room = waitingBytes_ < kMaxWaitingBytes &&
+                              (workers_.size() < 2 || aheadRunning_ + 1 < static_cast<int>(workers_.size()));
             next = std::find_if(queue_.begin(), queue_.end(),
                                 [&](const Job& j) { return (!j.big || !bigRunning_) && (j.urgent || room); });
             return stop_ || next != queue_.end();
@@ -242,14 +250,15 @@ void SvgRasterizer::Work() {
         queue_.erase(next);
         running_.push_back(job.ticket);
         if (job.big) ++bigRunning_;
+        const bool ahead = !job.urgent;
+        if (ahead) ++aheadRunning_;
         lock.unlock();
         Raster r = Rasterise(*job.document, job.order);
         job.document.reset();
         lock.lock();
-        if (job.big) {
-            --bigRunning_;
-            wake_.notify_all();
-        }
+        if (job.big || ahead) wake_.notify_all();
+        if (job.big) --bigRunning_;
+        if (ahead) --aheadRunning_;
         std::erase(running_, job.ticket);
         if (std::erase(cancelled_, job.ticket)) {
             Free(r);

@@ -58,6 +58,8 @@ public:
     std::uint64_t Submit(Document document, const Order& order, bool urgent = false);
     // A queued raster became urgent: it moves to the front. False when it is no longer queued.
     bool Promote(std::uint64_t ticket);
+    // Rasters waiting to start, and how many of them are urgent.
+    std::size_t Queued(std::size_t* urgent = nullptr);
     // The finished raster of that ticket, if it is done (the caller owns its surface); false while it is not.
     bool Take(std::uint64_t ticket, Raster& out);
     // Takes it, waiting for it (or making it now, when it has not started).
@@ -100,6 +102,7 @@ private:
     std::vector<std::uint64_t> announced_;  // finished, not yet reported by Finished
     std::uint64_t next_ = 1;
     int bigRunning_ = 0;
+    int aheadRunning_ = 0;          // jobs made ahead being rasterised
     std::size_t waitingBytes_ = 0;  // of the rasters in finished_
     bool stop_ = false;
     std::vector<std::thread> workers_;
