@@ -310,6 +310,7 @@ void SpriteCache::Request(Sprite& sprite, int index, Bucket b, bool keepRaster, 
         e.width = copyWidth;
         e.height = copyHeight;
         e.ticket = ticket;
+        e.urgent = urgent;
         sprite.entries.push_back(e);
     }
     if (!interactive_) Deliver(sprite, 0, b, SvgRasterizer::Rasterise(*sprite.svg, order));
@@ -609,6 +610,9 @@ void SpriteCache::TakeFinished() {
     std::vector<std::uint64_t> done;
     rasterizer_->Finished(done);
     finished_.insert(finished_.end(), done.begin(), done.end());
+    // Rasters for the screen become textures first: behind a pile of rasters made ahead, with a few uploads a frame,
+    // they would wait seconds.
+    std::stable_partition(finished_.begin(), finished_.end(), [this](std::uint64_t ticket) { return Urgent(ticket); });
     const auto start = std::chrono::steady_clock::now();
     std::size_t taken = 0;
     for (; taken < finished_.size(); ++taken) {
@@ -628,6 +632,15 @@ void SpriteCache::TakeFinished() {
         Deliver(sprite, ticket, BucketOfTicket(sprite, ticket), std::move(r));
     }
     finished_.erase(finished_.begin(), finished_.begin() + static_cast<std::ptrdiff_t>(taken));
+}
+
+bool SpriteCache::Urgent(std::uint64_t ticket) const {
+    const auto p =
+        std::find_if(pending_.begin(), pending_.end(), [ticket](const auto& e) { return e.first == ticket; });
+    if (p == pending_.end()) return false;
+    const Sprite& sprite = sprites_[static_cast<std::size_t>(p->second)];
+    return std::any_of(sprite.entries.begin(), sprite.entries.end(),
+                       [ticket](const Entry& e) { return e.ticket == ticket && e.urgent; });
 }
 
 void SpriteCache::Trim() {

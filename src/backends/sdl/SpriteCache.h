@@ -169,6 +169,8 @@ private:
     Pick Use(Entry& e, bool plain, bool rough);
     Entry* CopyNow(Sprite& sprite, Entry& raster, int width, int height);
     void TakeFinished();
+    // The raster of that ticket was asked for by a sprite on the screen.
+    bool Urgent(std::uint64_t ticket) const;
     void Trim();
     void Destroy(Entry& e);
     SDL_Texture* Upload(SDL_Surface* surface, std::size_t& bytes);
