@@ -178,7 +178,13 @@ void SdlVideo::DrawSprite(SpriteId id, Vec2 centre, Vec2 size, float rotationDeg
     const SDL_FRect dst = FRect(centre.x - extent.x * 0.5, centre.y - extent.y * 0.5, extent.x, extent.y);
     const bool plain = rotationDegrees == 0 && flip == SDL_FLIP_NONE;
     // The whole pixels the renderer covers: it cuts the rectangle's floats down.
-    const SpriteCache::Pick pick = sprites_->Find(id, size, plain, static_cast<int>(dst.w), static_cast<int>(dst.h));
+    // Whether any of it shows (a turned sprite within its half diagonal), for what the cache tells of blurred sprites.
+    const float reach = plain ? 0 : std::hypot(dst.w, dst.h) * 0.5f;
+    const bool onScreen = dst.x + dst.w + reach > 0 && dst.y + dst.h + reach > 0 &&
+                          dst.x - reach < static_cast<float>(output_.w) &&
+                          dst.y - reach < static_cast<float>(output_.h);
+    const SpriteCache::Pick pick =
+        sprites_->Find(id, size, plain, static_cast<int>(dst.w), static_cast<int>(dst.h), onScreen);
     if (!pick.texture) return;
     Modulate(pick, tint);
     // An opaque raster drawn whole and untinted covers what lies below: copied, not blended.

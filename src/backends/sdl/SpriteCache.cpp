@@ -447,7 +447,8 @@ void SpriteCache::Prepare(SpriteId id, Vec2 size, bool neededNow) {
         if (e.ticket && e.bucket == b) e.neededFrame = frame_;
 }
 
-SpriteCache::Pick SpriteCache::Find(SpriteId id, Vec2 size, bool plain, int drawnWidth, int drawnHeight) {
+SpriteCache::Pick SpriteCache::Find(SpriteId id, Vec2 size, bool plain, int drawnWidth, int drawnHeight,
+                                    bool onScreen) {
     Sprite* sprite = Load(id);
     if (!sprite) return {};
     if (sprite->state == Sprite::State::Image)
@@ -504,7 +505,7 @@ SpriteCache::Pick SpriteCache::Find(SpriteId id, Vec2 size, bool plain, int draw
     const bool asked = raster || (copies && Copy(*sprite, b, drawnWidth, drawnHeight));
     const Entry* stand = Nearest(*sprite, b);
     const bool far = !stand || !Close(*stand, b);
-    NoteStandIn(*sprite, id, far);
+    NoteStandIn(*sprite, id, far && onScreen);
     if (asked) {
         Hurry(*sprite, b);
     } else if (!stand || held >= kHoldFrames || (far && frame_ >= sprite->askedFrame + kHoldFrames)) {

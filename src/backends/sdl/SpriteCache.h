@@ -75,7 +75,8 @@ public:
         bool fill = false;             // or, opaque, a fill of its colour, modulated
         std::uint8_t rgba[4] = {0, 0, 0, 0};
     };
-    Pick Find(SpriteId id, Vec2 size, bool plain, int drawnWidth, int drawnHeight);
+    // onScreen: some of the drawn rectangle is on the output (only those count as blurred while standing in).
+    Pick Find(SpriteId id, Vec2 size, bool plain, int drawnWidth, int drawnHeight, bool onScreen = true);
 
     // For tests and benchmarks: texture bytes held, the buckets a sprite was rasterised at (whether kept as
     // rasters or copies, pending ones included), and how many rasters were asked for so far.
