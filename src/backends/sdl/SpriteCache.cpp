@@ -330,6 +330,9 @@ void SpriteCache::Deliver(Sprite& sprite, std::uint64_t ticket, Bucket b, SvgRas
         e.opaque = r.opaque;
         std::copy(std::begin(r.rgba), std::end(r.rgba), std::begin(e.rgba));
         e.texture = Upload(surface, e.bytes);
+        // New, it counts as drawn now: left at the frame it was asked for, a cache over its budget would drop it
+        // first, before the frame that waits for it could draw it.
+        e.lastUsed = frame_;
         e.mod = 0xFFFFFFFF;
         e.scaleMode = SDL_ScaleModeLinear;
         e.blendMode = SDL_BLENDMODE_BLEND;
