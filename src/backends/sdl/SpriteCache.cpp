@@ -511,7 +511,8 @@ SpriteCache::Pick SpriteCache::Find(SpriteId id, Vec2 size, bool plain, int draw
     NoteStandIn(*sprite, id, far && onScreen);
     if (asked) {
         Hurry(*sprite, b);
-    } else if (!stand || held >= kHoldFrames || (far && frame_ >= sprite->askedFrame + kHoldFrames)) {
+    } else if (!stand || held >= kHoldFrames ||
+               (far && (!sprite->askedFrame || frame_ >= sprite->askedFrame + kHoldFrames))) {
         sprite->askedFrame = frame_;
         Request(*sprite, index, b, true, copies ? drawnWidth : 0, copies ? drawnHeight : 0, true);
     }
