@@ -71,7 +71,9 @@ std::optional<qb::Platform> DesktopBackends::Window(const Options& o, const std:
                      window->error().c_str());
         return std::nullopt;
     }
-    auto made = qb::SdlVideo::CreateForWindow(window->handle(), true);
+    using Choice = qb::SdlVideo::WindowRenderer;
+    const Choice choice = o.renderer == "gl" ? Choice::Gl : o.renderer == "software" ? Choice::Software : Choice::Auto;
+    auto made = qb::SdlVideo::CreateForWindow(window->handle(), true, choice);
     if (made) made->SetInteractive(true);
     std::unique_ptr<qb::SdlVideo> video = Ready(std::move(made), videoReady);
     if (!video) return std::nullopt;

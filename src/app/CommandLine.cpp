@@ -16,8 +16,11 @@ const char* Usage() {
     return "usage: quobble [--headless] [--resources DIR] [--data-dir DIR] [--seed N] [--now \"YYYY-MM-DD HH:MM:SS\"]\n"
            "               [--size WxH] [--run-for SECONDS] [--script FILE] [--screenshot FILE] [--dump-state]\n"
            "               [--dump-store] [--offline] [--leaderboard-url URL] [--ads fill|nofill|skip] [--log FILE]\n"
-           "               [--scene NAME] [--autoplay]\n"
-           "  --autoplay  demo mode: the autopilot plays, taps through the menus and keeps playing\n";
+           "               [--scene NAME] [--autoplay] [--no-interpolation] [--renderer auto|gl|software]\n"
+           "  --autoplay  demo mode: the autopilot plays, taps through the menus and keeps playing\n"
+           "  --no-interpolation  moving objects drawn at their physics steps' places, as the state holds them\n"
+           "  --renderer  the window's renderer: auto (software where the GL driver is itself software), gl or "
+           "software\n";
 }
 
 namespace {
@@ -52,6 +55,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
         .Flag({"--dump-state"}, o.dumpState)
         .Flag({"--dump-store"}, o.dumpStore)
         .Flag({"--autoplay"}, o.autoplay)
+        .Flag({"--no-interpolation"}, o.noInterpolation)
         .Flag({"--offline"}, o.offline)
         .Flag({"--help", "-h"}, o.help)
         .Name("--resources", o.resources)
@@ -85,9 +89,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
                          o.runFor = s;
                          return true;
                      }))
-        .Value("--ads", value("--ads", "takes fill, nofill or skip", [&](const std::string& v) {
-                   o.ads = v;
-                   return v == "fill" || v == "nofill" || v == "skip";
+        .Value("--ads", value("--ads", "takes fill, nofill or skip",
+                              [&](const std::string& v) {
+                                  o.ads = v;
+                                  return v == "fill" || v == "nofill" || v == "skip";
+                              }))
+        .Value("--renderer", value("--renderer", "takes auto, gl or software", [&](const std::string& v) {
+                   o.renderer = v;
+                   return v == "auto" || v == "gl" || v == "software";
                }));
     return reader.Read(args, error);
 }

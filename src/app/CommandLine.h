@@ -25,6 +25,8 @@ struct Options {
     std::string log;
     std::string scene = "Quobble";  // the first scene
     bool autoplay = false;          // the autopilot plays (the demo mode)
+    bool noInterpolation = false;   // moving objects drawn at their fixed-step places, as the state holds them
+    std::string renderer = "auto";  // the window's: auto, gl or software
     bool help = false;
 };
 

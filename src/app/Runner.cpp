@@ -84,6 +84,7 @@ int Runner::Start() {
         platform->input = std::move(input);
     }
     engine_.Install(std::move(*platform));
+    engine_.SetInterpolation(!o_.noInterpolation);
     engine_.feedInput = host_.InputFeed(engine_);
     engine_.pictureDrawn = [this](qb::Video& video) {
         for (const auto& file : script_->pendingShots())

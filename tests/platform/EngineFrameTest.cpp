@@ -165,5 +165,79 @@ TEST(EngineFrame, TheCanvasFollowsTheSafeAreaEveryFrame) {
     Input::Reset();
 }
 
+// Moves its object 10 units to the right each fixed step.
+class Mover : public Component {
+    QB_COMPONENT(Mover)
+public:
+    void FixedUpdate() override { object()->localPosition.x += 10; }
+};
+QB_REGISTER(Mover);
+
+struct Watched : Display {
+    bool watched() const override { return true; }
+};
+
+// Drawn between the last two steps a steady time behind the state, an object a fixed step moves (and what lies under
+// it) moves the same distance in every frame drawn, at any frame rate; a frame that falls on a step, with a whole
+// step per frame, draws the state itself, and so does every frame with the interpolation off.
+TEST(EngineFrame, ObjectsTheFixedStepsMoveAreDrawnEvenlyBetweenSteps) {
+    struct Case {
+        double frame;
+        bool interpolation;
+        double drawnStep;  // how far the object is drawn to move each frame once the lag settled; 0: as the state
+    };
+    const Case cases[] = {
+        {1.0 / 60, true, 10 * 50.0 / 60}, {1.0 / 144, true, 10 * 50.0 / 144}, {1.0 / 60, false, 0}, {0.02, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "frame " << c.frame << " s, interpolation " << c.interpolation);
+        test::SceneHarness h;
+        Platform p;
+        p.display = std::make_unique<Watched>();
+        h.engine().Install(std::move(p));
+        h.engine().SetInterpolation(c.interpolation);
+        SceneObject* mover = h.Add("Mover");
+        mover->Add<Mover>();
+        SceneObject* rider = h.Add("Rider", mover);
+        const double step = Time::fixedDeltaTime;
+        for (int i = 0; i < 30; ++i)
+            h.engine().Frame(c.frame);
+        double last = h.scene().motion().Drawn(*mover).x;
+        for (int i = 0; i < 60; ++i) {
+            h.engine().Frame(c.frame);
+            const double drawn = h.scene().motion().Drawn(*mover).x;
+            if (c.drawnStep == 0) {
+                EXPECT_EQ(drawn, mover->localPosition.x);
+            } else {
+                EXPECT_NEAR(drawn - last, c.drawnStep * (step / 0.02), 1e-6) << "frame " << i;
+                EXPECT_LE(drawn, mover->localPosition.x);
+                EXPECT_GE(drawn, mover->localPosition.x - 10);
+            }
+            // What lies under it moves with it; its own place is unchanged.
+            EXPECT_EQ(h.scene().motion().Drawn(*rider), rider->localPosition);
+            last = drawn;
+        }
+    }
+}
+
+// An object moved after its step (switched on again at the start of its track, placed by a frame update) is drawn
+// where it is, never streaked back towards where the step left it; so is one in a frame that nobody draws.
+TEST(EngineFrame, AnObjectMovedSinceItsStepIsDrawnWhereItIs) {
+    test::SceneHarness h;
+    Platform p;
+    p.display = std::make_unique<Watched>();
+    h.engine().Install(std::move(p));
+    SceneObject* mover = h.Add("Mover");
+    mover->Add<Mover>();
+    for (int i = 0; i < 10; ++i)
+        h.engine().Frame(1.0 / 60);
+    ASSERT_NE(h.scene().motion().Drawn(*mover), mover->localPosition);
+    mover->localPosition.x = -500;
+    EXPECT_EQ(h.scene().motion().Drawn(*mover), mover->localPosition);
+
+    h.scene().motion().SetRecording(false);
+    h.scene().FixedStep();
+    EXPECT_EQ(h.scene().motion().Drawn(*mover), mover->localPosition);
+}
+
 }  // namespace
 }  // namespace qb

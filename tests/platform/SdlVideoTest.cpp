@@ -6,9 +6,12 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
 
 #include "SceneHarness.h"
 #include "base/Log.h"
@@ -693,7 +696,9 @@ TEST_F(VideoTest, SpriteSizesAreTheDocumentsOwn) {
 
 TEST_F(VideoTest, RastersAreMadeForTheSizesAFrameSettlesOn) {
     // A sprite placed at 80x40, first drawn small, grown over six frames, then held at 60x30. Headless, every size
-    // drawn gets its raster; in a window, the placed one, the first drawn and the one the growth settles on.
+    // drawn gets its raster; in a window, the placed one, the first drawn, the one the growth settles on (once it has
+    // held that size a while) and, of those it grew through, only one every kHoldFrames frames while the texture
+    // standing in is far from the drawn size.
     WriteFile("shapes.svg", kShapesSvg);
     const SpriteId sprite = SpriteId::Of("Sprites/shapes.svg");
     const struct {
@@ -701,7 +706,7 @@ TEST_F(VideoTest, RastersAreMadeForTheSizesAFrameSettlesOn) {
         std::vector<Vec2> rasters;
     } cases[] = {
         {false, {{16, 8}, {24, 16}, {32, 16}, {40, 24}, {56, 32}, {64, 32}}},
-        {true, {{80, 40}, {16, 8}, {64, 32}}},
+        {true, {{80, 40}, {16, 8}, {56, 32}, {64, 32}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.interactive ? "window" : "headless");
@@ -711,7 +716,9 @@ TEST_F(VideoTest, RastersAreMadeForTheSizesAFrameSettlesOn) {
         video->SetInteractive(c.interactive);
         video->Clear(kBlue);
         video->PrepareSprite(sprite, {80, 40}, false);
-        for (double w : {10.0, 20.0, 30.0, 40.0, 50.0, 60.0, 60.0, 60.0, 60.0}) {
+        std::vector<double> widths{10, 20, 30, 40, 50};
+        widths.insert(widths.end(), SpriteCache::kHoldFrames + 2, 60.0);
+        for (double w : widths) {
             video->Clear(kBlue);
             video->DrawSprite(sprite, {60, 40}, {w, w / 2}, 0, kWhite);
             // Something shows every frame, the raster of its own size or a stand-in.
@@ -724,6 +731,39 @@ TEST_F(VideoTest, RastersAreMadeForTheSizesAFrameSettlesOn) {
         std::sort(want.begin(), want.end(), byWidth);
         EXPECT_EQ(got, want);
     }
+}
+
+// A cache over its budget keeps what the last two frames drew and drops the rest; a raster that has just come from
+// the background is among what it keeps, so a sprite gets crisp however full the cache is. Its stand-in (a small
+// raster made at once, scaled up) blurs the two-pixel stripes; its own raster shows them.
+TEST_F(VideoTest, ARasterThatComesWhileTheCacheIsFullIsDrawn) {
+    std::string stripes = R"(<svg xmlns="http://www.w3.org/2000/svg" width="240" height="160" viewBox="0 0 240 160">)"
+                          R"(<rect width="240" height="160" fill="#ffffff"/>)";
+    for (int x = 0; x < 240; x += 4)
+        stripes += R"(<rect x=")" + std::to_string(x) + R"(" width="2" height="160" fill="#ff0000"/>)";
+    WriteFile("stripes.svg", stripes + "</svg>");
+    const SpriteId sprite = SpriteId::Of("Sprites/stripes.svg");
+    auto video = SdlVideo::CreateHeadless(kWidth, kHeight);
+    ASSERT_NE(video, nullptr);
+    video->SetResourceRoot(dir_);
+    video->SetInteractive(true);
+    video->sprites().SetMemoryBudget(1);
+    // The sprite's left edge at -60: a red stripe covers x 0 and 1, white x 2 and 3.
+    const auto crisp = [&] {
+        video->Clear(kBlue);
+        video->DrawSprite(sprite, {60, 40}, {240, 160}, 0, kWhite);
+        const std::vector<std::uint32_t> pixels = video->ReadPixels();
+        return Near(At(pixels, 1, 40), {255, 0, 0}) && Near(At(pixels, 2, 40), {255, 255, 255});
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool shown = false;
+    while (!shown && std::chrono::steady_clock::now() < deadline) {
+        shown = crisp();
+        if (!shown) std::this_thread::yield();
+    }
+    ASSERT_TRUE(shown) << "the sprite's own raster was never drawn";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(crisp()) << i;
 }
 
 TEST_F(VideoTest, RastersStayWithinTheirMemoryBudget) {

@@ -25,10 +25,39 @@ SDL_FRect FRect(double x, double y, double w, double h) {
 
 }  // namespace
 
-std::unique_ptr<SdlVideo> SdlVideo::CreateForWindow(SDL_Window* window, bool vsync) {
+std::string SdlVideo::GlDriverName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return {};
+    const std::string_view name = info.name;
+    if (name != "opengl" && name != "opengles2" && name != "opengles") return {};
+    // The renderer's context is current on this thread; GL_RENDERER names the driver.
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+    return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+}
+
+bool SdlVideo::IsSoftwareGl(std::string_view driverName) {
+    for (const std::string_view cpu : {"llvmpipe", "softpipe", "swrast", "SWR", "Software Rasterizer"})
+        if (driverName.find(cpu) != std::string_view::npos) return true;
+    return false;
+}
+
+std::unique_ptr<SdlVideo> SdlVideo::CreateForWindow(SDL_Window* window, bool vsync, WindowRenderer choice) {
     if (!window) return nullptr;
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    SDL_Renderer* renderer = nullptr;
+    if (choice != WindowRenderer::Software) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+        if (renderer && choice == WindowRenderer::Auto) {
+            const std::string driver = GlDriverName(renderer);
+            if (IsSoftwareGl(driver)) {
+                Log::Info("Renderer: the GL driver (" + driver + ") draws in software; drawing with SDL's own");
+                SDL_DestroyRenderer(renderer);
+                renderer = nullptr;
+            }
+        }
+    }
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         Log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
@@ -149,9 +178,21 @@ void SdlVideo::DrawSprite(SpriteId id, Vec2 centre, Vec2 size, float rotationDeg
     const SDL_FRect dst = FRect(centre.x - extent.x * 0.5, centre.y - extent.y * 0.5, extent.x, extent.y);
     const bool plain = rotationDegrees == 0 && flip == SDL_FLIP_NONE;
     // The whole pixels the renderer covers: it cuts the rectangle's floats down.
-    const SpriteCache::Pick pick = sprites_->Find(id, size, plain, static_cast<int>(dst.w), static_cast<int>(dst.h));
+    // Whether any of it shows (a turned sprite within its half diagonal), for what the cache tells of blurred sprites.
+    const float reach = plain ? 0 : std::hypot(dst.w, dst.h) * 0.5f;
+    const bool onScreen = dst.x + dst.w + reach > 0 && dst.y + dst.h + reach > 0 &&
+                          dst.x - reach < static_cast<float>(output_.w) &&
+                          dst.y - reach < static_cast<float>(output_.h);
+    const SpriteCache::Pick pick =
+        sprites_->Find(id, size, plain, static_cast<int>(dst.w), static_cast<int>(dst.h), onScreen);
     if (!pick.texture) return;
     Modulate(pick, tint);
+    // An opaque raster drawn whole and untinted covers what lies below: copied, not blended.
+    const int blend = pick.opaque && plain && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (*pick.blendMode != blend) {
+        SDL_SetTextureBlendMode(pick.texture, static_cast<SDL_BlendMode>(blend));
+        *pick.blendMode = blend;
+    }
     if (pick.tile) return Tile(pick, dst);
     // Nearest sampling at the texture's own size on whole pixels picks the texels linear sampling would (the
     // software renderer does not sample those at all); a stand-in scaled in software is sampled nearest too, for

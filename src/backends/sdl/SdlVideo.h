@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -28,7 +29,16 @@ namespace qb {
 // linear sampling, at less cost; every other draw samples linearly.
 class SdlVideo : public Video {
 public:
-    static std::unique_ptr<SdlVideo> CreateForWindow(SDL_Window* window, bool vsync);
+    // Which renderer a window draws with. Auto takes the accelerated one unless its GL driver rasterises in software
+    // (Mesa's llvmpipe and the like), where SDL's own software renderer draws the same pictures in a fraction of the
+    // time and memory.
+    enum class WindowRenderer { Auto, Gl, Software };
+    static std::unique_ptr<SdlVideo> CreateForWindow(SDL_Window* window, bool vsync,
+                                                     WindowRenderer choice = WindowRenderer::Auto);
+    // The GL driver's own name for the renderer's context ("llvmpipe (LLVM 15.0.6, 256 bits)"), or empty.
+    static std::string GlDriverName(SDL_Renderer* renderer);
+    // Whether that name is one of a driver that rasterises on the CPU.
+    static bool IsSoftwareGl(std::string_view driverName);
     static std::unique_ptr<SdlVideo> CreateHeadless(int width, int height);
     ~SdlVideo() override;
     SdlVideo(const SdlVideo&) = delete;

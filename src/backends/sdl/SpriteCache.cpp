@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -98,6 +99,10 @@ void SpriteCache::SetRoot(std::filesystem::path root) {
 
 void SpriteCache::SetInteractive(bool on) {
     interactive_ = on;
+    // Interactive, rasters come in the canvas's own order of channels (what a window's renderer takes natively), so a
+    // blit blends channels in place, several times faster than swapping them pixel by pixel. Headless pictures keep
+    // the image library's order: the two blends round differently, and screenshots repeat to the byte.
+    format_ = on ? SDL_PIXELFORMAT_ARGB8888 : 0;
     if (on && !rasterizer_) rasterizer_ = std::make_unique<SvgRasterizer>(WorkerThreads());
 }
 
@@ -230,6 +235,7 @@ SvgRasterizer::Order SpriteCache::OrderFor(const Sprite& sprite, Bucket b) const
         order.askHeight = b.height;
     }
     order.pixels = SvgRasterizer::Pixels(order.askWidth, order.askHeight, sprite.width, sprite.height);
+    order.format = format_;
     return order;
 }
 
@@ -243,6 +249,13 @@ SpriteCache::Entry* SpriteCache::Copy(Sprite& sprite, Bucket b, int width, int h
     for (Entry& e : sprite.entries)
         if (e.kind == Entry::Kind::Copy && e.bucket == b && e.width == width && e.height == height) return &e;
     return nullptr;
+}
+
+bool SpriteCache::Close(const Entry& e, Bucket b) {
+    if (e.kind == Entry::Kind::Quick) return false;
+    const Bucket size = e.kind == Entry::Kind::Raster ? e.bucket : Bucket{e.width, e.height};
+    const auto near = [](int have, int want) { return std::abs(have - want) <= std::max(kBucket, want / 8); };
+    return near(size.width, b.width) && near(size.height, b.height);
 }
 
 SpriteCache::Entry* SpriteCache::Nearest(Sprite& sprite, Bucket b) {
@@ -287,6 +300,7 @@ void SpriteCache::Request(Sprite& sprite, int index, Bucket b, bool keepRaster, 
         Entry e;
         e.bucket = b;
         e.ticket = ticket;
+        e.urgent = urgent;
         sprite.entries.push_back(e);
     }
     if (copyWidth > 0 && !Copy(sprite, b, copyWidth, copyHeight)) {
@@ -296,6 +310,7 @@ void SpriteCache::Request(Sprite& sprite, int index, Bucket b, bool keepRaster, 
         e.width = copyWidth;
         e.height = copyHeight;
         e.ticket = ticket;
+        e.urgent = urgent;
         sprite.entries.push_back(e);
     }
     if (!interactive_) Deliver(sprite, 0, b, SvgRasterizer::Rasterise(*sprite.svg, order));
@@ -312,10 +327,15 @@ void SpriteCache::Deliver(Sprite& sprite, std::uint64_t ticket, Bucket b, SvgRas
         e.width = r.width;
         e.height = r.height;
         e.uniform = r.uniform;
+        e.opaque = r.opaque;
         std::copy(std::begin(r.rgba), std::end(r.rgba), std::begin(e.rgba));
         e.texture = Upload(surface, e.bytes);
+        // New, it counts as drawn now: left at the frame it was asked for, a cache over its budget would drop it
+        // first, before the frame that waits for it could draw it.
+        e.lastUsed = frame_;
         e.mod = 0xFFFFFFFF;
         e.scaleMode = SDL_ScaleModeLinear;
+        e.blendMode = SDL_BLENDMODE_BLEND;
     };
     if (b.width == 0) return SvgRasterizer::Free(r);  // nobody waits for it any more
     if (r.copy) {
@@ -375,6 +395,7 @@ SpriteCache::Entry& SpriteCache::MakeQuick(Sprite& sprite, Bucket b) {
     e.width = r.width;
     e.height = r.height;
     e.uniform = r.uniform;
+    e.opaque = r.opaque;
     std::copy(std::begin(r.rgba), std::end(r.rgba), std::begin(e.rgba));
     if (r.surface) e.texture = Upload(r.surface, e.bytes);
     SvgRasterizer::Free(r);
@@ -382,17 +403,35 @@ SpriteCache::Entry& SpriteCache::MakeQuick(Sprite& sprite, Bucket b) {
     return sprite.entries.back();
 }
 
-void SpriteCache::NoteDrawn(Sprite& sprite, Bucket b) {
+std::uint64_t SpriteCache::NoteDrawn(Sprite& sprite, Bucket b) {
     if (sprite.drawnFrame != frame_) {
-        if (sprite.drawnFrame + 1 == frame_)
+        if (sprite.drawnFrame + 1 == frame_) {
             sprite.drawnBefore.swap(sprite.drawnNow);
-        else
+            sprite.heldBefore.swap(sprite.heldNow);
+        } else {
             sprite.drawnBefore.clear();
+            sprite.heldBefore.clear();
+        }
         sprite.drawnNow.clear();
+        sprite.heldNow.clear();
         sprite.drawnFrame = frame_;
     }
-    if (std::find(sprite.drawnNow.begin(), sprite.drawnNow.end(), b) == sprite.drawnNow.end())
-        sprite.drawnNow.push_back(b);
+    const auto now = std::find(sprite.drawnNow.begin(), sprite.drawnNow.end(), b);
+    if (now != sprite.drawnNow.end()) return frame_ - sprite.heldNow[now - sprite.drawnNow.begin()] + 1;
+    const auto before = std::find(sprite.drawnBefore.begin(), sprite.drawnBefore.end(), b);
+    const std::uint64_t since =
+        before == sprite.drawnBefore.end() ? frame_ : sprite.heldBefore[before - sprite.drawnBefore.begin()];
+    sprite.drawnNow.push_back(b);
+    sprite.heldNow.push_back(since);
+    return frame_ - since + 1;
+}
+
+void SpriteCache::Hurry(Sprite& sprite, Bucket b) {
+    for (Entry& e : sprite.entries)
+        if (e.ticket && !e.urgent && e.bucket == b) {
+            e.urgent = true;
+            rasterizer_->Promote(e.ticket);
+        }
 }
 
 void SpriteCache::Prepare(SpriteId id, Vec2 size, bool neededNow) {
@@ -411,16 +450,19 @@ void SpriteCache::Prepare(SpriteId id, Vec2 size, bool neededNow) {
         if (e.ticket && e.bucket == b) e.neededFrame = frame_;
 }
 
-SpriteCache::Pick SpriteCache::Find(SpriteId id, Vec2 size, bool plain, int drawnWidth, int drawnHeight) {
+SpriteCache::Pick SpriteCache::Find(SpriteId id, Vec2 size, bool plain, int drawnWidth, int drawnHeight,
+                                    bool onScreen) {
     Sprite* sprite = Load(id);
     if (!sprite) return {};
-    if (sprite->state == Sprite::State::Image) return {sprite->texture, &sprite->mod, &sprite->scaleMode};
+    if (sprite->state == Sprite::State::Image)
+        return {sprite->texture, &sprite->mod, &sprite->scaleMode, &sprite->blendMode};
     if (sprite->state != Sprite::State::Svg) return {};
     const Bucket b = BucketOf(size);
     const int index = id.index();
     const bool copies = software_ && plain && drawnWidth > 0 && drawnHeight > 0;
+    std::uint64_t held = 0;
     if (interactive_) {
-        NoteDrawn(*sprite, b);
+        held = NoteDrawn(*sprite, b);
         for (Entry& e : sprite->entries)
             if (e.ticket && e.neededFrame == frame_ && e.bucket == b) {
                 WaitWithin(*sprite, e.ticket, kFirstFrameWaitMs);
@@ -428,8 +470,10 @@ SpriteCache::Pick SpriteCache::Find(SpriteId id, Vec2 size, bool plain, int draw
             }
     }
     if (copies)
-        if (Entry* copy = Copy(*sprite, b, drawnWidth, drawnHeight); copy && copy->texture)
+        if (Entry* copy = Copy(*sprite, b, drawnWidth, drawnHeight); copy && copy->texture) {
+            if (interactive_) NoteStandIn(*sprite, id, false);
             return Use(*copy, plain, false);
+        }
     Entry* raster = Raster(*sprite, b);
 
     if (!interactive_) {
@@ -445,30 +489,72 @@ SpriteCache::Pick SpriteCache::Find(SpriteId id, Vec2 size, bool plain, int draw
         return Use(*Raster(*sprite, b), plain, false);
     }
 
-    const bool settled =
-        std::find(sprite->drawnBefore.begin(), sprite->drawnBefore.end(), b) != sprite->drawnBefore.end();
-    const bool changing = !sprite->drawnBefore.empty() && !settled;
     if (raster && raster->texture) {
+        NoteStandIn(*sprite, id, false);
         if (!copies || raster->uniform || (drawnWidth == raster->width && drawnHeight == raster->height))
             return Use(*raster, plain, false);
         // Scaled: a copy at this size is made in the background once the size holds; meanwhile a small sprite is
         // scaled exactly, a big one roughly.
-        if (settled && !Copy(*sprite, b, drawnWidth, drawnHeight))
+        if (held >= kHoldFrames && !Copy(*sprite, b, drawnWidth, drawnHeight))
             Request(*sprite, index, b, false, drawnWidth, drawnHeight, false);
         raster = Raster(*sprite, b);
         return Use(*raster, plain, static_cast<long>(drawnWidth) * drawnHeight > kDirectPixels);
     }
     if (raster && raster->failed) return {};
+    // On the screen without its raster: the one asked for comes first, before any made ahead. A sprite with another
+    // texture to stand in waits for its size to hold (a scaling animation passes through many), one with none not.
+    // One far from this size (a small one made at once, or another size's) is asked again every kHoldFrames frames
+    // even while the size changes, so a sprite that never stops scaling does not stay blurred.
     const bool asked = raster || (copies && Copy(*sprite, b, drawnWidth, drawnHeight));
-    if (!asked && !changing) Request(*sprite, index, b, true, copies ? drawnWidth : 0, copies ? drawnHeight : 0, false);
-    if (Entry* near = Nearest(*sprite, b)) return Use(*near, plain, true);
+    const Entry* stand = Nearest(*sprite, b);
+    const bool far = !stand || !Close(*stand, b);
+    NoteStandIn(*sprite, id, far && onScreen);
+    if (asked) {
+        Hurry(*sprite, b);
+    } else if (!stand || held >= kHoldFrames ||
+               (far && (!sprite->askedFrame || frame_ >= sprite->askedFrame + kHoldFrames))) {
+        sprite->askedFrame = frame_;
+        Request(*sprite, index, b, true, copies ? drawnWidth : 0, copies ? drawnHeight : 0, true);
+    }
+    // Looked up after the request, which may have moved the entries.
+    Entry* near = Nearest(*sprite, b);
+    // A raster of another size stands in scaled exactly when it is small, roughly (cheaply) when big.
+    if (near)
+        return Use(*near, plain,
+                   near->kind == Entry::Kind::Quick || static_cast<long>(drawnWidth) * drawnHeight > kDirectPixels);
     return Use(MakeQuick(*sprite, b), plain, true);
+}
+
+void SpriteCache::NoteStandIn(Sprite& sprite, SpriteId id, bool standIn) {
+    const auto now = std::chrono::steady_clock::now();
+    if (sprite.standInFrame + 1 < frame_) sprite.standInFrame = 0;  // not drawn in a frame between
+    if (!sprite.standInFrame) {
+        if (!standIn) return;
+        sprite.standInSince = now;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(now - sprite.standInSince).count();
+    if (ms > longestStandInMs_) {
+        longestStandInMs_ = ms;
+        longestStandIn_ = id.path();
+    }
+    if (standIn) {
+        sprite.standInFrame = frame_;
+        return;
+    }
+    sprite.standInFrame = 0;
+    if (ms > kSlowStandInMs && rasterizer_) {
+        std::size_t urgent = 0;
+        const std::size_t queued = rasterizer_->Queued(&urgent);
+        Log::Info("Sprite \"" + id.path() + "\" stood in for its raster " + std::to_string(static_cast<int>(ms)) +
+                  " ms (rasters queued: " + std::to_string(queued) + ", " + std::to_string(urgent) + " on the screen)");
+    }
 }
 
 SpriteCache::Pick SpriteCache::Use(Entry& e, bool plain, bool rough) {
     e.lastUsed = frame_;
     if (!e.texture) return {};
-    Pick pick{e.texture, &e.mod, &e.scaleMode};
+    Pick pick{e.texture, &e.mod, &e.scaleMode, &e.blendMode};
+    pick.opaque = e.opaque;
     pick.rough = rough;
     if (e.uniform) {
         pick.tile = plain && software_;
@@ -512,12 +598,14 @@ SpriteCache::Entry* SpriteCache::CopyNow(Sprite& sprite, Entry& raster, int widt
     const SDL_Rect whole{0, 0, width, height};
     SDL_RenderCopy(renderer_, raster.texture, nullptr, &whole);
     SDL_SetRenderTarget(renderer_, previous);
-    SDL_SetTextureBlendMode(raster.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(raster.texture, static_cast<SDL_BlendMode>(raster.blendMode));
     SetMod(raster.texture, raster.mod);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     copy->texture = texture;
     copy->mod = 0xFFFFFFFF;
     copy->scaleMode = SDL_ScaleModeLinear;
+    copy->blendMode = SDL_BLENDMODE_BLEND;
+    copy->opaque = raster.opaque;
     copy->bytes = BytesOf(width, height);
     bytes_ += copy->bytes;
     return copy;
@@ -527,6 +615,9 @@ void SpriteCache::TakeFinished() {
     std::vector<std::uint64_t> done;
     rasterizer_->Finished(done);
     finished_.insert(finished_.end(), done.begin(), done.end());
+    // Rasters for the screen become textures first: behind a pile of rasters made ahead, with a few uploads a frame,
+    // they would wait seconds.
+    std::stable_partition(finished_.begin(), finished_.end(), [this](std::uint64_t ticket) { return Urgent(ticket); });
     const auto start = std::chrono::steady_clock::now();
     std::size_t taken = 0;
     for (; taken < finished_.size(); ++taken) {
@@ -546,6 +637,15 @@ void SpriteCache::TakeFinished() {
         Deliver(sprite, ticket, BucketOfTicket(sprite, ticket), std::move(r));
     }
     finished_.erase(finished_.begin(), finished_.begin() + static_cast<std::ptrdiff_t>(taken));
+}
+
+bool SpriteCache::Urgent(std::uint64_t ticket) const {
+    const auto p =
+        std::find_if(pending_.begin(), pending_.end(), [ticket](const auto& e) { return e.first == ticket; });
+    if (p == pending_.end()) return false;
+    const Sprite& sprite = sprites_[static_cast<std::size_t>(p->second)];
+    return std::any_of(sprite.entries.begin(), sprite.entries.end(),
+                       [ticket](const Entry& e) { return e.ticket == ticket && e.urgent; });
 }
 
 void SpriteCache::Trim() {

@@ -46,6 +46,10 @@ public:
     void SetRoot(std::filesystem::path root);
     void SetInteractive(bool on);
     bool interactive() const { return interactive_; }
+    // The longest a sprite on the screen has been drawn from a stand-in far from its size, in wall milliseconds, and
+    // its path.
+    double longestStandInMs() const { return longestStandInMs_; }
+    const std::string& longestStandIn() const { return longestStandIn_; }
     // Bytes of textures kept; by default, room for kDefaultScreens frames of the output, at least kMinBudget.
     void SetMemoryBudget(std::size_t bytes);
     void SetOutputSize(int width, int height);
@@ -64,12 +68,15 @@ public:
         SDL_Texture* texture = nullptr;
         std::uint32_t* mod = nullptr;  // the colour and alpha modulation last set on texture
         int* scaleMode = nullptr;      // the scale mode last set on texture
+        int* blendMode = nullptr;      // the blend mode last set on texture
+        bool opaque = false;           // every texel is opaque: drawn untinted and unturned, it needs no blending
         bool rough = false;            // a stand-in: may be sampled nearest and cut to the output, cheaply
         bool tile = false;             // a uniform raster's tile, repeated over the drawn rectangle
         bool fill = false;             // or, opaque, a fill of its colour, modulated
         std::uint8_t rgba[4] = {0, 0, 0, 0};
     };
-    Pick Find(SpriteId id, Vec2 size, bool plain, int drawnWidth, int drawnHeight);
+    // onScreen: some of the drawn rectangle is on the output (only those count as blurred while standing in).
+    Pick Find(SpriteId id, Vec2 size, bool plain, int drawnWidth, int drawnHeight, bool onScreen = true);
 
     // For tests and benchmarks: texture bytes held, the buckets a sprite was rasterised at (whether kept as
     // rasters or copies, pending ones included), and how many rasters were asked for so far.
@@ -81,12 +88,16 @@ public:
     static constexpr int kMaxSide = 4096;
     // An SVG or a raster image declaring a larger side is refused with a warning, before it is decoded.
     static constexpr int kMaxDeclaredSide = 8192;
-    static constexpr std::size_t kMinBudget = 32u << 20;
-    static constexpr int kDefaultScreens = 10;
+    static constexpr std::size_t kMinBudget = 8u << 20;
+    static constexpr int kDefaultScreens = 4;
     static constexpr int kQuickPixels = 128 * 128;   // a stand-in made at once
     static constexpr int kDirectPixels = 256 * 256;  // scaled exactly until its copy comes; bigger ones stand in
     static constexpr double kUploadBudgetMs = 3.0;
+    // A sprite drawn at a size of its own while it has another raster to stand in (a scaling animation) gets a raster
+    // of that size once it has held it this many frames, so an animation is not rasterised at every size it passes.
+    static constexpr int kHoldFrames = 4;
     static constexpr double kFirstFrameWaitMs = 20.0;
+    static constexpr double kSlowStandInMs = 500.0;
 
 private:
     struct Bucket {
@@ -105,8 +116,11 @@ private:
         std::uint8_t rgba[4] = {0, 0, 0, 0};  // the colour of a uniform raster
         std::uint64_t lastUsed = 0;
         std::uint64_t neededFrame = 0;  // the frame that waits for it
+        bool urgent = false;            // asked for as on the screen, ahead of the rasters made ahead
         std::uint32_t mod = 0xFFFFFFFF;
         int scaleMode = 1;
+        int blendMode = 1;
+        bool opaque = false;
         std::size_t bytes = 0;
         bool failed = false;  // could not be rasterised: not tried again
     };
@@ -117,10 +131,16 @@ private:
         int width = 0, height = 0;
         std::uint32_t mod = 0xFFFFFFFF;
         int scaleMode = 1;
+        int blendMode = 1;
         SvgRasterizer::Document svg;
         std::vector<Entry> entries;
-        std::vector<Bucket> drawnBefore, drawnNow;  // the buckets of the last two frames it was drawn in
-        std::uint64_t drawnFrame = 0;               // the frame of drawnNow
+        std::vector<Bucket> drawnBefore, drawnNow;       // the buckets of the last two frames it was drawn in
+        std::vector<std::uint64_t> heldBefore, heldNow;  // since which frame each has been drawn in every frame
+        std::uint64_t drawnFrame = 0;                    // the frame of drawnNow
+        // Drawn from a stand-in far from its size in every frame since standInSince, up to standInFrame (0: not
+        // standing in); askedFrame: the last frame a raster was asked for in its place.
+        std::uint64_t standInFrame = 0, askedFrame = 0;
+        std::chrono::steady_clock::time_point standInSince;
     };
 
     Sprite* Load(SpriteId id);
@@ -138,10 +158,20 @@ private:
     static Bucket BucketOfTicket(const Sprite& sprite, std::uint64_t ticket);
     bool WaitWithin(Sprite& sprite, std::uint64_t ticket, double ms);
     Entry& MakeQuick(Sprite& sprite, Bucket b);
-    void NoteDrawn(Sprite& sprite, Bucket b);
+    // Whether a texture is within an eighth (or a bucket) of that size: a stand-in that shows no blur.
+    static bool Close(const Entry& e, Bucket b);
+    // Notes a frame that draws the sprite from a stand-in far from its size (standIn false: from its own raster or
+    // one close to it), and logs a stand-in that showed longer than kSlowStandInMs once it ends.
+    void NoteStandIn(Sprite& sprite, SpriteId id, bool standIn);
+    // Notes the bucket as drawn this frame; returns for how many frames running it has been drawn.
+    std::uint64_t NoteDrawn(Sprite& sprite, Bucket b);
+    // A raster of this bucket is on the screen now: it goes before those made ahead.
+    void Hurry(Sprite& sprite, Bucket b);
     Pick Use(Entry& e, bool plain, bool rough);
     Entry* CopyNow(Sprite& sprite, Entry& raster, int width, int height);
     void TakeFinished();
+    // The raster of that ticket was asked for by a sprite on the screen.
+    bool Urgent(std::uint64_t ticket) const;
     void Trim();
     void Destroy(Entry& e);
     SDL_Texture* Upload(SDL_Surface* surface, std::size_t& bytes);
@@ -149,6 +179,9 @@ private:
     SDL_Renderer* renderer_;
     bool software_ = false;
     bool interactive_ = false;
+    double longestStandInMs_ = 0;
+    std::string longestStandIn_;
+    std::uint32_t format_ = 0;  // the pixel format rasters are made in; 0 for the image library's
     std::filesystem::path root_;
     std::vector<Sprite> sprites_;  // by sprite id
     std::unique_ptr<SvgRasterizer> rasterizer_;

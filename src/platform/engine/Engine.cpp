@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "audio/Audio.h"
@@ -115,7 +116,12 @@ void Engine::Frame(double realDt) {
     ReadInput();
     RouteInput();
     PollServices(realDt);
+    Display& display = display_ ? *display_ : NoDisplay();
+    const bool drawing = pictureRequested_ || drawEveryFrame_ || display.watched();
+    if (scene_) scene_->motion().SetRecording(interpolation_ && drawing);
     Simulate(realDt);
+    const double step = Time::fixedDeltaTime;
+    if (step > 0) lag_ = std::min(std::max(lag_, fixedAccumulator_), static_cast<double>(step));
     const bool picture = pictureRequested_;
     pictureRequested_ = false;
     lastDrawMs_ = 0;
@@ -129,8 +135,19 @@ void Engine::Frame(double realDt) {
         return;
     }
     frameWrites.End();
-    Display& display = display_ ? *display_ : NoDisplay();
-    if (scene_ && (picture || drawEveryFrame_ || display.watched())) DrawFrame();
+    if (scene_ && (picture || drawEveryFrame_ || display.watched())) {
+        PlaceBetweenSteps();
+        DrawFrame();
+    }
+}
+
+void Engine::PlaceBetweenSteps() {
+    // The time since the last step, and the lag behind it, decide how far along that step the picture is: a frame
+    // that falls the whole lag after its step shows the state itself.
+    const double step = Time::fixedDeltaTime;
+    double fraction = 1;
+    if (interpolation_ && step > 0) fraction = std::clamp(1 + (fixedAccumulator_ - lag_) / step, 0.0, 1.0);
+    scene_->motion().SetFraction(fraction);
 }
 
 void Engine::Step(double realDt) {

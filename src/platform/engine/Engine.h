@@ -22,7 +22,8 @@ class Video;
 //              catch-up cap, frame updates, routines, end of frame, destruction
 //   commit     one store commit of everything the frame stored
 //   picture    a requested scene change ends the frame; otherwise the canvas is laid out for the output, the scene
-//              drawn, handed to `pictureDrawn` and presented, when the display is watched or a picture was asked for
+//              drawn, handed to `pictureDrawn` and presented, when the display is watched or a picture was asked for;
+//              objects the fixed steps moved are drawn a steady time behind the state, between their last two places
 class Engine {
 public:
     Engine();
@@ -65,6 +66,10 @@ public:
     void RequestPicture() { pictureRequested_ = true; }
     // Every frame is drawn as if watched (a benchmark of drawing).
     void SetDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
+    // Objects a fixed step moves are drawn between their places before and after the last step, so they move in
+    // every frame drawn (on by default); off, they are drawn where the state has them, as a frame that falls on a
+    // step shows them.
+    void SetInterpolation(bool on) { interpolation_ = on; }
     // Wall milliseconds the last frame spent drawing and presenting its picture; 0 when it drew none.
     double lastDrawMs() const { return lastDrawMs_; }
 
@@ -82,6 +87,7 @@ private:
     void RouteInput();
     void PollServices(double realDt);
     void Simulate(double realDt);
+    void PlaceBetweenSteps();
     void DrawFrame();
 
     std::unique_ptr<Scene> scene_;
@@ -95,6 +101,10 @@ private:
     std::unique_ptr<InputBackend> input_;
     bool pictureRequested_ = false;
     bool drawEveryFrame_ = false;
+    bool interpolation_ = true;
+    // How far pictures are drawn behind the state, in seconds: the most time a frame has been left past its last step,
+    // so every picture lies between its last two steps and the lag stays the same from frame to frame.
+    double lag_ = 0;
     double lastDrawMs_ = 0;
     static inline Engine* instance_ = nullptr;
 };

@@ -19,6 +19,7 @@ namespace {
 
 struct Context {
     DrawList& list;
+    const StepMotion& motion;       // moving objects are drawn between their last two fixed steps
     std::optional<PixelRect> clip;  // the viewport of the scroll views being drawn, when any
 };
 
@@ -42,7 +43,7 @@ std::optional<PixelRect> ViewportClip(const Context& ctx, const DrawStyle::Box& 
 
 void DrawTree(Context& ctx, SceneObject& o, const Affine& parent, const Affine& rootToPixels, float alpha) {
     if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
-    DrawPlace at{parent * Affine::Placement(o.localPosition, o.localRotation, o.localScale), rootToPixels, alpha};
+    DrawPlace at{parent * Affine::Placement(ctx.motion.Drawn(o), o.localRotation, o.localScale), rootToPixels, alpha};
     DrawStyle style;
     style.alpha = alpha;
     for (auto& c : o.components())
@@ -144,7 +145,7 @@ void SceneRenderer::Draw(Scene& scene, Video& video) {
             PrepareTree(video, needs, *roots.spaces[i], roots.spaceToPixels[i], 1, firstFrame);
     }
     list.Clear();
-    Context ctx{list, std::nullopt};
+    Context ctx{list, scene.motion(), std::nullopt};
     for (SceneObject* r : roots.world)
         DrawTree(ctx, *r, world, world, 1);
     for (std::size_t i = 0; i < roots.spaces.size(); ++i)

@@ -25,6 +25,7 @@ public:
     void CallAll();
     void Clear();
     std::size_t size() const { return components_.size(); }
+    const std::vector<Component*>& components() const { return components_; }
 
     // For runs: the next component to call, taken off the cursor, and whether the one after it has the same run.
     Component* Take() { return components_[next_++]; }

@@ -161,10 +161,12 @@ void Scene::FixedStep() {
     const float frameDelta = Time::deltaTime;
     Time::inFixedStep = true;
     Time::deltaTime = Time::fixedDeltaTime;
+    motion_.BeforeStep(fixedUpdates_.components());
     fixedUpdates_.CallAll();
     // Index loop: a step may ask for a kind the scene did not have yet.
     for (std::size_t i = 0; i < systems_.size(); ++i)
         if (systems_[i]) systems_[i]->FixedStep(*this);
+    motion_.AfterStep();
     Time::deltaTime = frameDelta;
     Time::inFixedStep = false;
 }

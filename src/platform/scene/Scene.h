@@ -11,6 +11,7 @@
 #include "scene/Routine.h"
 #include "scene/SceneObject.h"
 #include "scene/SceneSystem.h"
+#include "scene/StepMotion.h"
 
 namespace qb {
 
@@ -46,6 +47,10 @@ public:
     // The scene's system of that kind (a SceneSystem constructible from the scene), made on first use.
     template <class T>
     T& System();
+
+    // Where the last fixed step moved objects from and to, for pictures drawn between steps.
+    StepMotion& motion() { return motion_; }
+    const StepMotion& motion() const { return motion_; }
 
     // Frame phases, called by the engine's main loop in this order. A fixed step is the FixedUpdate calls, then the
     // scene's systems (its contacts).
@@ -99,6 +104,7 @@ private:
     std::vector<Component*> components_;
     HookList updates_;       // the ready components whose type has an Update
     HookList fixedUpdates_;  // and a FixedUpdate
+    StepMotion motion_;
     std::uint64_t nextOrder_ = 1;
     std::uint64_t rootsVersion_ = 0;
     std::vector<Component*> pendingStart_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -102,6 +103,7 @@ public:
 
 private:
     friend class Scene;
+    friend class StepMotion;
     void SetScene(Scene* s);
     void RefreshActive(bool parentActive);
 
@@ -112,6 +114,11 @@ private:
     bool active_ = true;
     bool activeInHierarchy_ = false;  // true only once in a scene
     bool destroyed_ = false;
+    // Its places before and after the last fixed step that recorded it (StepMotion).
+    struct StepPlace {
+        Vec3 from, to;
+        std::uint64_t step = 0;
+    } stepPlace_;
 };
 
 // Creates a copy of a template as a child of parent (null: a scene root), keeping the template's local
