@@ -16,8 +16,11 @@ const char* Usage() {
     return "usage: quobble [--headless] [--resources DIR] [--data-dir DIR] [--seed N] [--now \"YYYY-MM-DD HH:MM:SS\"]\n"
            "               [--size WxH] [--run-for SECONDS] [--script FILE] [--screenshot FILE] [--dump-state]\n"
            "               [--dump-store] [--offline] [--leaderboard-url URL] [--ads fill|nofill|skip] [--log FILE]\n"
-           "               [--scene NAME] [--autoplay]\n"
-           "  --autoplay  demo mode: the autopilot plays, taps through the menus and keeps playing\n";
+           "               [--scene NAME] [--autoplay] [--replay FILE] [--record-dir DIR] [--build-id]\n"
+           "  --autoplay     demo mode: the autopilot plays, taps through the menus and keeps playing\n"
+           "  --replay FILE  plays a run's record: headless, prints its score, coins and state at once\n"
+           "  --record-dir DIR  writes each finished run's record there (run-N.qbr)\n"
+           "  --build-id     prints the build's identity, which a record must carry to be replayed\n";
 }
 
 namespace {
@@ -53,6 +56,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
         .Flag({"--dump-store"}, o.dumpStore)
         .Flag({"--autoplay"}, o.autoplay)
         .Flag({"--offline"}, o.offline)
+        .Flag({"--build-id"}, o.buildId)
+        .Name("--replay", o.replay)
+        .Name("--record-dir", o.recordDir)
         .Flag({"--help", "-h"}, o.help)
         .Name("--resources", o.resources)
         .Name("--data-dir", o.dataDir)

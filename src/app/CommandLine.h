@@ -25,6 +25,9 @@ struct Options {
     std::string log;
     std::string scene = "Quobble";  // the first scene
     bool autoplay = false;          // the autopilot plays (the demo mode)
+    std::string replay;             // a run's record to play back instead of a new run
+    std::string recordDir;          // every finished run's record is written here
+    bool buildId = false;           // print the build's identity and stop
     bool help = false;
 };
 

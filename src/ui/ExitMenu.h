@@ -17,7 +17,7 @@ class ExitMenu : public qb::Component {
     QB_COMPONENT(ExitMenu)
 public:
     // The chosen star, 0-based: 4 is all five.
-    static inline qb::Shared<int> stars{nullptr, 4};
+    static inline qb::Shared<int> stars{qb::Unlisted("ExitMenu.stars"), 4};
 
     static void Describe(qb::Schema<ExitMenu>& s);
     void OpenMenu();

@@ -48,8 +48,8 @@ bool WebHost::Locate(std::filesystem::path& resources, std::filesystem::path& da
     return true;
 }
 
-std::optional<qb::Platform> WebHost::OpenPlatform(bool scripted) {
-    return WebBackends::Browser(o_, scripted);
+std::optional<qb::Platform> WebHost::OpenPlatform(const Options& options, bool scripted) {
+    return WebBackends::Browser(options, scripted);
 }
 
 double WebHost::WallSeconds() const {
