@@ -129,6 +129,7 @@ int Runner::Start() {
     // Without --run-for: a real-time run until the player quits; fixed frames until the script is done (and a
     // moment more), or five seconds.
     limit_ = o_.runFor ? *o_.runFor : !fixed_ ? 1e300 : script_->empty() ? 5.0 : script_->lastTime() + 0.5;
+    limitFollowsScript_ = !o_.runFor && fixed_ && !script_->empty();
     return 0;
 }
 
@@ -229,6 +230,8 @@ bool Runner::Play() {
 bool Runner::PlayDue(double dt, bool show) {
     if (!ending_ && elapsed_ < limit_ - 1e-9 && !engine_.quitRequested()) {
         if (!RunSteps()) return End(3);
+        // A step waiting for its target moves the script's end, and so the run's.
+        if (limitFollowsScript_) limit_ = script_->lastTime() + 0.5;
         const bool shotsWritten = PlayFrame(dt, elapsed_ + dt >= limit_ - 1e-9, show);
         if (!shotsWritten) return End(2);
         if (script_->TakeDump()) PrintJson(qb::StateDump::Collect());
