@@ -62,7 +62,7 @@ private:
 
     static inline qb::Shared<int> videoTicket_{qb::Unlisted("AdMob.videoTicket")};  // the latest request
     static inline qb::Shared<bool> videoEnded_{
-        qb::Unlisted("AdMob.videoEnded")};  // its video has left the screen (or never came)
+        qb::Unlisted("AdMob.videoEnded")};              // its video has left the screen (or never came)
     static inline qb::SceneRef<MenuState> videoOffer_;  // the offer that asked for it
 };
 
