@@ -103,21 +103,38 @@ if (options.native) {
 
 const {server, url} = await serve(options.web, 0);
 const browser = await Chromium.launch(options.chromium);
-let seconds = 0, wall = 0;
-try {
-    const page = await browser.page();
+let seconds = 0;
+const began = Date.now();
+// A page of its own, at a phone's viewport with touch; closed, it takes what its module held with it.
+const openPage = async () => {
+    const {targetId} = await browser.send('Target.createTarget', {url: 'about:blank'});
+    const {sessionId} = await browser.send('Target.attachToTarget', {targetId, flatten: true});
+    const page = {sessionId, targetId, send: (method, params) => browser.send(method, params, sessionId)};
     await page.send('Runtime.enable');
     await page.send('Emulation.setDeviceMetricsOverride', {width: 360, height: 640, deviceScaleFactor: 1, mobile: true});
     await page.send('Emulation.setTouchEmulationEnabled', {enabled: true});
+    return page;
+};
+try {
+    // One page at a time (a page in the background gets no animation frames), each record in a fresh one.
+    const browserOut = new Map();
     for (const name of names) {
         const start = Date.now();
+        const page = await openPage();
         const {code, lines} = await visit(browser, page, `${url}index.html?replay=replay-test/${name}.qbr&headless`, 120);
-        wall += (Date.now() - start) / 1000;
+        await browser.send('Target.closeTarget', {targetId: page.targetId});
         const out = parse(lines);
+        console.log(`browser ${name}: exit ${code}, score ${out.result.score}, ${out.result.seconds?.toFixed(0)} s ` +
+                    `of play in ${((Date.now() - start) / 1000).toFixed(1)} s`);
+        browserOut.set(name, {code, out});
+    }
+    for (const name of names) {
+        const {code, out} = browserOut.get(name);
         seconds += out.result.seconds || 0;
-        if (process.env.QB_VERBOSE) console.log(name, code, ((Date.now() - start) / 1000).toFixed(1), lines.slice(-3));
         compare('browser', name, code, out);
     }
+    const wall = (Date.now() - began) / 1000;
+    const page = await openPage();
     for (const name of names) hashes['g++ (recorded)'].push(hash(canonical(expected.get(name))));
     const builds = Object.keys(hashes);
     for (let i = 0; i < names.length; ++i)
