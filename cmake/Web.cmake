@@ -62,10 +62,13 @@ endforeach()
 # The web entry point and host with the desktop app's runner, command line, script and configuration check.
 add_executable(quobble ${WEB_APP_SOURCES} src/app/Runner.cpp src/app/FrameTimes.cpp src/app/LocalAds.cpp
                        src/app/CommandLine.cpp src/app/Script.cpp src/app/ScriptRunner.cpp src/app/GameConfig.cpp
-                       src/app/StoreJournal.cpp src/app/DemoTrack.cpp src/cli/OptionReader.cpp)
+                       src/app/StoreJournal.cpp src/app/DemoTrack.cpp src/app/BuildId.cpp src/app/Replay.cpp
+                       src/cli/OptionReader.cpp)
 target_include_directories(quobble BEFORE PRIVATE ${FORBIDDEN_BACKENDS} ${FORBIDDEN_STORE})
 target_include_directories(quobble PRIVATE ${CMAKE_SOURCE_DIR}/src/cli)
 qb_include_root(quobble app)
+include(cmake/BuildId.cmake)
+qb_build_id(quobble)
 target_link_libraries(quobble PRIVATE quobble_game qb_engine qb_headless qb_local qb_web qb_sqlite)
 target_link_options(
   quobble PRIVATE

@@ -1,9 +1,11 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "SdlVideo.h"
 #include "app/Autopilot.h"
@@ -13,6 +15,7 @@
 #include "app/Runner.h"
 #include "base/Log.h"
 #include "base/Text.h"
+#include "device/RunSettings.h"
 
 namespace quobble {
 
@@ -32,13 +35,15 @@ public:
             std::fprintf(stderr, "quobble: no resources folder at %s\n", qb::OneLine(resources.string()).c_str());
             return false;
         }
-        dataDir_ = dataDir = o_.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o_.dataDir);
+        dataDir = o_.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o_.dataDir);
         return true;
     }
     bool FixedFrames(bool) const override { return o_.headless; }
-    std::optional<qb::Platform> OpenPlatform(bool scripted) override {
-        return o_.headless ? DesktopBackends::Headless(o_, dataDir_, observer_.videoReady)
-                           : DesktopBackends::Window(o_, dataDir_, scripted, observer_.videoReady);
+    std::optional<qb::Platform> OpenPlatform(const Options& o, bool scripted) override {
+        // The run's data folder: the located one, or a replay's own.
+        const std::filesystem::path dataDir = qb::RunSettings::dataDir;
+        return o.headless ? DesktopBackends::Headless(o, dataDir, observer_.videoReady)
+                          : DesktopBackends::Window(o, dataDir, scripted, observer_.videoReady);
     }
     std::function<void()> InputFeed(qb::Engine& engine) override {
         if (!o_.autoplay) return {};
@@ -48,12 +53,14 @@ public:
     double WallSeconds() const override {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
+    void Idle(double seconds) override {
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::clamp(seconds, 0.0, 0.01)));
+    }
     bool Shot(qb::Video& video, const std::string& file) override { return video.SavePng(file); }
 
 private:
     const Options& o_;
     const RunObserver& observer_;
-    std::filesystem::path dataDir_;
     std::unique_ptr<Autopilot> autopilot_;
 };
 

@@ -17,10 +17,15 @@ const char* Usage() {
            "               [--size WxH] [--run-for SECONDS] [--script FILE] [--screenshot FILE] [--dump-state]\n"
            "               [--dump-store] [--offline] [--leaderboard-url URL] [--ads fill|nofill|skip] [--log FILE]\n"
            "               [--scene NAME] [--autoplay] [--no-interpolation] [--renderer auto|gl|software]\n"
-           "  --autoplay  demo mode: the autopilot plays, taps through the menus and keeps playing\n"
+           "               [--replay FILE [--expect-score N]] [--record-dir DIR] [--build-id]\n"
+           "  --autoplay     demo mode: the autopilot plays, taps through the menus and keeps playing\n"
            "  --no-interpolation  moving objects drawn at their physics steps' places, as the state holds them\n"
-           "  --renderer  the window's renderer: auto (software where the GL driver is itself software), gl or "
-           "software\n";
+           "  --renderer     the window's renderer: auto (software where the GL driver is itself software), gl or "
+           "software\n"
+           "  --replay FILE  plays a run's record: headless, prints its score, coins and state at once\n"
+           "  --expect-score N  the score the replayed run claims: another one exits with 4\n"
+           "  --record-dir DIR  writes each finished run's record there (run-N.qbr)\n"
+           "  --build-id     prints the build's identity, which a record must carry to be replayed\n";
 }
 
 namespace {
@@ -57,6 +62,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
         .Flag({"--autoplay"}, o.autoplay)
         .Flag({"--no-interpolation"}, o.noInterpolation)
         .Flag({"--offline"}, o.offline)
+        .Flag({"--build-id"}, o.buildId)
+        .Name("--replay", o.replay)
+        .Name("--record-dir", o.recordDir)
         .Flag({"--help", "-h"}, o.help)
         .Name("--resources", o.resources)
         .Name("--data-dir", o.dataDir)
@@ -73,6 +81,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
                                    o.seed = n;
                                    return true;
                                }))
+        .Value("--expect-score", value("--expect-score", "needs a whole number from 0",
+                                       [&](const std::string& v) {
+                                           int n = 0;
+                                           auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+                                           if (ec != std::errc() || p != v.data() + v.size() || n < 0) return false;
+                                           o.expectScore = n;
+                                           return true;
+                                       }))
         .Value("--now", value("--now", "needs \"YYYY-MM-DD HH:MM:SS\"",
                               [&](const std::string& v) {
                                   o.now = v;
@@ -98,7 +114,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
                    o.renderer = v;
                    return v == "auto" || v == "gl" || v == "software";
                }));
-    return reader.Read(args, error);
+    if (!reader.Read(args, error)) return false;
+    if (o.expectScore && o.replay.empty()) {
+        error = "--expect-score needs --replay FILE";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace quobble

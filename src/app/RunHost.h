@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "engine/Platform.h"
 
 namespace qb {
@@ -26,13 +27,16 @@ public:
     virtual bool Locate(std::filesystem::path& resources, std::filesystem::path& dataDir) = 0;
     // Whether the frames are fixed 1/60 s of a simulated clock rather than real time, given whether a script plays.
     virtual bool FixedFrames(bool scripted) const = 0;
-    // The platform's backends, by its one factory; scripted: taps come from the script or an autopilot (the runner
-    // adds the scripted input), so the player's input is left out. None after one line on stderr (exit code 2).
-    virtual std::optional<qb::Platform> OpenPlatform(bool scripted) = 0;
+    // The platform's backends, by its one factory, for these options (a replay's are the record's); scripted: taps
+    // come from the script, an autopilot or a record (the runner brings them), so the player's input is left out.
+    // None after one line on stderr (exit code 2).
+    virtual std::optional<qb::Platform> OpenPlatform(const Options& options, bool scripted) = 0;
     // Input of the app's own after the platform's, each frame (an autopilot); none by default.
     virtual std::function<void()> InputFeed(qb::Engine& /*engine*/) { return {}; }
     // Seconds of a wall clock, for real-time frames and the frame times.
     virtual double WallSeconds() const = 0;
+    // No real-time frame is due for about that many seconds (a page waits for its next animation frame anyway).
+    virtual void Idle(double /*seconds*/) {}
     // The first scene is loaded.
     virtual void Started() {}
     // A picture of the frame just drawn, for a script's shot step or --screenshot: written to the file, or announced

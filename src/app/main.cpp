@@ -8,6 +8,7 @@
 
 #include "App.h"
 #include "CommandLine.h"
+#include "app/BuildId.h"
 #include "base/Text.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +29,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(quobble::Usage(), stdout);
+        return 0;
+    }
+    if (options.buildId) {
+        std::printf("%s\n", quobble::BuildId());
         return 0;
     }
     return quobble::RunApp(options);

@@ -8,6 +8,7 @@
 #include "core/Pause.h"
 #include "economy/ChallengesCompleted.h"
 #include "economy/Tools.h"
+#include "record/RunLog.h"
 #include "scene/SceneObject.h"
 #include "services/AdMob.h"
 #include "services/BuiltinAds.h"
@@ -123,6 +124,7 @@ void Game::ContinueGame() {
     // Once the run has ended (the countdown ran out, or the offer was declined) the offer takes no more taps: a
     // video now would pay into a run that is already over.
     if (ended) return;
+    qb::RunLog::Note("continue");
     stopAnimation = true;
     object()->StopAllRoutines();
     // The offer takes no taps while the video plays and after it has paid (a second one would throw the finished
@@ -141,13 +143,17 @@ qb::Routine Game::CheckAdState() {
             object()->StartRoutine(CheckAdState(), "CheckAdState");
             co_return;
         case AdMob::VideoOutcome::NoReward:
+            qb::RunLog::Note("continue: no reward");
             ResumeOffer();
             co_return;
         case AdMob::VideoOutcome::Rewarded:
             break;
     }
+    qb::RunLog::Note("continue: rewarded");
     firstDeath = false;
     continueGame = true;
+    // The run goes on in the scene the reload makes, and so does its record.
+    qb::RunLog::ContinueThroughLoad();
     Restart();
     BuiltinAds::adIsFinished = false;
     AdMob::adIsFinished = false;

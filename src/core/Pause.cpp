@@ -3,6 +3,7 @@
 #include "core/GameLog.h"
 #include "core/PlayerController.h"
 #include "input/Input.h"
+#include "record/RunLog.h"
 #include "scene/Scene.h"
 #include "scene/SceneObject.h"
 #include "ui/GameMusic.h"
@@ -64,6 +65,7 @@ void Pause::PauseGame() {
     if (music) music->StartPauseMusic();
     pauseActive = true;
     pauseGame = true;
+    qb::RunLog::Note("pause");
     PlayerController::StopSpeed();
 }
 
@@ -72,6 +74,7 @@ void Pause::ResumeGame() {
     if (music) music->StartGameMusic();
     pauseActive = false;
     pauseGame = false;
+    qb::RunLog::Note("resume");
     // A crashed vehicle stays where it crashed: ResetSpeed leaves a wreck still.
     if (PlayerController* player = PlayerController::playerController) player->ResetSpeed();
 }

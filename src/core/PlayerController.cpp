@@ -14,6 +14,7 @@
 #include "core/Score.h"
 #include "input/Input.h"
 #include "physics/Collider.h"
+#include "record/RunLog.h"
 #include "render/ParticleEffect.h"
 #include "scene/Resources.h"
 #include "scene/SceneObject.h"
@@ -204,6 +205,7 @@ void PlayerController::Up() {
     journey = 0;
     PlaySound(&Sounds::carSwitchLane);
     roadLane -= 1;
+    qb::RunLog::Note("up");
     qb::Log::Info(qb::Concat("Road Lane is currently: ", roadLane.get()));
 }
 
@@ -214,10 +216,12 @@ void PlayerController::Down() {
     journey = 0;
     PlaySound(&Sounds::carSwitchLane);
     roadLane += 1;
+    qb::RunLog::Note("down");
     qb::Log::Info(qb::Concat("Road Lane is currently: ", roadLane.get()));
 }
 
 void PlayerController::Jump() {
+    qb::RunLog::Note("jump");
     if (idNum == kPigId || idNum == kSurferId) {
         if (bodyAnim) bodyAnim->Play(idNum == kPigId ? "PigJump" : "SurfJump");
         Invoke("StartJump", 0.0001f);

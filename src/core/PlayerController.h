@@ -29,9 +29,9 @@ public:
     static inline qb::Shared<bool> stopPlayer{"stopPlayer"};
     static inline qb::Shared<bool> boost{"boost"};
     static inline qb::Shared<float> staticSpeed{"staticSpeed"};
-    static inline qb::Shared<float> staticSwitchSpeed;
+    static inline qb::Shared<float> staticSwitchSpeed{qb::Unlisted("PlayerController.staticSwitchSpeed")};
     static inline qb::Shared<bool> isJumping{"isJumping"};
-    static inline qb::Shared<bool> finishedDriveIn;
+    static inline qb::Shared<bool> finishedDriveIn{qb::Unlisted("PlayerController.finishedDriveIn")};
     static inline qb::SceneRef<PlayerController> playerController;
 
     static void Describe(qb::Schema<PlayerController>& s);

@@ -45,7 +45,7 @@ public:
     qb::Button* rightButton = nullptr;
 
 private:
-    static inline qb::Shared<bool> jumpButtonPlayed;
+    static inline qb::Shared<bool> jumpButtonPlayed{qb::Unlisted("PlayerInput.jumpButtonPlayed")};
 
     void ReadTouch();
     void ReadKeys();

@@ -21,7 +21,8 @@ class MenuState;
 class DailyGift : public qb::Component {
     QB_COMPONENT(DailyGift)
 public:
-    static inline qb::Shared<qb::TimeSpan> duration;  // since the last gift, as the last check found it
+    static inline qb::Shared<qb::TimeSpan> duration{
+        qb::Unlisted("DailyGift.duration")};  // since the last gift, as the last check found it
 
     static void Describe(qb::Schema<DailyGift>& s);
     void Start() override;

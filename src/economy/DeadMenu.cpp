@@ -2,11 +2,12 @@
 
 #include "anim/Clips.h"
 #include "base/Log.h"
-#include "core/Game.h"
 #include "base/Math.h"
+#include "core/Game.h"
 #include "core/Highscore.h"
 #include "core/Score.h"
 #include "economy/Tools.h"
+#include "record/RunLog.h"
 #include "scene/SceneObject.h"
 #include "services/AdMob.h"
 #include "services/LeaderboardsMenu.h"
@@ -30,6 +31,8 @@ void DeadMenu::Awake() {
 }
 
 void DeadMenu::OpenMenu() {
+    // The run is over: its record ends with this frame, and goes with a new best to be verified.
+    std::optional<std::string> record = qb::RunLog::EndRun();
     deaths = qb::SaturatingAdd(deaths, 1);
     qb::Store::SetInt("Deaths", deaths);
     if (deaths == 3) {
@@ -40,6 +43,10 @@ void DeadMenu::OpenMenu() {
     if (!Tools::challengeMode && Score::newHighscore) {
         Highscore::SaveHighscore();
         LeaderboardsMenu::UpdateLeaderboards();
+        // The record goes only with a best this run reached: its replay must score what is sent with it (the flag
+        // stays set for later runs of the process, which save and send the best again).
+        if (record && Score::GetScore() == Highscore::GetHighscore())
+            object()->StartRoutine(LeaderboardsMenu::SendRecord(std::move(*record)));
     }
     if (auto* clips = object()->Get<qb::Clips>()) clips->Play("MenuGrow");
 }

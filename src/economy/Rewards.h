@@ -56,8 +56,8 @@ private:
     static bool Take(Variant v);
     static void Collected();
 
-    static inline qb::Shared<std::array<bool, kVariants>> pending_;
-    static inline qb::Shared<std::function<void()>> continueStart_;
+    static inline qb::Shared<std::array<bool, kVariants>> pending_{qb::Unlisted("Rewards.pending")};
+    static inline qb::Shared<std::function<void()>> continueStart_{qb::Unlisted("Rewards.continueStart")};
 };
 
 }  // namespace quobble

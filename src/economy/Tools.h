@@ -19,7 +19,7 @@ public:
     static inline qb::SceneRef<Tools> tools;
     static inline qb::Shared<bool> challengeMode{"challengeMode"};
     static inline qb::Shared<int> challengeNumber{"challengeNumber", -1};
-    static inline qb::Shared<std::vector<int>> achievementScore;
+    static inline qb::Shared<std::vector<int>> achievementScore{qb::Unlisted("Tools.achievementScore")};
     static inline qb::Shared<int> challengeScore{"challengeScore"};
     static inline qb::Shared<bool> completed{"completed"};
 

@@ -1,7 +1,10 @@
 #include "AdMob.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/Initialization.h"
 #include "economy/Tools.h"
+#include "record/RunStart.h"
 #include "services/BuiltinAds.h"
 #include "storage/Store.h"
 #include "ui/MenuState.h"
@@ -19,6 +22,41 @@ constexpr const char* kTestRewarded = "ca-app-pub-3940256099942544/5224354917";
 const Data* Record() {
     return Initialization::data.get();
 }
+
+// A run's record keeps the adverts that outlive scenes (a banner shown since some scenes ago, an interstitial or a
+// video loaded), so its replay starts with the same screen and the same adverts ready.
+nlohmann::json SaveAds() {
+    const auto state = [](const qb::AdRunState* ad) { return ad ? ad->RunState() : nlohmann::json(); };
+    return {{"banner", state(AdMob::bannerView.get().get())},
+            {"interstitial", state(AdMob::interstitial.get().get())},
+            {"video", state(*AdMob::rewardBasedVideo)}};
+}
+
+bool RestoreAds(const nlohmann::json& saved) {
+    qb::AdNetwork& network = qb::AdNetwork::Get();
+    if (const auto& banner = saved.at("banner"); !banner.is_null()) {
+        AdMob::bannerView = network.CreateBanner(banner.at("unit").get<std::string>());
+        if (*AdMob::bannerView) {
+            (*AdMob::bannerView)->onAdLoaded = [] { AdMob::HandleOnBannerAdLoaded(); };
+            (*AdMob::bannerView)->RestoreRunState(banner);
+        }
+    }
+    if (const auto& interstitial = saved.at("interstitial"); !interstitial.is_null()) {
+        AdMob::interstitial = network.CreateInterstitial(interstitial.at("unit").get<std::string>());
+        if (*AdMob::interstitial) (*AdMob::interstitial)->RestoreRunState(interstitial);
+    }
+    if (const auto& video = saved.at("video"); !video.is_null()) {
+        AdMob::rewardBasedVideo = &network.rewardedVideo();
+        AdMob::rewardBasedVideo->onAdRewarded = [](const std::string&, double) {
+            AdMob::HandleRewardBasedVideoRewarded();
+        };
+        AdMob::rewardBasedVideo->onAdClosed = [] { AdMob::HandleRewardedVideoClosed(); };
+        AdMob::rewardBasedVideo->RestoreRunState(video);
+    }
+    return true;
+}
+
+[[maybe_unused]] const bool kAdsKept = (qb::RunStart::AddPart("ads", {SaveAds, RestoreAds}), true);
 
 // Counts a stored delay down by one scene start.
 void CountDown(const char* key) {

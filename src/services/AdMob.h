@@ -17,13 +17,13 @@ class MenuState;
 class AdMob : public qb::Component {
     QB_COMPONENT(AdMob)
 public:
-    static inline qb::Shared<bool> adIsFinished;
-    static inline qb::Shared<std::string> appId;
-    static inline qb::Shared<std::string> adUnitId;
+    static inline qb::Shared<bool> adIsFinished{qb::Unlisted("AdMob.adIsFinished")};
+    static inline qb::Shared<std::string> appId{qb::Unlisted("AdMob.appId")};
+    static inline qb::Shared<std::string> adUnitId{qb::Unlisted("AdMob.adUnitId")};
     static inline qb::AdRequest request;
-    static inline qb::Shared<std::shared_ptr<qb::BannerView>> bannerView;
-    static inline qb::Shared<std::shared_ptr<qb::InterstitialAd>> interstitial;
-    static inline qb::Shared<qb::RewardedVideo*> rewardBasedVideo;
+    static inline qb::Shared<std::shared_ptr<qb::BannerView>> bannerView{qb::Unlisted("AdMob.bannerView")};
+    static inline qb::Shared<std::shared_ptr<qb::InterstitialAd>> interstitial{qb::Unlisted("AdMob.interstitial")};
+    static inline qb::Shared<qb::RewardedVideo*> rewardBasedVideo{qb::Unlisted("AdMob.rewardBasedVideo")};
 
     static void Describe(qb::Schema<AdMob>& s);
     void Start() override;
@@ -60,8 +60,9 @@ public:
 private:
     static void EndRequestWithoutVideo();
 
-    static inline qb::Shared<int> videoTicket_;         // the latest request
-    static inline qb::Shared<bool> videoEnded_;         // its video has left the screen (or never came)
+    static inline qb::Shared<int> videoTicket_{qb::Unlisted("AdMob.videoTicket")};  // the latest request
+    static inline qb::Shared<bool> videoEnded_{
+        qb::Unlisted("AdMob.videoEnded")};              // its video has left the screen (or never came)
     static inline qb::SceneRef<MenuState> videoOffer_;  // the offer that asked for it
 };
 

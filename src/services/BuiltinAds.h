@@ -10,7 +10,7 @@ namespace quobble {
 class BuiltinAds : public qb::Component {
     QB_COMPONENT(BuiltinAds)
 public:
-    static inline qb::Shared<bool> adIsFinished;
+    static inline qb::Shared<bool> adIsFinished{qb::Unlisted("BuiltinAds.adIsFinished")};
 
     static void Describe(qb::Schema<BuiltinAds>& s);
     // False when no video could be put on the screen.

@@ -163,6 +163,23 @@ void LeaderboardsMenu::UpdateLeaderboards() {
                       .str());
 }
 
+qb::Routine LeaderboardsMenu::SendRecord(std::string record) {
+    const Data* data = Initialization::data.get();
+    if (!data || webURL().empty()) co_return;
+    const int id = StoredPlayerId();
+    if (id == -1) co_return;
+    // Beside the add, under the same code: the service replays the record and marks the best verified when the
+    // replay scores the same.
+    const auto sent = qb::Http::Post(
+        qb::Concat(webURL(), data->leaderboards.privateCode, "/verify/", id, "/", Highscore::GetHighscore()).str(),
+        std::move(record), "application/octet-stream", kMaxLineBytes);
+    co_await Done(sent);
+    if (Failed(*sent))
+        qb::Log::Info("The run's record was not taken: " + (sent->Text().empty() ? sent->Error() : sent->Text()));
+    else
+        Tools::DisplayLog("Leaderboards", "The run's record went for verification.");
+}
+
 std::vector<LeadHighscore> LeaderboardsMenu::ParseTopList(std::string_view text, int most) {
     std::vector<LeadHighscore> entries;
     while (!text.empty()) {

@@ -32,6 +32,9 @@ public:
     void Retry();
     // Sends the best score under the stored player id, without waiting for the reply.
     static void UpdateLeaderboards();
+    // Sends the record of the run that set the best score, for the service to replay and mark the score verified;
+    // routine on the caller's object, which logs what the service said.
+    static qb::Routine SendRecord(std::string record);
 
     // The service's base address (ending in "/lb/"), from the command line; empty: no service, the leaderboard
     // behaves as unreachable and sends nothing.

@@ -17,10 +17,10 @@ class ExitMenu : public qb::Component {
     QB_COMPONENT(ExitMenu)
 public:
     // The chosen star, 0-based: 4 is all five.
-    static inline qb::Shared<int> stars{nullptr, 4};
+    static inline qb::Shared<int> stars{qb::Unlisted("ExitMenu.stars"), 4};
     // The rating dialog was put off ("Not now") in this run of the game: the back key goes to the exit dialog until
     // the next start, which may ask again.
-    static inline qb::Shared<bool> ratingPutOff{nullptr};
+    static inline qb::Shared<bool> ratingPutOff{qb::Unlisted("ExitMenu.ratingPutOff")};
 
     static void Describe(qb::Schema<ExitMenu>& s);
     void OpenMenu();

@@ -11,7 +11,7 @@ namespace quobble {
 class GameSounds : public qb::Component {
     QB_COMPONENT(GameSounds)
 public:
-    static inline qb::Shared<float> volume{nullptr, 1};
+    static inline qb::Shared<float> volume{qb::Unlisted("GameSounds.volume"), 1};
 
     static void Describe(qb::Schema<GameSounds>& s);
     static void Play(const std::string& clip);

@@ -20,7 +20,7 @@ class ToggleController : public qb::Component {
     QB_COMPONENT(ToggleController)
 public:
     // Animation progress, shared by every switch: two animating at once speed each other up.
-    static inline qb::Shared<float> t;
+    static inline qb::Shared<float> t{qb::Unlisted("ToggleController.t")};
 
     static void Describe(qb::Schema<ToggleController>& s);
     void Awake() override;

@@ -11,7 +11,7 @@ class Line : public qb::Component {
     QB_COMPONENT(Line)
 public:
     // Shared by all lines: the first line to reach the middle of the road still has to switch on its neighbour.
-    static inline qb::Shared<bool> first;
+    static inline qb::Shared<bool> first{qb::Unlisted("Line.first")};
 
     static void Describe(qb::Schema<Line>& s);
     void Start() override;

@@ -25,11 +25,13 @@ struct RoadObjects {
 class SpawnTraffic : public qb::Component {
     QB_COMPONENT(SpawnTraffic)
 public:
-    static inline qb::Shared<int> passed;
+    static inline qb::Shared<int> passed{qb::Unlisted("SpawnTraffic.passed")};
     static inline qb::Shared<bool> fullSpawning{"fullSpawning"};
     static inline qb::SceneRef<SpawnTraffic> spawnTraffic;
-    static inline qb::Shared<std::vector<qb::TemplateRef>> traffic, traps, pickups;
-    static inline qb::Shared<bool> spawnTrap;
+    static inline qb::Shared<std::vector<qb::TemplateRef>> traffic{qb::Unlisted("SpawnTraffic.traffic")};
+    static inline qb::Shared<std::vector<qb::TemplateRef>> traps{qb::Unlisted("SpawnTraffic.traps")};
+    static inline qb::Shared<std::vector<qb::TemplateRef>> pickups{qb::Unlisted("SpawnTraffic.pickups")};
+    static inline qb::Shared<bool> spawnTrap{qb::Unlisted("SpawnTraffic.spawnTrap")};
     static inline qb::Shared<float> increaseSpeed{"increaseSpeed"};
 
     static void Describe(qb::Schema<SpawnTraffic>& s);

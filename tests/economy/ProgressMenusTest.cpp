@@ -33,7 +33,7 @@ Data ProgressRecord(int achievements, int challenges) {
         d.achievements.push_back({n, n + "Active.svg", n + "Done.svg", "Do " + n, i % 3 + 1, 10 + i, true});
     }
     for (int i = 0; i < challenges; ++i) {
-        const std::string n = "C" + std::to_string(i);
+        const std::string n = std::string("C") + std::to_string(i);
         d.challenges.push_back({n + ".svg", n, "About " + n, 5, i % 2 == 0, 40 + i});
     }
     d.sprites = {{kStars[0], kStars[1], kStars[2]}, "Active.svg", "Complete.svg", "Reward.svg"};
@@ -96,7 +96,7 @@ TEST(ProgressMenus, AchievementEntriesAreMadeOnceAndShowTheirBadges) {
     ASSERT_EQ(m.Grid()->childCount(), 7);
     for (int i = 0; i < 7; ++i) {
         qb::SceneObject* entry = m.Grid()->Child(i);
-        EXPECT_EQ(entry->name, "A" + std::to_string(i));
+        EXPECT_EQ(entry->name, std::string("A") + std::to_string(i));
         EXPECT_EQ(Sprite(entry->Child(0)), kStars[i % 3]) << i;
         const bool done = i <= 2 && i != 1;
         EXPECT_EQ(Sprite(entry->Child(0)->Child(0)), entry->name + (done ? "Done.svg" : "Active.svg")) << i;

@@ -32,14 +32,32 @@ TEST_F(ClockTest, RestartingTheSimulationResetsIt) {
     EXPECT_EQ(Clock::Now().ToString(), "2030-06-01 12:00:00");
 }
 
-TEST_F(ClockTest, RealClockStartsAtTheGivenMomentAndIgnoresAdvance) {
+TEST_F(ClockTest, RealClockStartsAtTheGivenMomentMovesWithFramesAndResyncs) {
     const DateTime start = *DateTime::Parse("2001-02-03 04:05:06");
     Clock::UseReal(start);
     EXPECT_FALSE(Clock::IsSimulated());
+    // Between scene loads it follows the frames, not the system, so a replay reads the same times.
     Clock::Advance(7200.0);
     const TimeSpan elapsed = Clock::Now() - start;
-    EXPECT_GE(elapsed.Ticks(), 0);
-    EXPECT_LT(elapsed.TotalSeconds(), 60.0);
+    EXPECT_GE(elapsed.TotalSeconds(), 7200.0);
+    EXPECT_LT(elapsed.TotalSeconds(), 7260.0);
+    // A resync (every scene load) sets it to the system's clock again, shifted to the start given.
+    EXPECT_TRUE(Clock::Resync());
+    EXPECT_LT((Clock::Now() - start).TotalSeconds(), 60.0);
+}
+
+TEST_F(ClockTest, AReadingPutBackReadsTheSameAndMovesTheSame) {
+    Clock::UseSimulated(*DateTime::Parse("2026-12-23 12:00:00"));
+    for (int frame = 0; frame < 1000; ++frame)
+        Clock::Advance(1.0 / 60.0);
+    const Clock::Reading reading = Clock::Read();
+    Clock::Advance(1.0 / 60.0);
+    const DateTime next = Clock::Now();
+    Clock::UseSimulated(reading);
+    EXPECT_EQ(Clock::Read(), reading);
+    EXPECT_FALSE(Clock::Resync());
+    Clock::Advance(1.0 / 60.0);
+    EXPECT_EQ(Clock::Now(), next);
 }
 
 TEST_F(ClockTest, RealClockWithoutStartFollowsTheSystem) {

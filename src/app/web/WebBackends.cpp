@@ -14,6 +14,7 @@
 #include "WebUrlOpener.h"
 #include "WebVideo.h"
 #include "app/LocalAds.h"
+#include "device/RunSettings.h"
 #include "scene/Resources.h"
 
 namespace quobble {
@@ -28,7 +29,8 @@ qb::Platform WebBackends::Browser(const Options& o, bool scripted) {
     p.audio = std::make_unique<qb::WebAudio>();
     p.http = std::make_unique<qb::WebHttpBackend>();
     AddLocalAds(p, o.ads);
-    p.analytics = std::make_unique<qb::LocalAnalytics>(qb::WebStorage::kDataDir);
+    // The run's data folder: the page's kept one, or a replay's own, which leaves the player's alone.
+    p.analytics = std::make_unique<qb::LocalAnalytics>(qb::RunSettings::dataDir);
     p.notifications = std::make_unique<qb::WebNotifications>();
     // A scripted session records the addresses, as a headless run does; a player's opens them in a new tab.
     if (scripted)

@@ -18,7 +18,7 @@ public:
 
     bool Locate(std::filesystem::path& resources, std::filesystem::path& dataDir) override;
     bool FixedFrames(bool scripted) const override { return scripted; }
-    std::optional<qb::Platform> OpenPlatform(bool scripted) override;
+    std::optional<qb::Platform> OpenPlatform(const Options& options, bool scripted) override;
     double WallSeconds() const override;
     void Started() override;
     bool Shot(qb::Video& video, const std::string& file) override;

@@ -7,7 +7,11 @@
 namespace qb {
 
 struct CurlHttpBackend::Transfer {
+    ~Transfer() {
+        if (headers) curl_slist_free_all(headers);
+    }
     std::shared_ptr<HttpRequest> request;
+    curl_slist* headers = nullptr;
     std::string body;
     std::string statusLine;  // of the last response, after any redirects
     bool tooLarge = false;
@@ -58,8 +62,19 @@ void CurlHttpBackend::Start(std::shared_ptr<HttpRequest> request) {
     }
     auto transfer = std::make_unique<Transfer>();
     transfer->request = std::move(request);
-    curl_easy_setopt(easy, CURLOPT_URL, transfer->request->Url().c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    const HttpRequest& r = *transfer->request;
+    curl_easy_setopt(easy, CURLOPT_URL, r.Url().c_str());
+    if (r.IsPost()) {
+        // The request keeps its body for as long as the transfer runs.
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.Body().size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.Body().data());
+        transfer->headers = curl_slist_append(nullptr, ("Content-Type: " + r.ContentType()).c_str());
+        transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, Http::kConnectTimeoutSeconds);

@@ -1,6 +1,9 @@
 #include "LocalAdNetwork.h"
 
 #include "LocalAdOverlay.h"
+
+#include <nlohmann/json.hpp>
+
 #include "base/Log.h"
 #include "net/Network.h"
 
@@ -19,6 +22,15 @@ public:
     void Destroy() override {
         loaded_ = false;
         overlay_->HideBanner(this);
+    }
+    nlohmann::json RunState() const override {
+        return {
+            {"unit", unit_}, {"pending", loadPending_}, {"loaded", loaded_}, {"shown", overlay_->ShowsBanner(this)}};
+    }
+    void RestoreRunState(const nlohmann::json& state) override {
+        loadPending_ = state.at("pending").get<bool>() && fills_;
+        loaded_ = state.at("loaded").get<bool>() && fills_;
+        if (state.at("shown").get<bool>()) Show();
     }
     // The loaded event comes a frame after the request, as from a real network.
     void Update() {
@@ -43,6 +55,8 @@ public:
     ~Interstitial() override { overlay_->Forget(this); }
     void LoadAd(const AdRequest&) override { loaded_ = fills_; }
     bool IsLoaded() const override { return loaded_; }
+    nlohmann::json RunState() const override { return {{"unit", unit_}, {"loaded", loaded_}}; }
+    void RestoreRunState(const nlohmann::json& state) override { loaded_ = state.at("loaded").get<bool>() && fills_; }
     void Show() override {
         if (!loaded_) return;
         if (!overlay_->ShowInterstitial(this, unit_,
@@ -69,6 +83,12 @@ public:
     }
     // The next video may load while one plays; it can be shown once that one has closed.
     bool IsLoaded() const override { return loaded_ && !playing_; }
+    // A video on the screen when a scene loads is not kept: none is (the continue's reload comes after its video).
+    nlohmann::json RunState() const override { return {{"unit", unit_}, {"loaded", loaded_}}; }
+    void RestoreRunState(const nlohmann::json& state) override {
+        unit_ = state.at("unit").get<std::string>();
+        loaded_ = state.at("loaded").get<bool>() && network_.fills();
+    }
     void Show() override {
         if (!IsLoaded()) {
             Log::Info("Local ad network: no rewarded video loaded, nothing shown");

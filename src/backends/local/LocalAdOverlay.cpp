@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/Log.h"
+#include "base/PortableMath.h"
 #include "input/Input.h"
 #include "scene/Scene.h"
 #include "scene/SceneLoader.h"
@@ -244,7 +245,7 @@ void LocalAdOverlay::Draw() {
     p.fill->size.x = static_cast<float>(kTrackWidth * t);
     // The "video": a balloon drifting across the picture and bobbing as it goes.
     p.balloon->localPosition = {static_cast<float>((t - 0.5) * kBalloonTravel),
-                                static_cast<float>(30 * std::sin(elapsed_ * 3.0)), 0};
+                                static_cast<float>(30 * Sin(elapsed_ * 3.0)), 0};
 }
 
 void LocalAdOverlay::ShowBanner(const void* owner, const std::string& unitId) {

@@ -47,6 +47,7 @@ public:
     void ShowBanner(const void* owner, const std::string& unitId);
     void HideBanner(const void* owner);
     bool bannerShown() const { return bannerOwner_ != nullptr; }
+    bool ShowsBanner(const void* owner) const { return owner && bannerOwner_ == owner; }
 
     // One full-screen advert at a time: false when another is up. A video runs `seconds` and, with closeAfter above
     // 0, is closed by itself that many seconds in (as a player who closes it early).

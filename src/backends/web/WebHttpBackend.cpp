@@ -19,7 +19,15 @@ WebHttpBackend::~WebHttpBackend() {
 void WebHttpBackend::Start(std::shared_ptr<HttpRequest> request) {
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
-    std::strcpy(attr.requestMethod, "GET");
+    // The request keeps its body and the field list's strings for as long as the fetch runs.
+    const HttpRequest& r = *request;
+    std::strcpy(attr.requestMethod, r.IsPost() ? "POST" : "GET");
+    const char* headers[] = {"Content-Type", r.ContentType().c_str(), nullptr};
+    if (r.IsPost()) {
+        attr.requestData = r.Body().data();
+        attr.requestDataSize = r.Body().size();
+        attr.requestHeaders = headers;
+    }
     attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
     attr.timeoutMSecs = static_cast<unsigned long>(Http::kTotalTimeoutSeconds * 1000);
     attr.userData = this;

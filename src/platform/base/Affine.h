@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "base/Math.h"
+#include "base/PortableMath.h"
 
 namespace qb {
 
@@ -24,13 +25,14 @@ struct Affine {
     }
     // Length of the mapped x and y axes.
     Vec2 Scale() const { return {std::sqrt(a * a + b * b), std::sqrt(c * c + d * d)}; }
-    double RotationDegrees() const { return std::atan2(b, a) * 180.0 / std::numbers::pi; }
+    double RotationDegrees() const { return Atan2(b, a) * 180.0 / std::numbers::pi; }
 
     // Translation, then rotation (degrees, counter-clockwise), then scale, as a scene object's local placement.
     static Affine Placement(Vec3 position, double rotationDegrees, Vec3 scale) {
         if (rotationDegrees == 0) return {scale.x, 0, 0, scale.y, position.x, position.y};
         double r = rotationDegrees * std::numbers::pi / 180.0;
-        double cs = std::cos(r), sn = std::sin(r);
+        double cs = 0, sn = 0;
+        SinCos(r, sn, cs);
         return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, position.x, position.y};
     }
 };

@@ -46,6 +46,14 @@ void Random::Seed(std::uint64_t seed) {
     Generator().Seed(seed);
 }
 
+std::uint64_t Random::State() {
+    return Generator().state;
+}
+
+void Random::SetState(std::uint64_t state) {
+    Generator().state = state;
+}
+
 std::uint32_t Random::NextBits() {
     return Generator().Next();
 }

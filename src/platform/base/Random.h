@@ -9,6 +9,10 @@ namespace qb {
 class Random {
 public:
     static void Seed(std::uint64_t seed);
+    // The generator's whole state, which a run's record keeps as its seed: putting it back continues the sequence
+    // exactly where it was.
+    static std::uint64_t State();
+    static void SetState(std::uint64_t state);
 
     // Uniform in [min, max): the upper bound is excluded; min when max <= min.
     static int Range(int min, int max);

@@ -1,6 +1,14 @@
 #include "device/AdNetwork.h"
 
+#include <nlohmann/json.hpp>
+
 namespace qb {
+
+nlohmann::json AdRunState::RunState() const {
+    return nullptr;
+}
+
+void AdRunState::RestoreRunState(const nlohmann::json&) {}
 
 namespace {
 

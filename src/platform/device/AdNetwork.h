@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace qb {
 
 // The advertising network as the game sees it, shaped like a mobile ads SDK: initialise once, then banners,
@@ -11,7 +13,16 @@ namespace qb {
 // local network shows test adverts as overlays; without one every call is a quiet no-op.
 struct AdRequest {};  // no targeting, no extras
 
-class BannerView {
+// What a run's record keeps of an advert that outlives scenes (loaded, shown), and putting it back in a replay's
+// network. Null and nothing by default: a network without such state starts a replay afresh.
+class AdRunState {
+public:
+    virtual ~AdRunState() = default;
+    virtual nlohmann::json RunState() const;
+    virtual void RestoreRunState(const nlohmann::json& state);
+};
+
+class BannerView : public AdRunState {
 public:
     virtual ~BannerView() = default;
     virtual void LoadAd(const AdRequest& request) = 0;
@@ -21,7 +32,7 @@ public:
     std::function<void()> onAdLoaded;
 };
 
-class InterstitialAd {
+class InterstitialAd : public AdRunState {
 public:
     virtual ~InterstitialAd() = default;
     virtual void LoadAd(const AdRequest& request) = 0;
@@ -29,7 +40,7 @@ public:
     virtual void Show() = 0;
 };
 
-class RewardedVideo {
+class RewardedVideo : public AdRunState {
 public:
     virtual ~RewardedVideo() = default;
     virtual void LoadAd(const AdRequest& request, const std::string& adUnitId) = 0;

@@ -13,6 +13,7 @@
 #include "device/UrlOpener.h"
 #include "input/Input.h"
 #include "net/Http.h"
+#include "record/RunLog.h"
 #include "render/SceneRenderer.h"
 #include "render/Video.h"
 #include "scene/Resources.h"
@@ -93,8 +94,13 @@ void Engine::LoadScene(const std::string& name) {
     // The old scene goes first: its objects' destroy hooks must not see the new scene's singletons.
     scene_.reset();
     Scene::SetActive(nullptr);
+    // A touch held through the load pressed a control of the scene that is gone.
+    UiInput::Reset();
     sceneName_ = name;
     fixedAccumulator_ = 0;
+    // The new scene's objects read the run's state as they are made: a record starts (or goes on) before that.
+    const bool clockResynced = Clock::Resync();
+    RunLog::SceneLoading(name, clockResynced);
     scene_ = SceneLoader::Load(Resources::File("Scenes/" + name), name);
     ++sceneCount_;
     Scene::SetActive(scene_.get());
@@ -109,21 +115,23 @@ void Engine::Adopt(std::unique_ptr<Scene> scene) {
     Scene::SetActive(scene_.get());
 }
 
-void Engine::Frame(double realDt) {
+void Engine::Frame(double realDt, bool show) {
     // Whatever the frame stores is committed once, before its picture shows anything it confirmed.
     Store::Transaction frameWrites;
     Tick(realDt);
+    RunLog::FrameStarted(realDt);
     ReadInput();
     RouteInput();
     PollServices(realDt);
     Display& display = display_ ? *display_ : NoDisplay();
-    const bool drawing = pictureRequested_ || drawEveryFrame_ || display.watched();
+    const bool drawing = show && (pictureRequested_ || drawEveryFrame_ || display.watched());
     if (scene_) scene_->motion().SetRecording(interpolation_ && drawing);
     Simulate(realDt);
+    RunLog::FrameEnded();
     const double step = Time::fixedDeltaTime;
     if (step > 0) lag_ = std::min(std::max(lag_, fixedAccumulator_), static_cast<double>(step));
-    const bool picture = pictureRequested_;
-    pictureRequested_ = false;
+    const bool picture = pictureRequested_ && show;
+    if (show) pictureRequested_ = false;
     lastDrawMs_ = 0;
     if (!pendingScene_.empty()) {
         std::string next;
@@ -135,7 +143,7 @@ void Engine::Frame(double realDt) {
         return;
     }
     frameWrites.End();
-    if (scene_ && (picture || drawEveryFrame_ || display.watched())) {
+    if (scene_ && show && (picture || drawEveryFrame_ || display.watched())) {
         PlaceBetweenSteps();
         DrawFrame();
     }
@@ -168,17 +176,19 @@ void Engine::ReadInput() {
     display.BeginFrame(input);
     if (display.quitRequested() || input.quitRequested()) RequestQuit();
     if (feedInput) feedInput();
+    RunLog::InputRead();
 }
 
 void Engine::RouteInput() {
     if (!scene_) return;
     // The canvas follows the screen (a resized window, a banner's inset) before touches are matched to its controls.
     Canvas::LayOut(*scene_, Input::screenWidth(), Input::screenHeight());
+    RunLog::TouchesRouted(*scene_, Input::screenWidth(), Input::screenHeight());
     UiInput::Process(*scene_, Input::screenWidth(), Input::screenHeight());
 }
 
 void Engine::PollServices(double realDt) {
-    if (Clock::IsSimulated()) Clock::Advance(realDt);
+    Clock::Advance(realDt);
     Http::Poll();
     AdNetwork::Get().Update(realDt);
     EngineAds::Get().Update(realDt);

@@ -51,8 +51,9 @@ public:
     void RequestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
-    // Runs one frame of dt real seconds (see above).
-    void Frame(double realDt);
+    // Runs one frame of dt real seconds (see above); without `show` its picture is left out (a real-time run
+    // catching up draws only the last of the frames it plays at once).
+    void Frame(double realDt, bool show = true);
     // The simulation of one frame alone. Tests drive scenes built in code through it.
     void Step(double realDt);
     // Makes a scene built in code the active one.

@@ -1,7 +1,6 @@
 #include "input/Input.h"
 
 #include <algorithm>
-#include <array>
 
 #include "device/Haptics.h"
 
@@ -11,25 +10,11 @@ namespace {
 
 constexpr int kMaxTouches = 10;
 constexpr int kKeyCount = static_cast<int>(Key::Count);
-
-struct TouchSlot {
-    Touch touch;
-    Vec2 frameStart;  // position when the frame began, for deltaPosition
-    bool endPending = false;
-    TouchPhase pendingPhase = TouchPhase::Ended;
-    Vec2 pendingPosition;
-};
+static_assert(kKeyCount <= 32, "the keys are kept as bits of one word");
 
 struct InputState {
-    std::array<TouchSlot, kMaxTouches> touches;
-    int touchCount = 0;
-    std::array<bool, kKeyCount> held{};
-    std::array<bool, kKeyCount> down{};
-    std::array<bool, kKeyCount> up{};
-    std::string text;
-    int width = 0;
-    int height = 0;
-    ScreenInsets safeArea;
+    InputState() { frame.touches.reserve(kMaxTouches); }
+    InputFrame frame;
     ScreenInsets overlays;
     int vibrations = 0;
 };
@@ -39,27 +24,54 @@ InputState& State() {
     return state;
 }
 
-int KeyIndex(Key key) {
+std::uint32_t KeyBit(Key key) {
     const int i = static_cast<int>(key);
-    return i >= 0 && i < kKeyCount ? i : -1;
+    return i >= 0 && i < kKeyCount ? 1u << i : 0u;
 }
 
 bool IsEnd(TouchPhase phase) {
     return phase == TouchPhase::Ended || phase == TouchPhase::Canceled;
 }
 
+// The start of a frame: Began and Moved touches turn Stationary (or take the end they held back), ended ones go,
+// and the presses, releases and text of the last frame are spent.
+void Advance(InputFrame& f) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < f.touches.size(); ++i) {
+        InputFrame::Slot slot = f.touches[i];
+        if (IsEnd(slot.phase)) continue;
+        slot.frameStart = slot.position;
+        if (slot.endPending) {
+            slot.phase = slot.pendingPhase;
+            slot.position = slot.pendingPosition;
+            slot.endPending = false;
+        } else {
+            slot.phase = TouchPhase::Stationary;
+        }
+        f.touches[kept++] = slot;
+    }
+    f.touches.resize(kept);
+    f.down = f.up = 0;
+    f.text.clear();
+}
+
 }  // namespace
 
+InputFrame InputFrame::Next() const {
+    InputFrame next = *this;
+    Advance(next);
+    return next;
+}
+
 int Input::touchCount() {
-    return State().touchCount;
+    return static_cast<int>(State().frame.touches.size());
 }
 
 Touch Input::GetTouch(int index) {
-    const InputState& s = State();
-    if (index < 0 || index >= s.touchCount) return {};
-    Touch t = s.touches[index].touch;
-    t.deltaPosition = t.position - s.touches[index].frameStart;
-    return t;
+    const InputFrame& f = State().frame;
+    if (index < 0 || index >= static_cast<int>(f.touches.size())) return {};
+    const InputFrame::Slot& slot = f.touches[static_cast<std::size_t>(index)];
+    return Touch{slot.fingerId, slot.phase, slot.position, slot.position - slot.frameStart};
 }
 
 bool Input::GetBackKeyDown() {
@@ -67,30 +79,27 @@ bool Input::GetBackKeyDown() {
 }
 
 bool Input::GetKeyDown(Key key) {
-    const int i = KeyIndex(key);
-    return i >= 0 && State().down[i];
+    return (State().frame.down & KeyBit(key)) != 0;
 }
 
 bool Input::GetKey(Key key) {
-    const int i = KeyIndex(key);
-    return i >= 0 && State().held[i];
+    return (State().frame.held & KeyBit(key)) != 0;
 }
 
 bool Input::GetKeyUp(Key key) {
-    const int i = KeyIndex(key);
-    return i >= 0 && State().up[i];
+    return (State().frame.up & KeyBit(key)) != 0;
 }
 
 const std::string& Input::inputString() {
-    return State().text;
+    return State().frame.text;
 }
 
 int Input::screenWidth() {
-    return State().width;
+    return State().frame.width;
 }
 
 int Input::screenHeight() {
-    return State().height;
+    return State().frame.height;
 }
 
 void Input::Vibrate() {
@@ -103,93 +112,72 @@ int Input::vibrationCount() {
 }
 
 void Input::BeginFrame() {
-    InputState& s = State();
-    int kept = 0;
-    for (int i = 0; i < s.touchCount; ++i) {
-        TouchSlot slot = s.touches[i];
-        if (IsEnd(slot.touch.phase)) continue;
-        slot.frameStart = slot.touch.position;
-        if (slot.endPending) {
-            slot.touch.phase = slot.pendingPhase;
-            slot.touch.position = slot.pendingPosition;
-            slot.endPending = false;
-        } else {
-            slot.touch.phase = TouchPhase::Stationary;
-        }
-        s.touches[kept++] = slot;
-    }
-    s.touchCount = kept;
-    s.down.fill(false);
-    s.up.fill(false);
-    s.text.clear();
+    Advance(State().frame);
 }
 
 void Input::SetTouch(TouchPhase phase, Vec2 position, int fingerId) {
-    InputState& s = State();
-    TouchSlot* slot = nullptr;
-    for (int i = 0; i < s.touchCount; ++i) {
-        if (s.touches[i].touch.fingerId == fingerId) slot = &s.touches[i];
+    std::vector<InputFrame::Slot>& touches = State().frame.touches;
+    InputFrame::Slot* slot = nullptr;
+    for (auto& s : touches) {
+        if (s.fingerId == fingerId) slot = &s;
     }
     if (!slot) {
         // An end for a finger we never saw carries nothing to report; any other phase starts the touch.
-        if (IsEnd(phase) || s.touchCount == kMaxTouches) return;
-        slot = &s.touches[s.touchCount++];
-        *slot = TouchSlot{};
-        slot->touch.fingerId = fingerId;
-        slot->touch.phase = TouchPhase::Began;
-        slot->touch.position = position;
-        slot->frameStart = position;
+        if (IsEnd(phase) || static_cast<int>(touches.size()) == kMaxTouches) return;
+        InputFrame::Slot& added = touches.emplace_back();
+        added.fingerId = fingerId;
+        added.phase = TouchPhase::Began;
+        added.position = position;
+        added.frameStart = position;
         return;
     }
     if (phase == TouchPhase::Began) {
-        slot->touch.phase = TouchPhase::Began;
-        slot->touch.position = position;
+        slot->phase = TouchPhase::Began;
+        slot->position = position;
         slot->frameStart = position;
         slot->endPending = false;
         return;
     }
-    if (slot->touch.phase == TouchPhase::Began) {
+    if (slot->phase == TouchPhase::Began) {
         if (IsEnd(phase)) {
             slot->endPending = true;
             slot->pendingPhase = phase;
             slot->pendingPosition = position;
         } else if (!slot->endPending) {
-            slot->touch.position = position;
+            slot->position = position;
         }
         return;
     }
-    if (IsEnd(slot->touch.phase)) return;
-    slot->touch.phase = phase;
-    slot->touch.position = position;
+    if (IsEnd(slot->phase)) return;
+    slot->phase = phase;
+    slot->position = position;
 }
 
 void Input::ClearTouch() {
-    State().touchCount = 0;
+    State().frame.touches.clear();
 }
 
 void Input::PressKey(Key key) {
-    const int i = KeyIndex(key);
-    if (i < 0) return;
-    InputState& s = State();
-    if (!s.held[i]) s.down[i] = true;
-    s.held[i] = true;
+    InputFrame& f = State().frame;
+    const std::uint32_t bit = KeyBit(key);
+    if (!(f.held & bit)) f.down |= bit;
+    f.held |= bit;
 }
 
 void Input::ReleaseKey(Key key) {
-    const int i = KeyIndex(key);
-    if (i < 0) return;
-    InputState& s = State();
-    if (s.held[i]) s.up[i] = true;
-    s.held[i] = false;
+    InputFrame& f = State().frame;
+    const std::uint32_t bit = KeyBit(key);
+    if (f.held & bit) f.up |= bit;
+    f.held &= ~bit;
 }
 
 void Input::AddText(std::string_view utf8) {
-    State().text.append(utf8);
+    State().frame.text.append(utf8);
 }
 
 void Input::SetScreenSize(int width, int height) {
-    State().width = std::max(0, width);
-    State().height = std::max(0, height);
+    State().frame.width = std::max(0, width);
+    State().frame.height = std::max(0, height);
 }
 
 namespace {
@@ -199,25 +187,46 @@ ScreenInsets NonNegative(ScreenInsets in) {
 }  // namespace
 
 ScreenInsets Input::safeAreaInsets() {
-    const ScreenInsets& d = State().safeArea;
+    const ScreenInsets& d = State().frame.device;
     const ScreenInsets& o = State().overlays;
     return {d.left + o.left, d.top + o.top, d.right + o.right, d.bottom + o.bottom};
 }
 
 ScreenInsets Input::deviceInsets() {
-    return State().safeArea;
+    return State().frame.device;
 }
 
 void Input::SetSafeAreaInsets(ScreenInsets insets) {
-    State().safeArea = NonNegative(insets);
+    State().frame.device = NonNegative(insets);
 }
 
 void Input::SetOverlayInsets(ScreenInsets insets) {
     State().overlays = NonNegative(insets);
 }
 
+InputFrame Input::Capture() {
+    return State().frame;
+}
+
+void Input::Restore(const InputFrame& frame) {
+    InputFrame& f = State().frame;
+    // Assigning keeps the touches' room, so a replay's frames allocate nothing once warm.
+    const std::size_t count = std::min<std::size_t>(kMaxTouches, frame.touches.size());
+    f.touches.assign(frame.touches.begin(), frame.touches.begin() + static_cast<std::ptrdiff_t>(count));
+    f.held = frame.held;
+    f.down = frame.down;
+    f.up = frame.up;
+    f.text = frame.text;
+    f.width = std::max(0, frame.width);
+    f.height = std::max(0, frame.height);
+    f.device = NonNegative(frame.device);
+}
+
 void Input::Reset() {
-    State() = InputState{};
+    State().frame = InputFrame{};
+    State().frame.touches.reserve(kMaxTouches);
+    State().overlays = {};
+    State().vibrations = 0;
 }
 
 }  // namespace qb

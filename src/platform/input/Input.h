@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Math.h"
 
@@ -26,6 +28,31 @@ struct ScreenInsets {
 
 // The desktop keys the game reads. Escape doubles as the phone's back key.
 enum class Key { Up, Down, Left, Right, W, A, S, D, Space, Escape, Backspace, Return, Count };
+
+// Everything a frame's input says, as the input stage leaves it: what a run's record keeps of each frame and what a
+// replay puts back. Touches carry what BeginFrame needs to move them on (where the frame started, an end that waits
+// for the next frame).
+struct InputFrame {
+    struct Slot {
+        int fingerId = 0;
+        TouchPhase phase = TouchPhase::Canceled;
+        Vec2 position;
+        Vec2 frameStart;
+        bool endPending = false;
+        TouchPhase pendingPhase = TouchPhase::Ended;
+        Vec2 pendingPosition;
+        bool operator==(const Slot&) const = default;
+    };
+    std::vector<Slot> touches;
+    std::uint32_t held = 0, down = 0, up = 0;  // one bit per Key
+    std::string text;
+    int width = 0, height = 0;
+    ScreenInsets device;
+    bool operator==(const InputFrame&) const = default;
+
+    // What BeginFrame makes of this frame at the start of the next one, before anything new is fed.
+    InputFrame Next() const;
+};
 
 // Input state of the current frame as the game reads it. A backend feeds it once per frame: BeginFrame(), then the
 // changes it saw. Touches keep their finger between frames; BeginFrame() turns Began and Moved into Stationary and
@@ -61,6 +88,10 @@ public:
     static void SetSafeAreaInsets(ScreenInsets insets);
     // The strips an overlay of the platform covers (the ad network's bottom banner), kept apart from the device's.
     static void SetOverlayInsets(ScreenInsets insets);
+
+    // The frame's input as a whole, and putting one back (a replay); the overlays and the vibration count stay.
+    static InputFrame Capture();
+    static void Restore(const InputFrame& frame);
 
     // Test hook: forgets all state, the vibration count included.
     static void Reset();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "net/Network.h"
+#include "record/RunLog.h"
 
 namespace qb {
 
@@ -30,6 +31,8 @@ struct HttpState {
     FailingBackend unreachable{Http::kUnreachableError};
     FailingBackend none{Http::kNoBackendError};
     std::unique_ptr<HttpBackend> backend;
+    // The backend's requests a run's record waits on, with their numbers in it.
+    std::vector<std::pair<std::shared_ptr<HttpRequest>, std::int64_t>> recorded;
 };
 
 HttpState& State() {
@@ -42,17 +45,32 @@ bool Unreserved(unsigned char c) {
            c == '_' || c == '~';
 }
 
+void Send(const std::shared_ptr<HttpRequest>& request) {
+    HttpState& state = State();
+    if (Network::GetReachability() == Reachability::NotReachable) {
+        state.unreachable.Start(request);
+    } else if (state.backend) {
+        // What the backend answers is news from outside, which a run's record keeps.
+        if (const std::int64_t number = RunLog::HttpStarted(request->Url()); number >= 0)
+            state.recorded.emplace_back(request, number);
+        state.backend->Start(request);
+    } else {
+        state.none.Start(request);
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<HttpRequest> Http::Get(std::string url, std::size_t maxBytes) {
-    HttpState& state = State();
     auto request = std::make_shared<HttpRequest>(std::move(url), maxBytes);
-    if (Network::GetReachability() == Reachability::NotReachable)
-        state.unreachable.Start(request);
-    else if (state.backend)
-        state.backend->Start(request);
-    else
-        state.none.Start(request);
+    Send(request);
+    return request;
+}
+
+std::shared_ptr<HttpRequest> Http::Post(std::string url, std::string body, std::string contentType,
+                                        std::size_t maxBytes) {
+    auto request = std::make_shared<HttpRequest>(std::move(url), std::move(body), std::move(contentType), maxBytes);
+    Send(request);
     return request;
 }
 
@@ -61,6 +79,11 @@ void Http::Poll() {
     state.unreachable.Poll();
     state.none.Poll();
     if (state.backend) state.backend->Poll();
+    std::erase_if(state.recorded, [](const auto& entry) {
+        if (!entry.first->IsDone()) return false;
+        RunLog::HttpDone(entry.second, *entry.first);
+        return true;
+    });
 }
 
 std::string Http::Escape(std::string_view text) {
@@ -81,6 +104,7 @@ std::string Http::Escape(std::string_view text) {
 }
 
 void Http::SetBackend(std::unique_ptr<HttpBackend> backend) {
+    State().recorded.clear();
     State().backend = std::move(backend);
 }
 

@@ -9,8 +9,8 @@
 
 namespace qb {
 
-// HTTP GET for the game, on the main thread and without threads: requests advance in Poll, which the engine calls
-// once a frame. The application installs the backend (libcurl on the desktop, a fake in tests); without one every
+// HTTP GET (and POST) for the game, on the main thread and without threads: requests advance in Poll, which the engine
+// calls once a frame. The application installs the backend (libcurl on the desktop, a fake in tests); without one every
 // request fails with kNoBackendError.
 class Http {
 public:
@@ -22,6 +22,9 @@ public:
     // While the network is unreachable the request fails with kUnreachableError at the next Poll.
     // maxBytes: see HttpRequest (0: any length).
     static std::shared_ptr<HttpRequest> Get(std::string url, std::size_t maxBytes = 0);
+    // The same for a POST of `body`.
+    static std::shared_ptr<HttpRequest> Post(std::string url, std::string body, std::string contentType,
+                                             std::size_t maxBytes = 0);
     static void Poll();
     // Percent-encodes every byte but letters, digits and -._~, in upper-case hex (as libcurl escapes).
     static std::string Escape(std::string_view text);

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "base/Math.h"
+#include "base/PortableMath.h"
 #include "scene/Component.h"
 #include "scene/SceneObject.h"
 
@@ -100,7 +101,8 @@ Collider::WorldShape Collider::WorldOf(const SceneObject& object) const {
         hi = {hi.x * sc.x, hi.y * sc.y};
         if (o->localRotation != 0) {
             double r = o->localRotation * std::numbers::pi / 180.0;
-            double cs = std::cos(r), sn = std::sin(r);
+            double cs = 0, sn = 0;
+            SinCos(r, sn, cs);
             p = {p.x * cs - p.y * sn, p.x * sn + p.y * cs};
             rotated = true;
         }

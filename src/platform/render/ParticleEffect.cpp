@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/PortableMath.h"
 #include "base/Random.h"
 #include "render/DrawList.h"
 #include "scene/SceneObject.h"
@@ -74,7 +75,9 @@ void ParticleEffect::Update() {
         Vec2 v = speed;
         if (spread > 0) {
             float a = Random::Range(-spread, spread) * std::numbers::pi_v<float> / 180.0f;
-            float cs = std::cos(a), sn = std::sin(a);
+            double c = 0, s = 0;
+            SinCos(a, s, c);
+            const float cs = static_cast<float>(c), sn = static_cast<float>(s);
             v = {speed.x * cs - speed.y * sn, speed.x * sn + speed.y * cs};
         }
         particles_.push_back({origin, v, 0, startSize, 1});

@@ -57,6 +57,7 @@ struct StoreState {
     std::filesystem::path noPath;
     std::set<std::string, std::less<>> warned;  // keys whose odd row was reported already
     Store::Observer observer;
+    Store::Watcher watcher;
     std::function<void()> changed;
     int transactions = 0;  // Transactions alive, nested
 };
@@ -238,6 +239,7 @@ void CommitOpen() {
 void RunSet(Connection& connection, std::string_view key, const char* type, const nlohmann::json& value) {
     const Store::Observer& observer = State().observer;
     if (observer.set) observer.set(key, value);
+    if (State().watcher.changed) State().watcher.changed(key);
     BeforeChange(connection);
     sqlite3_stmt* set = connection.set.get();
     sqlite3_bind_text(set, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -264,6 +266,19 @@ Cell ReadCell(sqlite3_stmt* row, int column) {
     if (cell.kind == SQLITE_FLOAT) cell.real = sqlite3_column_double(row, column);
     if (cell.kind == SQLITE_TEXT) cell.text = Text(row, column);
     return cell;
+}
+
+nlohmann::json RowOf(const Cell& cell) {
+    switch (cell.kind) {
+        case SQLITE_INTEGER:
+            return static_cast<std::int64_t>(cell.integer);
+        case SQLITE_FLOAT:
+            return cell.real;
+        case SQLITE_TEXT:
+            return cell.text;
+        default:
+            return nullptr;
+    }
 }
 
 std::string Describe(const Cell& cell) {
@@ -364,7 +379,9 @@ T RunGet(std::string_view key, As as) {
     std::string problem;
     const int rc = sqlite3_step(get);
     if (rc == SQLITE_ROW) {
-        if (auto read = as(ReadCell(get, 1), problem)) value = std::move(*read);
+        const Cell cell = ReadCell(get, 1);
+        if (State().watcher.read) State().watcher.read(key, RowOf(cell));
+        if (auto read = as(cell, problem)) value = std::move(*read);
     } else if (rc != SQLITE_DONE) {
         Log::Error("Cannot read \"" + OneLine(key) + "\": " + sqlite3_errmsg(connection.db.get()));
     }
@@ -462,6 +479,7 @@ std::string Store::GetString(std::string_view key) {
 
 void Store::DeleteAll() {
     Connection& connection = Current();
+    if (State().watcher.cleared) State().watcher.cleared();
     BeforeChange(connection);
     if (Run(connection.deleteAll.get()))
         AfterChange(connection);
@@ -475,6 +493,36 @@ void Store::SetChangeListener(std::function<void()> listener) {
 
 void Store::Observe(Observer observer) {
     State().observer = std::move(observer);
+}
+
+void Store::Watch(Watcher watcher) {
+    State().watcher = std::move(watcher);
+}
+
+void Store::PutRow(std::string_view key, const nlohmann::json& row) {
+    Connection& connection = Current();
+    sqlite3_stmt* set = connection.set.get();
+    const char* type = "text";
+    if (row.is_number_integer()) {
+        type = "int";
+        sqlite3_bind_int64(set, 3, row.get<std::int64_t>());
+    } else if (row.is_number_float()) {
+        type = "float";
+        sqlite3_bind_double(set, 3, row.get<double>());
+    } else if (row.is_string()) {
+        const std::string& text = row.get_ref<const std::string&>();
+        sqlite3_bind_text(set, 3, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_null(set, 3);
+    }
+    BeforeChange(connection);
+    sqlite3_bind_text(set, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(set, 2, type, -1, SQLITE_STATIC);
+    const bool done = sqlite3_step(set) == SQLITE_DONE;
+    if (!done) Log::Error("Cannot store \"" + std::string(key) + "\": " + sqlite3_errmsg(connection.db.get()));
+    sqlite3_reset(set);
+    sqlite3_clear_bindings(set);
+    if (done) AfterChange(connection);
 }
 
 Store::Transaction::Transaction() {

@@ -77,6 +77,19 @@ public:
         std::function<void()> committed;
     };
     static void Observe(Observer observer);
+
+    // What a run's record needs of the store: the first reading of each key tells what the run found there, and a
+    // replay puts those rows back. `read` hears every read with the row's value as SQLite holds it (an integer, a
+    // float, a text, or null for a row without a usable value); a missing key is not reported. `changed` hears every
+    // set's key, and `cleared` DeleteAll.
+    struct Watcher {
+        std::function<void(std::string_view key, const nlohmann::json& row)> read;
+        std::function<void(std::string_view key)> changed;
+        std::function<void()> cleared;
+    };
+    static void Watch(Watcher watcher);
+    // Writes a row as `read` reported it, so it reads back the same (a replay's store).
+    static void PutRow(std::string_view key, const nlohmann::json& row);
 };
 
 }  // namespace qb

@@ -7,9 +7,9 @@ namespace {
 struct ClockState {
     bool simulated = false;
     TimeSpan realOffset;  // added to the system's local time in real mode
-    DateTime simulatedStart;
+    DateTime start = DateTime::LocalNow();
     // Kept as a sum of seconds rather than of rounded ticks so 1/60 s frames do not drift.
-    double simulatedSeconds = 0.0;
+    double seconds = 0.0;
 };
 
 ClockState& State() {
@@ -21,21 +21,21 @@ ClockState& State() {
 
 DateTime Clock::Now() {
     const ClockState& state = State();
-    if (state.simulated) return state.simulatedStart.AddSeconds(state.simulatedSeconds);
-    return DateTime::LocalNow() + state.realOffset;
+    return state.start.AddSeconds(state.seconds);
 }
 
 void Clock::UseReal(std::optional<DateTime> start) {
     ClockState& state = State();
     state.simulated = false;
     state.realOffset = start ? *start - DateTime::LocalNow() : TimeSpan();
+    Resync();
 }
 
 void Clock::UseSimulated(DateTime start) {
     ClockState& state = State();
     state.simulated = true;
-    state.simulatedStart = start;
-    state.simulatedSeconds = 0.0;
+    state.start = start;
+    state.seconds = 0.0;
 }
 
 bool Clock::IsSimulated() {
@@ -44,7 +44,27 @@ bool Clock::IsSimulated() {
 
 void Clock::Advance(double seconds) {
     ClockState& state = State();
-    if (state.simulated && seconds > 0.0) state.simulatedSeconds += seconds;
+    if (seconds > 0.0) state.seconds += seconds;
+}
+
+bool Clock::Resync() {
+    ClockState& state = State();
+    if (state.simulated) return false;
+    state.start = DateTime::LocalNow() + state.realOffset;
+    state.seconds = 0.0;
+    return true;
+}
+
+Clock::Reading Clock::Read() {
+    const ClockState& state = State();
+    return {state.start.Ticks(), state.seconds};
+}
+
+void Clock::UseSimulated(Reading reading) {
+    ClockState& state = State();
+    state.simulated = true;
+    state.start = DateTime::FromTicks(reading.startTicks);
+    state.seconds = reading.seconds;
 }
 
 }  // namespace qb

@@ -1,5 +1,7 @@
 #include "time/TimeSpan.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -98,6 +100,14 @@ std::optional<TimeSpan> TimeSpan::Parse(std::string_view text) {
     if (magnitude > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
     const auto ticks = static_cast<std::int64_t>(magnitude);
     return TimeSpan(negative ? -ticks : ticks);
+}
+
+void to_json(nlohmann::json& json, const TimeSpan& span) {
+    json = span.Ticks();
+}
+
+void from_json(const nlohmann::json& json, TimeSpan& span) {
+    span = TimeSpan::FromTicks(json.get<std::int64_t>());
 }
 
 }  // namespace qb

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace qb {
 
 // A signed duration in ticks of 100 ns. Text form: [-][d.]hh:mm:ss[.fffffff], days and fraction only when present.
@@ -51,5 +53,9 @@ private:
 
     std::int64_t ticks_ = 0;
 };
+
+// A span as JSON is its ticks (a run's record keeps shared spans so).
+void to_json(nlohmann::json& json, const TimeSpan& span);
+void from_json(const nlohmann::json& json, TimeSpan& span);
 
 }  // namespace qb
