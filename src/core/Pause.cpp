@@ -52,7 +52,13 @@ void Pause::Start() {
 }
 
 void Pause::Update() {
-    if (pauseActive || !BackKeyDown()) return;
+    if (pauseActive) return;
+    if (qb::Input::wentToBackground()) {
+        PauseGame();
+        GameLog::Tagged("Pause", "Pause Game (out of sight).");
+        return;
+    }
+    if (!BackKeyDown()) return;
     PauseGame();
     GameLog::Tagged("Pause", "Pause Game(Android).");
 }

@@ -32,6 +32,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void qb_web_resume() {
     if (host) host->Resume();
 }
 
+// Another tab takes the game: this page plays no more frames (its store is written back already, between frames).
+extern "C" EMSCRIPTEN_KEEPALIVE void qb_web_yield() {
+    if (host) host->Yield();
+}
+
 // The state object of a dump at this moment, for a page that is played by hand (or by a test's touches).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_web_state() {
     static std::string text;
@@ -40,7 +45,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_web_state() {
 }
 
 // Where an object of the active scene shows, by its path ("Canvas/ScreenChanger/Menu/Play"): its box in pixels of the
-// letterbox, y down, as {"x","y","w","h"}, as it is laid out now; null when there is no such active object. For a
+// page's canvas, y down, as {"x","y","w","h"}, as it is laid out now; null when there is no such active object. For a
 // page played by hand, to find a control the way a player's eye does.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_web_box(const char* path) {
     static std::string text;

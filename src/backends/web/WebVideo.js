@@ -11,12 +11,26 @@ mergeInto(LibraryManager.library, {
             pending: 0,
             sprites: [],
             rasters: new Map(),
+            backdrop: document.getElementById('backdrop') || document.createElement('canvas'),
             frame: 1,
-            ox: 0,
-            oy: 0,
             width: 0,
             height: 0,
-            clipped: false,
+            // The context's state as last set, so that a sprite changes only what differs from the one before.
+            fresh: true,
+            transformed: true,
+            alpha: -1,
+            fill: '',
+            font: '',
+        };
+        v.identity = function() {
+            if (v.transformed) v.ctx.setTransform(1, 0, 0, 1, 0, 0);
+            v.transformed = false;
+        };
+        v.setAlpha = function(a) {
+            if (v.alpha !== a) v.ctx.globalAlpha = v.alpha = a;
+        };
+        v.setFill = function(style) {
+            if (v.fill !== style) v.ctx.fillStyle = v.fill = style;
         };
         v.decode = function(path) {
             if (v.decoded.has(path)) return;
@@ -102,50 +116,78 @@ mergeInto(LibraryManager.library, {
 
     qb_video_pending: function() { return Module.qbVideo.pending; },
 
-    qb_video_fit: function(out) {
+    // The page's size in device pixels, to out.
+    qb_video_page: function(out) {
         const v = Module.qbVideo;
         const ratio = window.devicePixelRatio || 1;
-        const width = Math.max(1, Math.round(v.canvas.clientWidth * ratio));
-        const height = Math.max(1, Math.round(v.canvas.clientHeight * ratio));
-        if (v.canvas.width !== width || v.canvas.height !== height) {
-            v.canvas.width = width;
-            v.canvas.height = height;
-            v.clipped = false;
-        }
-        HEAP32[out >> 2] = width;
-        HEAP32[(out >> 2) + 1] = height;
+        const page = document.documentElement;
+        HEAP32[out >> 2] = Math.max(1, Math.round(page.clientWidth * ratio));
+        HEAP32[(out >> 2) + 1] = Math.max(1, Math.round(page.clientHeight * ratio));
     },
 
-    qb_video_clear: function(x, y, width, height, r, g, b) {
-        const v = Module.qbVideo, ctx = v.ctx;
-        if (v.clipped) ctx.restore();
-        v.ox = x;
-        v.oy = y;
+    // Puts the canvas where the game shows on the page (device pixels). A page of an aspect the canvas does not lay
+    // out (landscape, or taller than 9:21) shows the blurred world around it, and in landscape a hint to turn the
+    // phone.
+    qb_video_place: function(x, y, width, height, pageWidth, pageHeight) {
+        const v = Module.qbVideo, canvas = v.canvas;
+        const ratio = window.devicePixelRatio || 1;
+        if (canvas.width !== width || canvas.height !== height) {
+            canvas.width = width;
+            canvas.height = height;
+            v.fresh = true;
+        }
+        const place = x + ',' + y + ',' + width + ',' + height + ',' + ratio;
+        if (v.placed !== place) {
+            v.placed = place;
+            const style = canvas.style;
+            style.left = x / ratio + 'px';
+            style.top = y / ratio + 'px';
+            style.width = width / ratio + 'px';
+            style.height = height / ratio + 'px';
+            v.surrounded = width < pageWidth || height < pageHeight;
+            const root = document.documentElement.classList;
+            root.toggle('surrounded', v.surrounded);
+            root.toggle('landscape', pageWidth > pageHeight);
+        }
         v.width = width;
         v.height = height;
-        ctx.setTransform(1, 0, 0, 1, 0, 0);
-        ctx.globalAlpha = 1;
-        ctx.globalCompositeOperation = 'source-over';
-        ctx.imageSmoothingEnabled = true;
-        ctx.imageSmoothingQuality = 'medium';
-        if (width !== v.canvas.width || height !== v.canvas.height) {
-            ctx.fillStyle = '#000';
-            ctx.fillRect(0, 0, v.canvas.width, v.canvas.height);
+    },
+
+    qb_video_clear: function(r, g, b) {
+        const v = Module.qbVideo, ctx = v.ctx;
+        if (v.fresh) {
+            // A resized canvas has lost its state.
+            v.fresh = false;
+            v.alpha = -1;
+            v.fill = '';
+            v.font = '';
+            ctx.imageSmoothingEnabled = true;
+            ctx.imageSmoothingQuality = 'medium';
+            ctx.textBaseline = 'alphabetic';
+            ctx.textAlign = 'left';
         }
-        ctx.fillStyle = 'rgb(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ')';
-        ctx.fillRect(x, y, width, height);
-        ctx.save();
-        ctx.beginPath();
-        ctx.rect(x, y, width, height);
-        ctx.clip();
-        v.clipped = true;
+        v.identity();
+        v.setAlpha(1);
+        v.setFill('rgb(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ')');
+        ctx.fillRect(0, 0, v.width, v.height);
     },
 
     qb_video_present: function() {
         const v = Module.qbVideo;
-        if (v.clipped) v.ctx.restore();
-        v.clipped = false;
         ++v.frame;
+        // The world around the game: the frame, scaled down to cover the page (the page's filter blurs it), now and
+        // then.
+        if (v.surrounded && v.frame % 15 === 1) {
+            const back = v.backdrop, page = document.documentElement;
+            const bw = 48, bh = Math.max(1, Math.round(48 * page.clientHeight / Math.max(1, page.clientWidth)));
+            if (back.width !== bw || back.height !== bh) {
+                back.width = bw;
+                back.height = bh;
+            }
+            const cover = Math.max(bw / v.width, bh / v.height);
+            const sw = bw / cover, sh = bh / cover;
+            back.getContext('2d').drawImage(v.canvas, (v.width - sw) / 2, (v.height - sh) / 2, sw, sh, 0, 0, bw, bh);
+        }
     },
 
     // 1 ready, 0 still decoding, -1 missing; width and height go to out.
@@ -197,27 +239,39 @@ mergeInto(LibraryManager.library, {
                 c.drawImage(plain, 0, 0);
             });
         }
-        ctx.setTransform(1, 0, 0, 1, v.ox + cx, v.oy + cy);
+        v.setAlpha(a);
+        // Most sprites are neither turned nor mirrored: drawn at their place without a transform of their own.
+        if (degrees === 0 && w > 0 && h > 0) {
+            v.identity();
+            ctx.drawImage(source, cx - aw / 2, cy - ah / 2, aw, ah);
+            return;
+        }
+        ctx.setTransform(1, 0, 0, 1, cx, cy);
+        v.transformed = true;
         if (degrees !== 0) ctx.rotate(-degrees * Math.PI / 180);
         if (w < 0 || h < 0) ctx.scale(w < 0 ? -1 : 1, h < 0 ? -1 : 1);
-        ctx.globalAlpha = a;
         ctx.drawImage(source, -aw / 2, -ah / 2, aw, ah);
     },
 
     qb_video_draw_rect: function(cx, cy, w, h, degrees, r, g, b, a) {
         const v = Module.qbVideo, ctx = v.ctx;
         const aw = Math.abs(w), ah = Math.abs(h);
-        ctx.setTransform(1, 0, 0, 1, v.ox + cx, v.oy + cy);
-        if (degrees !== 0) ctx.rotate(-degrees * Math.PI / 180);
-        ctx.globalAlpha = 1;
-        ctx.fillStyle =
-            'rgba(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ',' + a + ')';
+        v.setAlpha(1);
+        v.setFill('rgba(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ',' + a + ')');
+        if (degrees === 0) {
+            v.identity();
+            ctx.fillRect(cx - aw / 2, cy - ah / 2, aw, ah);
+            return;
+        }
+        ctx.setTransform(1, 0, 0, 1, cx, cy);
+        v.transformed = true;
+        ctx.rotate(-degrees * Math.PI / 180);
         ctx.fillRect(-aw / 2, -ah / 2, aw, ah);
     },
 
     qb_video_read: function(width, height, out) {
         const v = Module.qbVideo;
-        const data = v.ctx.getImageData(v.ox, v.oy, width, height).data;
+        const data = v.ctx.getImageData(0, 0, width, height).data;
         for (let i = 0, n = width * height; i < n; ++i) {
             const p = i * 4;
             HEAPU32[(out >> 2) + i] = ((data[p] << 24) | (data[p + 1] << 16) | (data[p + 2] << 8) | data[p + 3]) >>> 0;
@@ -227,9 +281,7 @@ mergeInto(LibraryManager.library, {
     qb_video_save_png: function(file) {
         const v = Module.qbVideo;
         try {
-            const crop = v.surface(v.width, v.height);
-            crop.getContext('2d').drawImage(v.canvas, v.ox, v.oy, v.width, v.height, 0, 0, v.width, v.height);
-            const url = crop.toDataURL('image/png');
+            const url = v.canvas.toDataURL('image/png');
             const text = atob(url.substring(url.indexOf(',') + 1));
             const bytes = new Uint8Array(text.length);
             for (let i = 0; i < text.length; ++i)

@@ -21,6 +21,7 @@
 #include "time/Clock.h"
 #include "time/Time.h"
 #include "widgets/Canvas.h"
+#include "widgets/FieldEntry.h"
 #include "widgets/UiInput.h"
 
 namespace qb {
@@ -67,6 +68,7 @@ Engine::~Engine() {
         Notifications::Set(nullptr);
         UrlOpener::Set(nullptr);
         PictureSharing::Set(nullptr);
+        TextEntry::Set(nullptr);
         display_.reset();
     }
     if (instance_ == this) instance_ = nullptr;
@@ -86,6 +88,7 @@ void Engine::Install(Platform p) {
     Notifications::Set(std::move(p.notifications));
     UrlOpener::Set(std::move(p.urlOpener));
     PictureSharing::Set(std::move(p.pictureSharing));
+    TextEntry::Set(std::move(p.textEntry));
 }
 
 void Engine::LoadScene(const std::string& name) {
@@ -158,6 +161,7 @@ void Engine::RouteInput() {
     // The canvas follows the screen (a resized window, a banner's inset) before touches are matched to its controls.
     Canvas::LayOut(*scene_, Input::screenWidth(), Input::screenHeight());
     UiInput::Process(*scene_, Input::screenWidth(), Input::screenHeight());
+    FieldEntry::Route(*scene_, Input::screenWidth(), Input::screenHeight());
 }
 
 void Engine::PollServices(double realDt) {

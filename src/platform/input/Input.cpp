@@ -27,6 +27,7 @@ struct InputState {
     std::array<bool, kKeyCount> down{};
     std::array<bool, kKeyCount> up{};
     std::string text;
+    bool background = false;
     int width = 0;
     int height = 0;
     ScreenInsets safeArea;
@@ -85,6 +86,10 @@ const std::string& Input::inputString() {
     return State().text;
 }
 
+bool Input::wentToBackground() {
+    return State().background;
+}
+
 int Input::screenWidth() {
     return State().width;
 }
@@ -122,6 +127,7 @@ void Input::BeginFrame() {
     s.down.fill(false);
     s.up.fill(false);
     s.text.clear();
+    s.background = false;
 }
 
 void Input::SetTouch(TouchPhase phase, Vec2 position, int fingerId) {
@@ -185,6 +191,10 @@ void Input::ReleaseKey(Key key) {
 
 void Input::AddText(std::string_view utf8) {
     State().text.append(utf8);
+}
+
+void Input::NoteBackground() {
+    State().background = true;
 }
 
 void Input::SetScreenSize(int width, int height) {

@@ -5,6 +5,7 @@ namespace qb {
 class Scene;
 class SceneObject;
 class Button;
+class InputField;
 
 // Routes the first touch to the canvas controls: the top-most raycast target under the finger decides, and the
 // control on it or on its nearest ancestor takes the touch (buttons click when the touch ends on them, sliders
@@ -15,6 +16,8 @@ public:
     static void Process(Scene& scene, int width, int height);
     // The top-most raycast target at a screen point (pixels, y up); null over empty canvas.
     static SceneObject* TopMostAt(Scene& scene, float x, float y, int width, int height);
+    // The input field a touch at that screen point would focus; null when none would.
+    static InputField* FieldAt(Scene& scene, float x, float y, int width, int height);
     // True when an active control took the current touch; gameplay may then ignore it.
     static bool touchOverControl();
     static void Reset();
