@@ -93,6 +93,7 @@ int Runner::Start() {
     // Without --run-for: a real-time run until the player quits; fixed frames until the script is done (and a
     // moment more), or five seconds.
     limit_ = o_.runFor ? *o_.runFor : !fixed_ ? 1e300 : script_->empty() ? 5.0 : script_->lastTime() + 0.5;
+    limitFollowsScript_ = !o_.runFor && fixed_ && !script_->empty();
     return 0;
 }
 
@@ -124,6 +125,8 @@ bool Runner::Play() {
     last_ = now;
     if (!ending_ && elapsed_ < limit_ - 1e-9 && !engine_.quitRequested()) {
         if (!RunSteps()) return End(3);
+        // A step waiting for its target moves the script's end, and so the run's.
+        if (limitFollowsScript_) limit_ = script_->lastTime() + 0.5;
         const bool shotsWritten = PlayFrame(dt, elapsed_ + dt >= limit_ - 1e-9);
         elapsed_ += dt;
         if (frameDone) frameDone(elapsed_, frameMs_);

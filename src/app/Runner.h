@@ -59,6 +59,7 @@ private:
     bool over_ = false;
     int code_ = 0;
     double limit_ = 0, elapsed_ = 0, last_ = 0, frameMs_ = 0;
+    bool limitFollowsScript_ = false;
     std::string failedShot_;
 };
 

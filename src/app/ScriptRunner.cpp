@@ -49,10 +49,22 @@ qb::SwipeDirection Direction(const std::string& dir) {
 }  // namespace
 
 bool ScriptRunner::RunDue(qb::Scene* scene, qb::ScriptedInput& input, double now) {
-    while (next_ < steps_.size() && steps_[next_].t <= now + 1e-9) {
-        const ScriptStep& s = steps_[next_++];
+    while (next_ < steps_.size() && steps_[next_].t + delay_ <= now + 1e-9) {
+        const ScriptStep& s = steps_[next_];
         if (s.action == "click" || s.action == "type") {
             qb::SceneObject* o = scene ? FindControl(*scene, s.target) : nullptr;
+            if (!o && s.wait > 0) {
+                if (delayBeforeWait_ < 0) delayBeforeWait_ = delay_;
+                // Still within its wait: it and every later step come again next frame.
+                if (now < s.t + delayBeforeWait_ + s.wait - 1e-9) {
+                    delay_ = now - s.t;
+                    return true;
+                }
+            }
+            // A step that waited ran now: the later ones keep their spacing from here.
+            if (o && delayBeforeWait_ >= 0) delay_ = now - s.t;
+            delayBeforeWait_ = -1;
+            ++next_;
             if (!o) {
                 std::string msg =
                     "script line " + std::to_string(s.line) + ": no active, interactable object '" + s.target + "'";
@@ -76,7 +88,10 @@ bool ScriptRunner::RunDue(qb::Scene* scene, qb::ScriptedInput& input, double now
                              qb::OneLine(s.target).c_str());
                 return false;
             }
-        } else if (s.action == "swipe") {
+            continue;
+        }
+        ++next_;
+        if (s.action == "swipe") {
             input.Swipe(Direction(s.dir));
         } else if (s.action == "back") {
             input.Back();
