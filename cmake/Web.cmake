@@ -63,7 +63,7 @@ endforeach()
 # The web entry point and host with the desktop app's runner, command line, script and configuration check.
 add_executable(quobble ${WEB_APP_SOURCES} src/app/Runner.cpp src/app/FrameTimes.cpp src/app/LocalAds.cpp
                        src/app/CommandLine.cpp src/app/Script.cpp src/app/ScriptRunner.cpp src/app/GameConfig.cpp
-                       src/app/StoreJournal.cpp src/app/DemoTrack.cpp src/cli/OptionReader.cpp)
+                       src/app/StoreJournal.cpp src/app/DemoTrack.cpp src/app/RoadPilot.cpp src/cli/OptionReader.cpp)
 target_include_directories(quobble BEFORE PRIVATE ${FORBIDDEN_BACKENDS} ${FORBIDDEN_STORE})
 target_include_directories(quobble PRIVATE ${CMAKE_SOURCE_DIR}/src/cli)
 qb_include_root(quobble app)
@@ -75,7 +75,7 @@ target_link_options(
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,addRunDependency,removeRunDependency,UTF8ToString,stringToUTF8,ccall
-  -sEXPORTED_FUNCTIONS=_main,_qb_web_resume,_qb_web_yield,_qb_web_state,_qb_web_box
+  -sEXPORTED_FUNCTIONS=_main,_qb_web_resume,_qb_web_yield,_qb_web_state,_qb_web_box,_qb_web_advice
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/app/web/pre.js"
   ${WEB_JS_LIBRARIES}
   "--preload-file=${CMAKE_SOURCE_DIR}/resources@/resources"

@@ -15,10 +15,7 @@
 
 namespace quobble {
 
-namespace {
-
-// The first active object of that name that a tap can operate.
-qb::SceneObject* FindControl(qb::Scene& scene, const std::string& name) {
+qb::SceneObject* ScriptRunner::FindControl(qb::Scene& scene, const std::string& name) {
     qb::SceneObject* found = nullptr;
     auto visit = [&](auto&& self, qb::SceneObject* o) -> void {
         if (found || !o->ActiveInHierarchy() || o->IsDestroyed()) return;
@@ -40,6 +37,8 @@ qb::SceneObject* FindControl(qb::Scene& scene, const std::string& name) {
         visit(visit, r.get());
     return found;
 }
+
+namespace {
 
 qb::SwipeDirection Direction(const std::string& dir) {
     using D = qb::SwipeDirection;

@@ -7,6 +7,7 @@
 
 namespace qb {
 class Scene;
+class SceneObject;
 class ScriptedInput;
 }  // namespace qb
 
@@ -29,6 +30,9 @@ public:
     std::vector<std::string>& pendingShots() { return pendingShots_; }
     bool TakeDump();
     bool dumpPending() const { return dump_; }
+
+    // The first active object of that name that a tap can operate: what a click step taps.
+    static qb::SceneObject* FindControl(qb::Scene& scene, const std::string& name);
 
 private:
     std::vector<ScriptStep> steps_;

@@ -12,7 +12,7 @@ import {fileURLToPath} from 'node:url';
 
 import {serve} from '../../tools/web/serve.mjs';
 
-import {Chromium} from './Chromium.mjs';
+import {canvasBox, Chromium} from './Chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const options = {
@@ -26,17 +26,16 @@ for (let i = 2; i < process.argv.length; i += 2)
 
 const seed = '1';
 const now = '2026-12-23 12:00:00';
+// A 9:16 phone, the shape the session's times were set for (the road shows more of itself on a taller screen).
 const viewport = {
-    width: 390,
-    height: 844,
+    width: 360,
+    height: 640,
     deviceScaleFactor: 3
 };
-// The browser's canvas is the viewport in device pixels; the game draws into its letterbox, which the native run
-// takes as its size so that both map taps and swipes alike.
+// The page is the viewport in device pixels; the game's canvas fills it at every portrait shape from 3:4 to 9:21
+// (CanvasBox::Fit), and the native run takes the canvas's size so that both map taps and swipes alike.
 const canvas = [viewport.width * viewport.deviceScaleFactor, viewport.height * viewport.deviceScaleFactor];
-const aspect = 1080 / 1920;
-const letterbox = canvas[0] >= canvas[1] * aspect ? [Math.round(canvas[1] * aspect), canvas[1]] :
-                                                    [canvas[0], Math.round(canvas[0] / aspect)];
+const letterbox = canvasBox(canvas[0], canvas[1]);
 const sessionFile = path.join(here, 'session.jsonl');
 const script = readFileSync(sessionFile, 'utf8');
 const storeOnlyInTheBrowser = 'qb.notifications';  // the browser keeps its notifications in the store

@@ -210,22 +210,30 @@ mergeInto(LibraryManager.library, {
         const aw = Math.abs(w), ah = Math.abs(h);
         let source = s.image, key = id;
         if (s.svg) {
-            // Rasters come in 8-pixel steps. While a sprite's size keeps changing (a panel that grows) it is rasterised
-            // in steps of an eighth of an octave instead, and drawn a little smaller, so that an animation does not
-            // make a new raster every frame; three frames after it rests it gets its own size again.
+            // Rasters come in 8-pixel steps. While a sprite's size keeps changing (a panel that grows) the raster it
+            // has is drawn scaled as long as it is at most 2 times larger or 1.25 times smaller than wanted, and a new
+            // one is made a quarter larger than needed, so that an animation makes a raster per octave or so rather
+            // than one every few frames; three frames after it rests it gets its own size again.
             const fine = (px) => Math.min(Math.ceil(Math.min(Math.max(Math.ceil(px), 1), 4096) / 8) * 8, 4096);
-            const coarse = (px) => fine(Math.pow(2, Math.ceil(Math.log2(Math.max(px, 1)) * 8) / 8));
             let bw = fine(aw), bh = fine(ah);
             if (s.size !== bw * 8192 + bh) {
                 s.size = bw * 8192 + bh;
                 s.resized = v.frame;
             }
-            if (v.frame - s.resized < 3) {
-                bw = coarse(aw);
-                bh = coarse(ah);
+            const moving = v.frame - s.resized < 3, kept = s.kept;
+            const fits = (have, want) => have <= want * 2 && have * 1.25 >= want;
+            if (moving && kept && fits(kept.width, bw) && fits(kept.height, bh)) {
+                key = kept.key;
+                source = kept.surface;
+            } else {
+                if (moving) {
+                    bw = fine(aw * 1.25);
+                    bh = fine(ah * 1.25);
+                }
+                key = id + ':' + bw + 'x' + bh;
+                source = v.raster(key, bw, bh, (c, cw, ch) => c.drawImage(s.image, 0, 0, cw, ch));
+                s.kept = {key: key, surface: source, width: bw, height: bh};
             }
-            key = id + ':' + bw + 'x' + bh;
-            source = v.raster(key, bw, bh, (c, cw, ch) => c.drawImage(s.image, 0, 0, cw, ch));
         }
         if (r < 1 || g < 1 || b < 1) {
             const colour = 'rgb(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ')';
