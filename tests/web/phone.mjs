@@ -86,6 +86,7 @@ function player(browser, page, viewport) {
     };
     // Where a control shows, in CSS pixels of the page: its box in the canvas's pixels, through the canvas's place.
     const where = async (name) => JSON.parse(await evaluate(`(() => {
+        if (!window.Module || !Module.calledRun) return 'null';
         const b = JSON.parse(Module.ccall('qb_web_box', 'string', ['string'], [${JSON.stringify(name)}]));
         if (!b) return 'null';
         const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
