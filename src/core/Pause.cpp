@@ -8,6 +8,7 @@
 #include "ui/GameMusic.h"
 #include "ui/MenuState.h"
 #include "widgets/InputField.h"
+#include "widgets/LayerStack.h"
 
 namespace quobble {
 
@@ -52,7 +53,9 @@ void Pause::Start() {
 }
 
 void Pause::Update() {
-    if (pauseActive) return;
+    // The back key, or the page going out of sight (another tab, the phone's home screen), pauses only the running
+    // road: over a panel, an offer, a video or a transition it does nothing.
+    if (pauseActive || !qb::LayerStack::ScreenTakesInput()) return;
     if (qb::Input::wentToBackground()) {
         PauseGame();
         GameLog::Tagged("Pause", "Pause Game (out of sight).");

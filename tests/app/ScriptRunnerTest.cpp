@@ -7,8 +7,11 @@
 
 #include "ScriptedInput.h"
 #include "app/Script.h"
+#include "input/Input.h"
 #include "platform/SceneHarness.h"
 #include "widgets/Button.h"
+#include "widgets/Canvas.h"
+#include "widgets/Image.h"
 
 namespace {
 
@@ -24,20 +27,31 @@ std::vector<quobble::ScriptStep> Steps(const std::vector<std::string>& lines) {
     return steps;
 }
 
-// A click that waits for its target taps once the target shows, and the steps after it keep their spacing from then;
-// one whose target never shows within its wait fails as a plain click does.
+// A click that waits for its target taps once a tap can reach it (it shows, and nothing lies over it), and the steps
+// after it keep their spacing from then; one whose target never comes within its wait fails as a plain click does.
 TEST(ScriptRunner, AWaitingClickTapsWhenItsTargetShowsAndTheLaterStepsWaitWithIt) {
     struct Case {
-        double shownAt;  // -1: never
-        double tapAt;    // -1: never
+        double shownAt;    // -1: never
+        double coveredTo;  // something lies over it until then
+        double tapAt;      // -1: never
         double dumpAt;
         bool fails;
     };
-    for (const Case c : {Case{0.5, 0.5, 0.6, false}, Case{0, 0.1, 0.2, false}, Case{-1, -1, -1, true}}) {
+    for (const Case c : {Case{0.5, 0, 0.5, 0.6, false}, Case{0, 0, 0.1, 0.2, false}, Case{-1, 0, -1, -1, true},
+                         Case{0, 0.7, 0.7, 0.8, false}}) {
+        SCOPED_TRACE(std::to_string(c.shownAt) + " " + std::to_string(c.coveredTo));
+        qb::Input::Reset();
+        qb::Input::SetScreenSize(540, 960);
         qb::test::SceneHarness h;
-        qb::SceneObject* later = h.Add("Later");
+        qb::SceneObject* canvas = h.Add("Canvas");
+        canvas->Add<qb::Canvas>();
+        qb::SceneObject* later = h.Add("Later", canvas);
+        later->Add<qb::Image>()->size = {200, 100};
         later->Add<qb::Button>();
         later->SetActive(c.shownAt == 0);
+        qb::SceneObject* cover = h.Add("Cover", canvas);
+        cover->Add<qb::Image>()->size = {1080, 1920};
+        cover->SetActive(c.coveredTo > 0);
         quobble::ScriptRunner runner(
             Steps({R"({"t":0.1,"do":"click","target":"Later","wait":1})", R"({"t":0.2,"do":"dump"})"}));
         qb::ScriptedInput input;
@@ -46,14 +60,16 @@ TEST(ScriptRunner, AWaitingClickTapsWhenItsTargetShowsAndTheLaterStepsWaitWithIt
         for (int i = 1; i <= 200 && !failed; ++i) {
             const double now = i * 0.05;
             if (c.shownAt > 0 && now >= c.shownAt - 1e-9) later->SetActive(true);
+            if (now >= c.coveredTo - 1e-9) cover->SetActive(false);
             failed = !runner.RunDue(&h.scene(), input, now);
             if (tapped < 0 && !input.idle()) tapped = now;
             if (dumped < 0 && runner.TakeDump()) dumped = now;
         }
-        EXPECT_EQ(failed, c.fails) << c.shownAt;
-        EXPECT_NEAR(tapped, c.tapAt, 1e-9) << c.shownAt;
-        EXPECT_NEAR(dumped, c.dumpAt, 1e-9) << c.shownAt;
+        EXPECT_EQ(failed, c.fails);
+        EXPECT_NEAR(tapped, c.tapAt, 1e-9);
+        EXPECT_NEAR(dumped, c.dumpAt, 1e-9);
     }
+    qb::Input::Reset();
 }
 
 TEST(Script, AWaitIsSecondsForAClickOrATyping) {
