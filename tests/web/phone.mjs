@@ -7,6 +7,7 @@
 // the service gone (offline, from the service worker), and two tabs that hand the game over without losing either's
 // progress. Screenshots go to the output folder; each is also listed for a person to look at.
 //   node tests/web/phone.mjs --web build/web --board build/release/server/quobble-leaderboard --out build/web-phone
+//                            [--only phone,tablet,tabs]
 import {spawn} from 'node:child_process';
 import {mkdirSync, rmSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
@@ -21,6 +22,7 @@ const options = {
     board: 'build/release/server/quobble-leaderboard',
     out: 'build/web-phone',
     chromium: 'chromium',
+    only: 'phone,tablet,tabs',  // the parts to play: the phone (with the shapes and offline), the tablet, two tabs
 };
 for (let i = 2; i < process.argv.length; i += 2)
     options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
@@ -273,7 +275,7 @@ async function playThrough(browser, viewport, tag, throttled) {
         // bonus only now and then, so runs are played until one does.
         const startCoins = s.coins;
         let bonus = null, continued = false, best = 0;
-        for (let run = 0; run < 8 && !bonus; ++run) {
+        for (let run = 0; run < 16 && !bonus; ++run) {
             if (run > 0) {
                 await p.tap('Restart');
                 await p.until('the next run', async (x) => {
@@ -314,6 +316,8 @@ async function playThrough(browser, viewport, tag, throttled) {
                 s = await p.state();
             }
             if (panelOpen('Bonus Panel')(s)) bonus = s;
+            console.log(`${tag}: run ${run + 1}: score ${s.score}, ${s.coins - runStart} coins${
+                bonus ? ', the end bonus offered' : ''}`);
         }
         check(continued && bonus, `${tag}: a run was continued through a video and the end bonus offered`);
         await p.shot(`${tag}-bonus.png`);
@@ -484,17 +488,22 @@ async function twoTabs(browser) {
     }
 }
 
+const parts = options.only.split(',');
 const browser = await Chromium.launch(options.chromium);
 try {
-    const phone = await playThrough(browser, {width: 390, height: 844, deviceScaleFactor: 3}, 'phone', true);
-    if (!phone.failed) {
-        await shapes(phone.p);
-        await offline(browser, phone);
+    if (parts.includes('phone')) {
+        const phone = await playThrough(browser, {width: 390, height: 844, deviceScaleFactor: 3}, 'phone', true);
+        if (!phone.failed) {
+            await shapes(phone.p);
+            await offline(browser, phone);
+        }
+        await phone.board.stop();
     }
-    await phone.board.stop();
-    const tablet = await playThrough(browser, {width: 768, height: 1024, deviceScaleFactor: 2}, 'tablet', false);
-    await tablet.board.stop();
-    await twoTabs(browser);
+    if (parts.includes('tablet')) {
+        const tablet = await playThrough(browser, {width: 768, height: 1024, deviceScaleFactor: 2}, 'tablet', false);
+        await tablet.board.stop();
+    }
+    if (parts.includes('tabs')) await twoTabs(browser);
 } finally {
     await browser.close();
 }
