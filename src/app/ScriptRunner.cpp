@@ -38,10 +38,7 @@ qb::SceneObject* ScriptRunner::FindControl(qb::Scene& scene, const std::string& 
     return found;
 }
 
-namespace {
-
-// Whether a tap at the control's centre would reach it now: nothing over it, and the layer it is on has settled.
-bool Reachable(qb::Scene& scene, qb::SceneObject& o) {
+bool ScriptRunner::Reachable(qb::Scene& scene, qb::SceneObject& o) {
     const int w = qb::Input::screenWidth(), h = qb::Input::screenHeight();
     qb::Canvas::LayOut(scene, w, h);
     const qb::Vec2 at = qb::View::ScreenPointOf(o, w, h);
@@ -50,6 +47,8 @@ bool Reachable(qb::Scene& scene, qb::SceneObject& o) {
         if (hit == &o) return true;
     return false;
 }
+
+namespace {
 
 qb::SwipeDirection Direction(const std::string& dir) {
     using D = qb::SwipeDirection;

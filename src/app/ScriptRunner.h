@@ -33,6 +33,8 @@ public:
 
     // The first active object of that name that a tap can operate: what a click step taps.
     static qb::SceneObject* FindControl(qb::Scene& scene, const std::string& name);
+    // Whether a tap at the control's centre would reach it now: nothing over it, and the layer it is on has settled.
+    static bool Reachable(qb::Scene& scene, qb::SceneObject& o);
 
 private:
     std::vector<ScriptStep> steps_;

@@ -22,7 +22,8 @@ namespace quobble {
 qb::Platform WebBackends::Browser(const Options& o, bool scripted) {
     qb::Platform p;
     auto video = std::make_unique<qb::WebVideo>(qb::Resources::Root());
-    video->Preload();
+    // A player's game starts before its sprites are all decoded; a script's first screenshots show them all.
+    video->Preload(scripted);
     // A scripted session keeps the reachability its options set, as the native run does.
     p.display = std::make_unique<qb::WebDisplay>(*video, !scripted && !o.offline);
     if (!scripted) p.input = std::make_unique<qb::WebInput>(*video);

@@ -52,7 +52,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_web_state() {
 
 // Where an object of the active scene shows, by its path ("Canvas/ScreenChanger/Menu/Play"), or the control a script's
 // click of that name taps (a name without "/": "SaveUsername"): its box in pixels of the page's canvas, y down, as
-// {"x","y","w","h"}, as it is laid out now; null when there is no such active object. For a page played by hand, to
+// {"x","y","w","h","reachable"} as it is laid out now, reachable when a tap at its centre would reach it (nothing over
+// it, its layer settled); null when there is no such active object. For a page played by hand, to
 // find a control the way a player's eye does.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_web_box(const char* path) {
     static std::string text;
@@ -67,9 +68,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_web_box(const char* path) {
         return text.c_str();
     }
     const qb::View::Box box = qb::View::OutputBoxOf(*o, qb::Input::screenWidth(), qb::Input::screenHeight());
-    text =
-        nlohmann::json{{"x", box.min.x}, {"y", box.min.y}, {"w", box.max.x - box.min.x}, {"h", box.max.y - box.min.y}}
-            .dump();
+    text = nlohmann::json{{"x", box.min.x},
+                          {"y", box.min.y},
+                          {"w", box.max.x - box.min.x},
+                          {"h", box.max.y - box.min.y},
+                          {"reachable", quobble::ScriptRunner::Reachable(*scene, *o)}}
+               .dump();
     return text.c_str();
 }
 

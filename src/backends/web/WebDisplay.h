@@ -16,7 +16,7 @@ public:
     void BeginFrame(InputBackend& input) override;
     bool watched() const override { return true; }
     void Present(Video& video) override;
-    // Every sprite is decoded.
+    // The fonts are there (for a script, every sprite decoded too).
     bool ready() const override;
 
 private:

@@ -4,7 +4,9 @@ mergeInto(LibraryManager.library, {
     qb_text_preload: function() {
         const t = Module.qbText = {ready: false, metrics: new Map(), widths: new Map(), generation: 0};
         // Letters DejaVu lacks fall back to the CJK font, whose file is large: only the game's faces load before the
-        // first frame; the CJK one follows once the game runs, and text is laid out again when it is there.
+        // first frame; the CJK one follows a few seconds after the game runs (sooner when such a letter is drawn), so
+        // that the first screen and the sounds have the line to themselves, and text is laid out again when it is
+        // there.
         t.font = (px, bold) => (bold ? 'bold ' : '') + px + 'px "Quobble Sans", "Quobble CJK"';
         t.use = (font) => {
             const v = Module.qbVideo;
@@ -27,7 +29,7 @@ mergeInto(LibraryManager.library, {
             t.metrics.clear();
             ++t.generation;
         }, () => console.warn('quobble: the CJK font did not load; those letters use a fallback'));
-        (Module.qbOnStart = Module.qbOnStart || []).push(later);
+        (Module.qbOnStart = Module.qbOnStart || []).push(() => setTimeout(later, 5000));
     },
 
     // Goes up each time a font arrives late: text laid out before it is laid out again.

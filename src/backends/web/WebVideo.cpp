@@ -9,7 +9,7 @@
 // in.
 extern "C" {
 void qb_video_init(const char* root);
-void qb_video_preload();
+void qb_video_preload(int whole);
 int qb_video_pending();
 void qb_video_page(int* out);
 void qb_video_place(int x, int y, int width, int height, int pageWidth, int pageHeight);
@@ -32,13 +32,14 @@ WebVideo::WebVideo(std::filesystem::path resourceRoot) : root_(std::move(resourc
 
 WebVideo::~WebVideo() = default;
 
-void WebVideo::Preload() {
-    qb_video_preload();
+void WebVideo::Preload(bool whole) {
+    whole_ = whole;
+    qb_video_preload(whole ? 1 : 0);
     text_.Preload();
 }
 
 bool WebVideo::Ready() const {
-    return qb_video_pending() == 0 && text_.Ready();
+    return (!whole_ || qb_video_pending() == 0) && text_.Ready();
 }
 
 const CanvasBox& WebVideo::FitPage() {

@@ -19,16 +19,19 @@ namespace qb {
 // Sprites are drawn where they stand without a transform of their own unless turned or mirrored, and the context's
 // alpha, colour and font change only when they differ from the last draw's. Sprites are the resource files the browser
 // decodes: PNGs as they are, SVGs rasterised by the browser at the size they are drawn (rounded up to kSvgBucket
-// pixels) and kept; a tint other than white multiplies a kept copy. Every sprite under Sprites/ is decoded before the
-// game starts (Ready), so the first frames draw whole.
+// pixels) and kept; a tint other than white multiplies a kept copy. An SVG's size is the one its root element declares,
+// so a sprite lays out before the browser has decoded it and is drawn from the first frame after. For a player the
+// game starts once the fonts are there: the sprites a frame asks for decode first, then the rest of Sprites/. A
+// scripted session decodes every sprite under Sprites/ before it starts (Ready), so its first frames draw whole.
 class WebVideo : public Video {
 public:
     // resourceRoot is the resources' folder in the module's file system.
     explicit WebVideo(std::filesystem::path resourceRoot);
     ~WebVideo() override;
 
-    // Starts decoding the sprites and the fonts; Ready() tells when they are done.
-    void Preload();
+    // Starts decoding the sprites and the fonts; Ready() tells when the game can start: the fonts there, and with
+    // whole every sprite decoded too.
+    void Preload(bool whole);
     bool Ready() const;
 
     // Places the canvas on the page as the page's size (in device pixels) now asks.
@@ -62,6 +65,7 @@ private:
     Sprite* Find(SpriteId id);
 
     std::filesystem::path root_;
+    bool whole_ = true;
     CanvasBox box_;
     std::vector<Sprite> sprites_;  // by sprite id
     WebText text_;

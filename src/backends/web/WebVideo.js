@@ -9,6 +9,7 @@ mergeInto(LibraryManager.library, {
             root: UTF8ToString(root),
             decoded: new Map(),  // path -> {image, width, height, svg} or null when it cannot be decoded
             pending: 0,
+            queue: [],  // sprites to decode while the game plays
             sprites: [],
             rasters: new Map(),
             backdrop: document.getElementById('backdrop') || document.createElement('canvas'),
@@ -62,7 +63,8 @@ mergeInto(LibraryManager.library, {
                     URL.revokeObjectURL(url);
                 });
         };
-        v.preload = function(folder) {
+        // Every sprite of the folder decoded now, or queued (later) to be decoded a few at a time between frames.
+        v.preload = function(folder, later) {
             const walk = (dir, relative) => {
                 let names = [];
                 try {
@@ -75,11 +77,33 @@ mergeInto(LibraryManager.library, {
                     const path = dir + '/' + name, rel = relative + '/' + name;
                     if (FS.isDir(FS.stat(path).mode))
                         walk(path, rel);
+                    else if (/\.(svg|png)$/i.test(name) && later)
+                        v.queue.push(rel);
                     else if (/\.(svg|png)$/i.test(name))
                         v.decode(rel);
                 }
             };
             walk(v.root + '/' + folder, folder);
+        };
+        // The size an SVG declares on its root element when both sides are plain numbers of pixels, rounded up as
+        // the desktop's rasteriser rounds them, so a sprite has its size before the browser has decoded it; null
+        // otherwise (the decoded image's size then serves).
+        v.declared = function(path) {
+            let text;
+            try {
+                const bytes = FS.readFile(path.startsWith('/') ? path : v.root + '/' + path);
+                text = new TextDecoder().decode(bytes.subarray(0, 4096));
+            } catch (e) {
+                return null;
+            }
+            const root = /<svg[\s>][^>]*>?/.exec(text);
+            if (!root) return null;
+            const side = (name) => {
+                const m = new RegExp('\\s' + name + '=["\']([0-9]{1,9}(?:\\.[0-9]{1,9})?)(?:px)?["\']').exec(root[0]);
+                return m ? Math.ceil(Math.fround(parseFloat(m[1]))) : 0;
+            };
+            const width = side('width'), height = side('height');
+            return width > 0 && height > 0 ? {width: width, height: height} : null;
         };
         v.surface = function(width, height) {
             const c = document.createElement('canvas');
@@ -112,7 +136,11 @@ mergeInto(LibraryManager.library, {
         };
     },
 
-    qb_video_preload: function() { Module.qbVideo.preload('Sprites'); },
+    // Every sprite at once (whole), or those a frame asks for first and the rest once they are drawn.
+    qb_video_preload: function(whole) {
+        const v = Module.qbVideo;
+        v.preload('Sprites', !whole);
+    },
 
     qb_video_pending: function() { return Module.qbVideo.pending; },
 
@@ -175,6 +203,10 @@ mergeInto(LibraryManager.library, {
     qb_video_present: function() {
         const v = Module.qbVideo;
         ++v.frame;
+        // The sprites no frame has asked for yet, two at a time once those it asked for are decoded, so that
+        // decoding them all does not hold up the first frames.
+        while (v.queue.length && v.pending < 2)
+            v.decode(v.queue.shift());
         // The world around the game: the frame, scaled down to cover the page (the page's filter blurs it), now and
         // then.
         if (v.surrounded && v.frame % 15 === 1) {
@@ -196,16 +228,30 @@ mergeInto(LibraryManager.library, {
         const p = UTF8ToString(path);
         if (!v.decoded.has(p)) v.decode(p);
         const d = v.decoded.get(p);
+        const size = d !== null && /\.svg$/i.test(p) ? v.declared(p) : null;
+        if (d === undefined && size) {
+            // Drawn once the browser has decoded it (qb_video_draw_sprite looks again).
+            v.sprites[id] = {later: p};
+            HEAP32[out >> 2] = size.width;
+            HEAP32[(out >> 2) + 1] = size.height;
+            return 1;
+        }
         if (d === undefined) return 0;
         if (d === null) return -1;
         v.sprites[id] = d;
-        HEAP32[out >> 2] = d.width;
-        HEAP32[(out >> 2) + 1] = d.height;
+        HEAP32[out >> 2] = size ? size.width : d.width;
+        HEAP32[(out >> 2) + 1] = size ? size.height : d.height;
         return 1;
     },
 
     qb_video_draw_sprite: function(id, cx, cy, w, h, degrees, r, g, b, a) {
-        const v = Module.qbVideo, ctx = v.ctx, s = v.sprites[id];
+        const v = Module.qbVideo, ctx = v.ctx;
+        let s = v.sprites[id];
+        if (s && s.later) {
+            const d = v.decoded.get(s.later);
+            if (!d) return;  // still decoding, or undecodable
+            s = v.sprites[id] = d;
+        }
         if (!s) return;
         const aw = Math.abs(w), ah = Math.abs(h);
         let source = s.image, key = id;
