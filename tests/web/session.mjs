@@ -145,17 +145,20 @@ function probe(page) {
 // The page runs in real time here, so each step waits (a few seconds at most) for the game to show its effect.
 async function touchVisit(page, url) {
     await page.send('Page.navigate', {url: address(url, {seed, now, offline: ''})});
-    const {state, until} = probe(page);
+    const {state, box, until} = probe(page);
     const touch = async (type, x, y) => page.send('Input.dispatchTouchEvent', {
         type,
         touchPoints: type === 'touchEnd' ? [] : [{x, y, id: 1}],
     });
     const steps = [];
-    // The menu is up once the start transition has played (a second or so); Play sits at the bottom centre.
+    // The menu is up once the start transition has played (a second or so); Play is tapped at its centre, where the
+    // page shows it (the canvas fills the page, so CSS pixels are the canvas's over the device scale).
     await until('the menu', (s) => s.screen === 'menu', 60);
-    const play = [viewport.width / 2, viewport.height * 0.77];
     let s = await state();
     for (let tries = 0; tries < 20 && s.screen !== 'game'; ++tries) {
+        const b = await box('Canvas/ScreenChanger/Menu/Play');
+        const k = 1 / viewport.deviceScaleFactor;
+        const play = b ? [(b.x + b.w / 2) * k, (b.y + b.h / 2) * k] : [viewport.width / 2, viewport.height * 0.8];
         await touch('touchStart', ...play);
         await touch('touchEnd', ...play);
         s = await until('a tap on Play', (x) => x.screen === 'game', 2).catch(() => state());
@@ -293,7 +296,11 @@ try {
         'reload-', 120);
     await storeSaved(page);
     banner = await bannerVisit(page, url).catch((error) => [[`the banner visit: ${error.message}`, false]]);
-    touched = await touchVisit(page, url).catch((error) => [[`the touch visit: ${error.message}`, false]]);
+    touched = await touchVisit(page, url).catch(async (error) => {
+        const {data} = await page.send('Page.captureScreenshot', {format: 'png'});
+        writeFileSync(path.join(options.out, 'web-touch-failed.png'), Buffer.from(data, 'base64'));
+        return [[`the touch visit: ${error.message}`, false]];
+    });
     backends = await visit(page, browser, checksUrl, 'checks-', 60, /^web backends: \d+ passed, (\d+) failed$/);
     refused = await visit(page, browser, address(url, {size: '100x100'}), 'refused-', 60);
 } finally {
