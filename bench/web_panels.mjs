@@ -48,6 +48,8 @@ try {
                         {width: 390, height: 844, deviceScaleFactor: scale, mobile: true});
         await page.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
         await page.send('Page.addScriptToEvaluateOnNewDocument', {source: timing});
+        // Each scale plays a fresh install: what the one before stored on this origin goes.
+        await page.send('Storage.clearDataForOrigin', {origin: new URL(url).origin, storageTypes: 'all'});
         await page.send('Page.navigate', {url});
         const evaluate = async (expression) =>
             (await page.send('Runtime.evaluate', {expression, returnByValue: true})).result.value;

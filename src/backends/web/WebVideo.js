@@ -189,8 +189,11 @@ mergeInto(LibraryManager.library, {
             v.alpha = -1;
             v.fill = '';
             v.font = '';
+            // Rasters are drawn at about their own size (8-pixel steps), where bilinear filtering looks the same as
+            // the finer kinds and costs a fraction of them on a large canvas (a third of a panel frame at 3 device
+            // pixels a CSS pixel).
             ctx.imageSmoothingEnabled = true;
-            ctx.imageSmoothingQuality = 'medium';
+            ctx.imageSmoothingQuality = 'low';
             ctx.textBaseline = 'alphabetic';
             ctx.textAlign = 'left';
         }
