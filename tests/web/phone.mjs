@@ -300,7 +300,8 @@ async function playThrough(browser, viewport, tag, throttled) {
                     const back = await p.until('the run going on', (x) => x.screen === 'game' &&
                                                    !(x.openPanels || []).length && !(x.ads || []).includes('video'),
                                                40);
-                    check(back.continueGame && back.score >= s.score,
+                    // A continue reloads the road with the run's points kept, and the next crash offers none.
+                    check(!back.firstDeath && s.score > 0 && back.score >= s.score,
                           `${tag}: the continued run goes on with its score (${s.score} → ${back.score})`);
                     continued = true;
                     s = await p.drive((x) => x.screen === 'end', 60, true);
