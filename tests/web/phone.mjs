@@ -37,6 +37,11 @@ rmSync(options.out, {recursive: true, force: true});
 mkdirSync(options.out, {recursive: true});
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// The services still running when the test ends, however it ends (a timeout's SIGTERM too), are stopped with it.
+const running = new Set();
+process.on('exit', () => running.forEach((child) => child.kill('SIGTERM')));
+for (const signal of ['SIGTERM', 'SIGINT']) process.on(signal, () => process.exit(1));
+
 // The leaderboard service serving the build beside its board, on a free loopback port of its own (a fresh origin:
 // a fresh install). `port` asks for that port again (the same origin after a stop).
 async function service(name, port = 0) {
@@ -45,6 +50,8 @@ async function service(name, port = 0) {
         path.resolve(options.board),
         ['--port', String(port), '--db', db, '--codes-from', codesFile, '--web', path.resolve(options.web)],
         {stdio: ['ignore', 'pipe', 'pipe']});
+    running.add(child);
+    child.on('exit', () => running.delete(child));
     child.stderr.on('data', () => {});
     const url = await new Promise((resolve, reject) => {
         let text = '';
