@@ -335,10 +335,9 @@ async function playThrough(browser, viewport, tag, throttled) {
             const endCoins = bonus.coins;
             await p.tap('CollectBonus');
             await p.until('the bonus video', (x) => (x.ads || []).includes('video'), 10);
-            await p.until('the bonus reward', (x) => !(x.ads || []).includes('video') && panelOpen('Rewards')(x), 40);
-            await sleep(800);
-            await collect(p);
-            s = await p.until('the end screen', (x) => x.screen === 'end' && !(x.openPanels || []).length, 10);
+            // The doubled coins go straight to the wallet once the video has played.
+            s = await p.until('the bonus paid', (x) => !(x.ads || []).includes('video') && x.screen === 'end' &&
+                                  !(x.openPanels || []).includes('Bonus Panel') && x.coins > endCoins, 40);
             check(s.coins > endCoins && s.coins > startCoins,
                   `${tag}: the end bonus paid after its video (coins ${endCoins} → ${s.coins})`);
         } else {
