@@ -1,10 +1,11 @@
 # The browser build, configured by scripts/web through emcmake: the engine core, the game and the web backends
 # compiled to WebAssembly into one module, quobble.js + quobble.wasm, with the resources packed into quobble.data.
 # SQLite comes as its amalgamation (QUOBBLE_SQLITE_DIR) and nlohmann/json from a folder that holds only its headers
-# (QUOBBLE_JSON_INCLUDE), both prepared by scripts/web.
+# (QUOBBLE_JSON_INCLUDE), both prepared by scripts/web. The WAV files stay out of the packed resources: the page plays
+# compressed copies of them, listed with their lengths in QUOBBLE_WEB_CLIPS (Audio/clips.json in the package).
 enable_language(C)
 
-foreach(var QUOBBLE_SQLITE_DIR QUOBBLE_JSON_INCLUDE)
+foreach(var QUOBBLE_SQLITE_DIR QUOBBLE_JSON_INCLUDE QUOBBLE_WEB_CLIPS)
   if(NOT ${var})
     message(FATAL_ERROR "${var} is not set; build the browser module with scripts/web")
   endif()
@@ -62,8 +63,8 @@ endforeach()
 # The web entry point and host with the desktop app's runner, command line, script and configuration check.
 add_executable(quobble ${WEB_APP_SOURCES} src/app/Runner.cpp src/app/FrameTimes.cpp src/app/LocalAds.cpp
                        src/app/CommandLine.cpp src/app/Script.cpp src/app/ScriptRunner.cpp src/app/GameConfig.cpp
-                       src/app/StoreJournal.cpp src/app/DemoTrack.cpp src/app/BuildId.cpp src/app/Replay.cpp
-                       src/cli/OptionReader.cpp)
+                       src/app/StoreJournal.cpp src/app/DemoTrack.cpp src/app/RoadPilot.cpp src/app/BuildId.cpp
+                       src/app/Replay.cpp src/cli/OptionReader.cpp)
 target_include_directories(quobble BEFORE PRIVATE ${FORBIDDEN_BACKENDS} ${FORBIDDEN_STORE})
 target_include_directories(quobble PRIVATE ${CMAKE_SOURCE_DIR}/src/cli)
 qb_include_root(quobble app)
@@ -76,12 +77,18 @@ target_link_options(
   -sFETCH=1
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
-  -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,addRunDependency,removeRunDependency,UTF8ToString,ccall
-  -sEXPORTED_FUNCTIONS=_main,_qb_web_resume,_qb_web_state,_qb_web_box
+  -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,addRunDependency,removeRunDependency,UTF8ToString,stringToUTF8,ccall
+  -sEXPORTED_FUNCTIONS=_main,_qb_web_resume,_qb_web_yield,_qb_web_state,_qb_web_box,_qb_web_advice
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/app/web/pre.js"
   ${WEB_JS_LIBRARIES}
-  "--preload-file=${CMAKE_SOURCE_DIR}/resources@/resources")
-set_target_properties(quobble PROPERTIES SUFFIX ".js" LINK_DEPENDS "${CMAKE_SOURCE_DIR}/src/app/web/pre.js;${WEB_JS}")
+  "--preload-file=${CMAKE_SOURCE_DIR}/resources@/resources"
+  "--exclude-file=*.wav"
+  "--preload-file=${QUOBBLE_WEB_CLIPS}@/resources/Audio/clips.json")
+# The packed resources are made at the link: a changed scene or sprite links again.
+file(GLOB_RECURSE WEB_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*)
+set_target_properties(
+  quobble PROPERTIES SUFFIX ".js" LINK_DEPENDS
+                                  "${CMAKE_SOURCE_DIR}/src/app/web/pre.js;${WEB_JS};${QUOBBLE_WEB_CLIPS};${WEB_RESOURCES}")
 
 # The web backends' own checks in the browser (tests/web/WebBackendsTest.cpp), run by the browser test.
 add_executable(web_backend_tests tests/web/WebBackendsTest.cpp)

@@ -54,7 +54,7 @@ void HttpConnection::Close() {
 void HttpConnection::Read() {
     if (closing_ || finished_) return Finish();
     parser_.emplace(limits_.headerBytes, limits_.headerFields, limits_.bodyBytes);
-    request_ = HttpRequest{request_.remote, "", "", "", ""};
+    request_ = HttpRequest{request_.remote, "", "", "", "", ""};
     // One deadline for the whole request, not per read: a byte now and then does not keep a socket open.
     stream_.expires_after(limits_.requestTime);
     http::async_read(stream_, buffer_, *parser_,
@@ -88,6 +88,7 @@ void HttpConnection::OnRead(error_code ec) {
     keepAlive_ = parser.keep_alive();
     head_ = request_.method == "HEAD";
     request_.origin = parser.origin();
+    request_.acceptEncoding = parser.acceptEncoding();
     request_.requestedMethod = parser.requestedMethod();
     answering_ = true;
     stream_.expires_never();  // the host may take its time; the client is not being read meanwhile

@@ -28,6 +28,7 @@ struct HttpRequest {
     std::string target;           // path and query, still escaped
     std::string origin;           // the Origin field, if any
     std::string requestedMethod;  // a preflight's Access-Control-Request-Method
+    std::string acceptEncoding;   // the Accept-Encoding field, if any
 };
 
 // The answer to one request: a text body or an opened file.

@@ -201,7 +201,7 @@ HttpAnswer LeaderboardServer::Core::Route(const HttpRequest& request) {
         return answer;
     }
     if (web) {
-        if (const auto file = web->Find(path)) {
+        if (const auto file = web->Find(path, WebFolder::TakesGzip(request.acceptEncoding))) {
             boost::beast::http::file_body::value_type body;
             boost::beast::error_code ec;
             body.open(file->path.c_str(), boost::beast::file_mode::scan, ec);
@@ -209,6 +209,9 @@ HttpAnswer LeaderboardServer::Core::Route(const HttpRequest& request) {
                 answer.contentType = file->contentType;
                 answer.file = std::move(body);
                 answer.headers.emplace_back("Cache-Control", "no-cache");
+                // The build keeps gzip copies of the files that compress: sent to the browsers that take them.
+                answer.headers.emplace_back("Vary", "Accept-Encoding");
+                if (file->gzip) answer.headers.emplace_back("Content-Encoding", "gzip");
                 // The game's page reads it and uses this board: the top list works with nothing set.
                 answer.headers.emplace_back("Quobble-Leaderboard", std::string(LeaderboardService::kBasePath));
                 return answer;

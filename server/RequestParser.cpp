@@ -30,6 +30,7 @@ void RequestParser::on_field_impl(http::field name, string_view, string_view val
         return;
     }
     if (name == http::field::origin) origin_.assign(value.data(), value.size());
+    if (name == http::field::accept_encoding) acceptEncoding_.assign(value.data(), value.size());
     if (name == http::field::access_control_request_method) requestedMethod_.assign(value.data(), value.size());
 }
 

@@ -22,6 +22,7 @@ public:
     const std::string& method() const { return method_; }
     const std::string& target() const { return target_; }
     const std::string& origin() const { return origin_; }
+    const std::string& acceptEncoding() const { return acceptEncoding_; }
     // Preflight requests name the method they want to use.
     const std::string& requestedMethod() const { return requestedMethod_; }
 
@@ -43,7 +44,7 @@ private:
     bool startLineRead_ = false;
     bool tooManyFields_ = false;
     unsigned version_ = 11;
-    std::string method_, target_, origin_, requestedMethod_;
+    std::string method_, target_, origin_, requestedMethod_, acceptEncoding_;
 };
 
 }  // namespace lb

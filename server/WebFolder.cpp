@@ -12,7 +12,7 @@ WebFolder::WebFolder(const std::filesystem::path& root) {
     if (!ec && std::filesystem::is_directory(canonical, ec) && !ec) root_ = std::move(canonical);
 }
 
-std::optional<WebFolder::File> WebFolder::Find(std::string_view path) const {
+std::optional<WebFolder::File> WebFolder::Find(std::string_view path, bool gzip) const {
     if (root_.empty() || !path.starts_with('/')) return std::nullopt;
     const auto decoded = text::PercentDecode(path);
     if (!decoded || decoded->find('\0') != std::string::npos || decoded->find('\\') != std::string::npos)
@@ -28,12 +28,40 @@ std::optional<WebFolder::File> WebFolder::Find(std::string_view path) const {
         if (part.empty() || part.front() == '.' || part.size() > 255) return std::nullopt;
         file /= std::string(part);
     }
-    std::error_code ec;
-    const auto resolved = std::filesystem::canonical(file, ec);
-    if (ec || !std::filesystem::is_regular_file(resolved, ec) || ec) return std::nullopt;
-    const std::string inside = resolved.string(), top = root_.string() + "/";
-    if (!inside.starts_with(top)) return std::nullopt;  // a link that leads out of the folder
-    return File{resolved, ContentType(resolved)};
+    const auto inside = [this](const std::filesystem::path& f) -> std::optional<std::filesystem::path> {
+        std::error_code ec;
+        const auto resolved = std::filesystem::canonical(f, ec);
+        if (ec || !std::filesystem::is_regular_file(resolved, ec) || ec) return std::nullopt;
+        if (!resolved.string().starts_with(root_.string() + "/")) return std::nullopt;  // a link that leads out
+        return resolved;
+    };
+    const auto plain = inside(file);
+    if (!plain) return std::nullopt;
+    if (gzip && plain->extension() != ".gz") {
+        if (const auto packed = inside(plain->string() + ".gz")) return File{*packed, ContentType(*plain), true};
+    }
+    return File{*plain, ContentType(*plain)};
+}
+
+bool WebFolder::TakesGzip(std::string_view field) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::string_view rest = field; !rest.empty();) {
+        const std::size_t comma = std::min(rest.find(','), rest.size());
+        std::string item;
+        for (char c : rest.substr(0, comma))
+            if (c != ' ' && c != '\t') item += lower(c);
+        rest.remove_prefix(std::min(comma + 1, rest.size()));
+        const std::size_t semi = std::min(item.find(';'), item.size());
+        const std::string coding = item.substr(0, semi), params = item.substr(semi);
+        if (coding != "gzip" && coding != "*") continue;
+        // q=0, q=0.0, q=0.00...: refused.
+        const std::size_t q = params.find(";q=");
+        if (q != std::string::npos &&
+            params.find_first_not_of("0.", q + 3) >= std::min(params.find(';', q + 1), params.size()))
+            continue;
+        return true;
+    }
+    return false;
 }
 
 std::string WebFolder::ContentType(const std::filesystem::path& file) {

@@ -16,10 +16,7 @@
 
 namespace quobble {
 
-namespace {
-
-// The first active object of that name that a tap can operate.
-qb::SceneObject* FindControl(qb::Scene& scene, const std::string& name) {
+qb::SceneObject* ScriptRunner::FindControl(qb::Scene& scene, const std::string& name) {
     qb::SceneObject* found = nullptr;
     auto visit = [&](auto&& self, qb::SceneObject* o) -> void {
         if (found || !o->ActiveInHierarchy() || o->IsDestroyed()) return;
@@ -41,8 +38,7 @@ qb::SceneObject* FindControl(qb::Scene& scene, const std::string& name) {
     return found;
 }
 
-// Whether a tap at the control's centre would reach it now: nothing over it, and the layer it is on has settled.
-bool Reachable(qb::Scene& scene, qb::SceneObject& o) {
+bool ScriptRunner::Reachable(qb::Scene& scene, qb::SceneObject& o) {
     const int w = qb::Input::screenWidth(), h = qb::Input::screenHeight();
     qb::Canvas::LayOut(scene, w, h);
     const qb::Vec2 at = qb::View::ScreenPointOf(o, w, h);
@@ -51,6 +47,8 @@ bool Reachable(qb::Scene& scene, qb::SceneObject& o) {
         if (hit == &o) return true;
     return false;
 }
+
+namespace {
 
 qb::SwipeDirection Direction(const std::string& dir) {
     using D = qb::SwipeDirection;

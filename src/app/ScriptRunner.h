@@ -7,6 +7,7 @@
 
 namespace qb {
 class Scene;
+class SceneObject;
 class ScriptedInput;
 }  // namespace qb
 
@@ -29,6 +30,11 @@ public:
     std::vector<std::string>& pendingShots() { return pendingShots_; }
     bool TakeDump();
     bool dumpPending() const { return dump_; }
+
+    // The first active object of that name that a tap can operate: what a click step taps.
+    static qb::SceneObject* FindControl(qb::Scene& scene, const std::string& name);
+    // Whether a tap at the control's centre would reach it now: nothing over it, and the layer it is on has settled.
+    static bool Reachable(qb::Scene& scene, qb::SceneObject& o);
 
 private:
     std::vector<ScriptStep> steps_;

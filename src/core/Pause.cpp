@@ -54,8 +54,15 @@ void Pause::Start() {
 }
 
 void Pause::Update() {
-    // The back key pauses only the running road: over a panel, an offer, a video or a transition it does nothing.
-    if (pauseActive || !BackKeyDown() || !qb::LayerStack::ScreenTakesInput()) return;
+    // The back key, or the page going out of sight (another tab, the phone's home screen), pauses only the running
+    // road: over a panel, an offer, a video or a transition it does nothing.
+    if (pauseActive || !qb::LayerStack::ScreenTakesInput()) return;
+    if (qb::Input::wentToBackground()) {
+        PauseGame();
+        GameLog::Tagged("Pause", "Pause Game (out of sight).");
+        return;
+    }
+    if (!BackKeyDown()) return;
     PauseGame();
     GameLog::Tagged("Pause", "Pause Game(Android).");
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameScene.h"
@@ -239,23 +241,34 @@ TEST(GameRegistration, KeepsTheFirstGameOfTheScene) {
     EXPECT_EQ(s.scene().Root("Game 2"), nullptr);
 }
 
-TEST(PauseKey, PausesOnceFromEscapeOrBackspace) {
-    for (qb::Key key : {qb::Key::Escape, qb::Key::Backspace}) {
+// The back key (Escape, or Backspace outside a field) and the game going out of sight (a hidden page) pause a run,
+// once.
+TEST(PauseKey, PausesOnceFromTheBackKeyOrGoingOutOfSight) {
+    const std::vector<std::pair<const char*, std::function<void(GameScene&)>>> ways{
+        {"Escape", [](GameScene& s) { s.Key(qb::Key::Escape); }},
+        {"Backspace", [](GameScene& s) { s.Key(qb::Key::Backspace); }},
+        {"out of sight",
+         [](GameScene& s) {
+             qb::Input::NoteBackground();
+             s.Frame();
+         }},
+    };
+    for (const auto& [way, press] : ways) {
         GameScene s;
         GameScreen run(s);
         s.AddLiveVehicle();
-        s.Key(key);
-        EXPECT_TRUE(Pause::pauseGame);
-        EXPECT_TRUE(Pause::instance->pauseActive);
-        EXPECT_TRUE(PlayerController::stopPlayer);
-        EXPECT_TRUE(run.root->Find("Pause Panel")->Get<MenuState>()->isOpen());
-        // A second press while the panel is open does nothing more.
+        press(s);
+        EXPECT_TRUE(Pause::pauseGame) << way;
+        EXPECT_TRUE(Pause::instance->pauseActive) << way;
+        EXPECT_TRUE(PlayerController::stopPlayer) << way;
+        EXPECT_TRUE(run.root->Find("Pause Panel")->Get<MenuState>()->isOpen()) << way;
+        // A second one while the panel is open does nothing more.
         PlayerController::stopPlayer = false;
-        s.Key(key);
-        EXPECT_FALSE(PlayerController::stopPlayer);
+        press(s);
+        EXPECT_FALSE(PlayerController::stopPlayer) << way;
         Pause::instance->ResumeGame();
-        EXPECT_FALSE(Pause::pauseGame);
-        EXPECT_FALSE(run.root->Find("Pause Panel")->Get<MenuState>()->isOpen());
+        EXPECT_FALSE(Pause::pauseGame) << way;
+        EXPECT_FALSE(run.root->Find("Pause Panel")->Get<MenuState>()->isOpen()) << way;
     }
 }
 

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SceneHarness.h"
 #include "anim/Clips.h"
 #include "input/Input.h"
+#include "input/TextEntry.h"
 #include "widgets/Button.h"
 #include "widgets/Canvas.h"
+#include "widgets/FieldEntry.h"
 #include "widgets/GridLayout.h"
 #include "widgets/Image.h"
 #include "widgets/InputField.h"
@@ -378,6 +383,71 @@ TEST(Ui, AFieldTakesNoControlCharacterNorOneItRefuses) {
         f.SetText(c.typed);
         EXPECT_EQ(f.text, c.kept) << c.typed;
     }
+}
+
+namespace {
+
+// A platform's own text entry as the engine meets it: the edits it is given, and where it was told the field is.
+struct FakeEntry : TextEntry {
+    std::vector<TextEdit> pending;
+    std::optional<TextEntryField> placed;
+    void Place(const TextEntryField* field) override { placed = field ? std::optional(*field) : std::nullopt; }
+    std::vector<TextEdit> TakeEdits() override { return std::exchange(pending, {}); }
+};
+
+}  // namespace
+
+// The platform's text entry (a page's text input) sits over the field a tap would reach, and the player's edits there
+// go to that field as typing does: the whole text with refused letters and the limit applied, Enter submits, leaving
+// only ends the edit. A field something covers gets none of it.
+TEST(Ui, APlatformsTextEntrySitsOverTheReachableFieldAndEditsIt) {
+    Ui ui;
+    auto owned = std::make_unique<FakeEntry>();
+    FakeEntry& entry = *owned;
+    TextEntry::Set(std::move(owned));
+    auto* o = ui.Widget("Name", {0, 200}, {400, 100});
+    auto* field = o->Add<InputField>();
+    field->characterLimit = 6;
+    field->refused = "|";
+    int ends = 0, submits = 0;
+    field->onEndEdit.AddListener([&] { ++ends; });
+    field->onSubmit.AddListener([&] { ++submits; });
+    using K = TextEdit::Kind;
+    const struct {
+        std::vector<TextEdit> edits;
+        std::string text;
+        bool focused;
+        int ends, submits;
+    } cases[] = {
+        {{}, "", false, 0, 0},
+        {{{K::Focus, ""}}, "", true, 0, 0},
+        {{{K::Text, "Ann|e"}}, "Anne", true, 0, 0},
+        {{{K::Text, "Annelise"}}, "Anneli", true, 0, 0},
+        {{{K::Text, "Ann\u00e9e"}, {K::Submit, ""}}, "Ann\u00e9e", false, 1, 1},
+        {{{K::Focus, ""}, {K::Text, "Bo"}, {K::Leave, ""}}, "Bo", false, 2, 1},
+    };
+    for (const auto& c : cases) {
+        entry.pending = c.edits;
+        FieldEntry::Route(ui.h.scene(), kW, kH);
+        EXPECT_EQ(field->text, c.text) << c.text;
+        EXPECT_EQ(field->focused, c.focused) << c.text;
+        EXPECT_EQ(ends, c.ends) << c.text;
+        EXPECT_EQ(submits, c.submits) << c.text;
+        ASSERT_TRUE(entry.placed) << c.text;
+        const View::Box box = View::OutputBoxOf(*o, kW, kH);
+        EXPECT_EQ(entry.placed->x, box.min.x);
+        EXPECT_EQ(entry.placed->y, box.min.y);
+        EXPECT_EQ(entry.placed->width, 200);  // 400 reference units at half scale
+        EXPECT_EQ(entry.placed->text, c.text);
+        EXPECT_EQ(entry.placed->focused, c.focused);
+    }
+    ui.Widget("Panel over it", {0, 0}, {1080, 1920});
+    entry.pending = {{K::Focus, ""}, {K::Text, "Zed"}};
+    FieldEntry::Route(ui.h.scene(), kW, kH);
+    EXPECT_FALSE(entry.placed);
+    EXPECT_EQ(field->text, "Bo");
+    EXPECT_FALSE(field->focused);
+    TextEntry::Set(nullptr);
 }
 
 TEST(Ui, GridLayoutPlacesActiveChildrenRowByRowCentredOnItsObject) {

@@ -125,6 +125,8 @@ public:
     Response Get(const std::string& target, const httplib::Headers& headers = {}) const {
         httplib::Client client("127.0.0.1", port_);
         client.set_url_encode(false);
+        // The bytes as served: no Accept-Encoding of the client's own, nothing unpacked.
+        client.set_decompress(false);
         client.set_connection_timeout(5);
         client.set_read_timeout(10);
         const auto result = client.Get(target.c_str(), headers);

@@ -71,6 +71,46 @@ TEST(LeaderboardWeb, TheGamesFolderIsServedBesideTheBoardAndNothingOutsideIt) {
     EXPECT_EQ(client.Delete("/lb/")->status, 405);
 }
 
+// The build keeps a gzip copy beside each file that compresses; a browser that takes gzip gets it, labelled so.
+TEST(LeaderboardWeb, TheBuildsGzipCopiesGoToTheBrowsersThatTakeGzip) {
+    TempDir dir;
+    const auto web = dir.path() / "web";
+    Write(web / "quobble.wasm", "plain wasm");
+    Write(web / "quobble.wasm.gz", "packed wasm");
+    Write(web / "icon.png", "png");
+    LeaderboardServer::Options options;
+    options.webFolder = web.string();
+    Board board(std::make_unique<SqliteStore>(dir.File("board.sqlite3")), options);
+
+    struct Case {
+        std::string acceptEncoding, target;
+        std::string body, encoding;
+    };
+    const std::vector<Case> cases{
+        {"gzip, deflate, br", "/quobble.wasm", "packed wasm", "gzip"},
+        {"GZip;q=0.5", "/quobble.wasm", "packed wasm", "gzip"},
+        {"*", "/quobble.wasm", "packed wasm", "gzip"},
+        {"br, identity", "/quobble.wasm", "plain wasm", ""},
+        {"gzip;q=0", "/quobble.wasm", "plain wasm", ""},
+        {"gzip; q=0.0, br", "/quobble.wasm", "plain wasm", ""},
+        {"", "/quobble.wasm", "plain wasm", ""},
+        {"gzip", "/icon.png", "png", ""},                 // no copy: the file itself
+        {"gzip", "/quobble.wasm.gz", "packed wasm", ""},  // asked for by its own name: a plain file
+    };
+    for (const Case& c : cases) {
+        httplib::Headers headers;
+        if (!c.acceptEncoding.empty()) headers.emplace("Accept-Encoding", c.acceptEncoding);
+        const Response r = board.Get(c.target, headers);
+        ASSERT_EQ(r.status, 200) << c.acceptEncoding << " " << c.target;
+        EXPECT_EQ(r.body, c.body) << c.acceptEncoding << " " << c.target;
+        EXPECT_EQ(r.Header("Content-Encoding"), c.encoding) << c.acceptEncoding << " " << c.target;
+        EXPECT_EQ(r.Header("Vary"), "Accept-Encoding") << c.target;
+        if (c.target == "/quobble.wasm") {
+            EXPECT_EQ(r.contentType, "application/wasm") << c.acceptEncoding;
+        }
+    }
+}
+
 TEST(LeaderboardWeb, PagesOnTheAllowedOriginsMayReadTheBoard) {
     TempDir dir;
     LeaderboardServer::Options options;

@@ -18,7 +18,6 @@ export class Chromium {
             '--disable-sync',
             '--hide-scrollbars',
             '--mute-audio',
-            '--autoplay-policy=no-user-gesture-required',
             `--user-data-dir=${profile}`,
             '--remote-debugging-pipe',
         ];
@@ -85,6 +84,14 @@ export class Chromium {
     }
 
     on(listener) { this.listeners.push(listener); }
+    off(listener) { this.listeners.splice(this.listeners.indexOf(listener), 1); }
+
+    // A new tab, attached, with its target id; `session.send(method, params)` talks to it.
+    async newPage() {
+        const {targetId} = await this.send('Target.createTarget', {url: 'about:blank'});
+        const {sessionId} = await this.send('Target.attachToTarget', {targetId, flatten: true});
+        return {targetId, sessionId, send: (method, params) => this.send(method, params, sessionId)};
+    }
 
     // The first page, attached, with its session id; `session.send(method, params)` talks to it.
     async page() {
@@ -111,4 +118,12 @@ export class Chromium {
         // Chromium's helpers may still be closing files in the profile for a moment.
         rmSync(this.profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 100});
     }
+}
+
+// Where the game's canvas sits on a page of that many device pixels, as CanvasBox::Fit places it: the whole page at
+// every portrait shape from 3:4 to 9:21, else the largest canvas of the nearest of those, centred. [width, height].
+export function canvasBox(width, height) {
+    if (width > height * 3 / 4) return [Math.round(height * 3 / 4), height];
+    if (width < height * 9 / 21) return [width, Math.round(width * 21 / 9)];
+    return [width, height];
 }

@@ -12,7 +12,7 @@ import {fileURLToPath} from 'node:url';
 
 import {serve} from '../../tools/web/serve.mjs';
 
-import {Chromium} from './Chromium.mjs';
+import {canvasBox, Chromium} from './Chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const options = {
@@ -26,17 +26,16 @@ for (let i = 2; i < process.argv.length; i += 2)
 
 const seed = '1';
 const now = '2026-12-23 12:00:00';
+// A 9:16 phone, the shape the session's times were set for (the road shows more of itself on a taller screen).
 const viewport = {
-    width: 390,
-    height: 844,
+    width: 360,
+    height: 640,
     deviceScaleFactor: 3
 };
-// The browser's canvas is the viewport in device pixels; the game draws into its letterbox, which the native run
-// takes as its size so that both map taps and swipes alike.
+// The page is the viewport in device pixels; the game's canvas fills it at every portrait shape from 3:4 to 9:21
+// (CanvasBox::Fit), and the native run takes the canvas's size so that both map taps and swipes alike.
 const canvas = [viewport.width * viewport.deviceScaleFactor, viewport.height * viewport.deviceScaleFactor];
-const aspect = 1080 / 1920;
-const letterbox = canvas[0] >= canvas[1] * aspect ? [Math.round(canvas[1] * aspect), canvas[1]] :
-                                                    [canvas[0], Math.round(canvas[0] / aspect)];
+const letterbox = canvasBox(canvas[0], canvas[1]);
 const sessionFile = path.join(here, 'session.jsonl');
 const script = readFileSync(sessionFile, 'utf8');
 const storeOnlyInTheBrowser = 'qb.notifications';  // the browser keeps its notifications in the store
@@ -146,17 +145,20 @@ function probe(page) {
 // The page runs in real time here, so each step waits (a few seconds at most) for the game to show its effect.
 async function touchVisit(page, url) {
     await page.send('Page.navigate', {url: address(url, {seed, now, offline: ''})});
-    const {state, until} = probe(page);
+    const {state, box, until} = probe(page);
     const touch = async (type, x, y) => page.send('Input.dispatchTouchEvent', {
         type,
         touchPoints: type === 'touchEnd' ? [] : [{x, y, id: 1}],
     });
     const steps = [];
-    // The menu is up once the start transition has played (a second or so); Play sits at the bottom centre.
+    // The menu is up once the start transition has played (a second or so); Play is tapped at its centre, where the
+    // page shows it (the canvas fills the page, so CSS pixels are the canvas's over the device scale).
     await until('the menu', (s) => s.screen === 'menu', 60);
-    const play = [viewport.width / 2, viewport.height * 0.77];
     let s = await state();
     for (let tries = 0; tries < 20 && s.screen !== 'game'; ++tries) {
+        const b = await box('Canvas/ScreenChanger/Menu/Play');
+        const k = 1 / viewport.deviceScaleFactor;
+        const play = b ? [(b.x + b.w / 2) * k, (b.y + b.h / 2) * k] : [viewport.width / 2, viewport.height * 0.8];
         await touch('touchStart', ...play);
         await touch('touchEnd', ...play);
         s = await until('a tap on Play', (x) => x.screen === 'game', 2).catch(() => state());
@@ -294,7 +296,11 @@ try {
         'reload-', 120);
     await storeSaved(page);
     banner = await bannerVisit(page, url).catch((error) => [[`the banner visit: ${error.message}`, false]]);
-    touched = await touchVisit(page, url).catch((error) => [[`the touch visit: ${error.message}`, false]]);
+    touched = await touchVisit(page, url).catch(async (error) => {
+        const {data} = await page.send('Page.captureScreenshot', {format: 'png'});
+        writeFileSync(path.join(options.out, 'web-touch-failed.png'), Buffer.from(data, 'base64'));
+        return [[`the touch visit: ${error.message}`, false]];
+    });
     backends = await visit(page, browser, checksUrl, 'checks-', 60, /^web backends: \d+ passed, (\d+) failed$/);
     refused = await visit(page, browser, address(url, {size: '100x100'}), 'refused-', 60);
 } finally {

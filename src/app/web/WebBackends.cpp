@@ -11,6 +11,7 @@
 #include "WebNotifications.h"
 #include "WebPictureSharing.h"
 #include "WebStorage.h"
+#include "WebTextEntry.h"
 #include "WebUrlOpener.h"
 #include "WebVideo.h"
 #include "app/LocalAds.h"
@@ -22,8 +23,10 @@ namespace quobble {
 qb::Platform WebBackends::Browser(const Options& o, bool scripted) {
     qb::Platform p;
     auto video = std::make_unique<qb::WebVideo>(qb::Resources::Root());
-    video->Preload();
-    p.display = std::make_unique<qb::WebDisplay>(*video);
+    // A player's game starts before its sprites are all decoded; a script's first screenshots show them all.
+    video->Preload(scripted);
+    // A scripted session keeps the reachability its options set, as the native run does.
+    p.display = std::make_unique<qb::WebDisplay>(*video, !scripted && !o.offline);
     if (!scripted) p.input = std::make_unique<qb::WebInput>(*video);
     p.video = std::move(video);
     p.audio = std::make_unique<qb::WebAudio>();
@@ -38,6 +41,8 @@ qb::Platform WebBackends::Browser(const Options& o, bool scripted) {
     else
         p.urlOpener = std::make_unique<qb::WebUrlOpener>();
     p.pictureSharing = std::make_unique<qb::WebPictureSharing>();
+    // A script types into its fields itself.
+    if (!scripted) p.textEntry = std::make_unique<qb::WebTextEntry>();
     qb::WebStorage::Start();
     return p;
 }

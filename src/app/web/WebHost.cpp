@@ -15,6 +15,7 @@ extern "C" {
 void qb_page_started();
 void qb_page_exit(int code);
 int qb_page_driven();
+double qb_page_hidden_ms();
 }
 
 namespace quobble {
@@ -53,7 +54,7 @@ std::optional<qb::Platform> WebHost::OpenPlatform(const Options& options, bool s
 }
 
 double WebHost::WallSeconds() const {
-    return emscripten_get_now() / 1000;
+    return (emscripten_get_now() - qb_page_hidden_ms()) / 1000;
 }
 
 void WebHost::Started() {

@@ -4,14 +4,20 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/RoadPilot.h"
 #include "app/Runner.h"
+#include "app/ScriptRunner.h"
 #include "app/web/WebHost.h"
+#include "core/PlayerController.h"
+#include "engine/Engine.h"
 #include "input/Input.h"
 #include "scene/Scene.h"
 #include "scene/StateDump.h"
+#include "time/Time.h"
 #include "widgets/View.h"
 
 // The browser's entry point: the page passes its address's parameters as the command line (see the README), and the
@@ -33,6 +39,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void qb_web_resume() {
     if (host) host->Resume();
 }
 
+// Another tab takes the game: this page plays no more frames (its store is written back already, between frames).
+extern "C" EMSCRIPTEN_KEEPALIVE void qb_web_yield() {
+    if (host) host->Yield();
+}
+
 // The state object of a dump at this moment, for a page that is played by hand (or by a test's touches).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_web_state() {
     static std::string text;
@@ -40,22 +51,51 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_web_state() {
     return text.c_str();
 }
 
-// Where an object of the active scene shows, by its path ("Canvas/ScreenChanger/Menu/Play"): its box in pixels of the
-// letterbox, y down, as {"x","y","w","h"}, as it is laid out now; null when there is no such active object. For a
-// page played by hand, to find a control the way a player's eye does.
+// Where an object of the active scene shows, by its path ("Canvas/ScreenChanger/Menu/Play"), or the control a script's
+// click of that name taps (a name without "/": "SaveUsername"): its box in pixels of the page's canvas, y down, as
+// {"x","y","w","h","reachable"} as it is laid out now, reachable when a tap at its centre would reach it (nothing over
+// it, its layer settled); null when there is no such active object. For a page played by hand, to
+// find a control the way a player's eye does.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_web_box(const char* path) {
     static std::string text;
     qb::Scene* scene = qb::Scene::Active();
-    qb::SceneObject* o = scene && path ? scene->Find(path) : nullptr;
+    qb::SceneObject* o = nullptr;
+    if (scene && path)
+        o = std::string_view(path).find('/') == std::string_view::npos
+                ? quobble::ScriptRunner::FindControl(*scene, path)
+                : scene->Find(path);
     if (!o || !o->ActiveInHierarchy()) {
         text = "null";
         return text.c_str();
     }
     const qb::View::Box box = qb::View::OutputBoxOf(*o, qb::Input::screenWidth(), qb::Input::screenHeight());
-    text =
-        nlohmann::json{{"x", box.min.x}, {"y", box.min.y}, {"w", box.max.x - box.min.x}, {"h", box.max.y - box.min.y}}
-            .dump();
+    text = nlohmann::json{{"x", box.min.x},
+                          {"y", box.min.y},
+                          {"w", box.max.x - box.min.x},
+                          {"h", box.max.y - box.min.y},
+                          {"reachable", quobble::ScriptRunner::Reachable(*scene, *o)}}
+               .dump();
     return text.c_str();
+}
+
+// The gesture a decent player would make now: "up", "down", "jump" or "" (the autopilot's driving half, which reads
+// the road ahead, a gesture a quarter of a second at most); with giveUp it heads for the traffic instead, so the run
+// ends. For a page played by a test's touches, which then makes the gesture itself.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* qb_web_advice(int giveUp) {
+    static quobble::RoadPilot pilot(0, 0.25);
+    static long scene = -1;
+    quobble::PlayerController* vehicle = quobble::PlayerController::playerController;
+    qb::Engine* engine = qb::Engine::Instance();
+    if (!vehicle || !engine) return "";
+    if (engine->sceneCount() != scene) {
+        scene = engine->sceneCount();
+        pilot = quobble::RoadPilot(0, 0.25);
+    }
+    const double now = qb::Time::time;
+    const quobble::RoadPilot::Move move = pilot.Decide(*vehicle, now, giveUp != 0);
+    if (move == quobble::RoadPilot::Move::None) return "";
+    pilot.Made(move, now);
+    return move == quobble::RoadPilot::Move::Up ? "up" : move == quobble::RoadPilot::Move::Down ? "down" : "jump";
 }
 
 int main(int argc, char** argv) {

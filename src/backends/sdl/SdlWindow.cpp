@@ -9,17 +9,8 @@
 namespace qb {
 
 Letterbox Letterbox::Fit(int windowWidth, int windowHeight) {
-    Letterbox box;
-    if (windowWidth <= 0 || windowHeight <= 0) return box;
-    box.width = windowWidth;
-    box.height = windowHeight;
-    if (windowWidth > windowHeight * kWidest)
-        box.width = static_cast<int>(std::lround(windowHeight * kWidest));
-    else if (windowWidth < windowHeight * kNarrowest)
-        box.height = static_cast<int>(std::lround(windowWidth / kNarrowest));
-    box.x = (windowWidth - box.width) / 2;
-    box.y = (windowHeight - box.height) / 2;
-    return box;
+    const CanvasBox box = CanvasBox::Fit(windowWidth, windowHeight);
+    return {box.x, box.y, box.width, box.height};
 }
 
 WindowSize WindowSize::Fit(int width, int height, int usableWidth, int usableHeight) {

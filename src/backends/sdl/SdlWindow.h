@@ -4,21 +4,18 @@
 #include <string>
 
 #include "base/Math.h"
+#include "render/CanvasBox.h"
 
 struct SDL_Window;
 union SDL_Event;
 
 namespace qb {
 
-// Where the canvas sits in a window. The canvas lays out every portrait aspect from 3:4 (a tablet) to 9:21 (a tall
-// phone), so a window of such an aspect is all canvas; a wider or taller one gets the largest canvas of the nearest
-// of those aspects, centred, with bars on the other sides. Window and canvas pixels are y down; screen pixels (what
-// Input reports) are canvas pixels with y up from the bottom edge.
+// Where the canvas sits in a window (CanvasBox::Fit), with bars on the sides it leaves. Window and canvas pixels are
+// y down; screen pixels (what Input reports) are canvas pixels with y up from the bottom edge.
 struct Letterbox {
     int x = 0, y = 0, width = 0, height = 0;  // the canvas in window pixels
 
-    static constexpr double kWidest = 3.0 / 4.0;  // width over height
-    static constexpr double kNarrowest = 9.0 / 21.0;
     static Letterbox Fit(int windowWidth, int windowHeight);
 
     Vec2 WindowToCanvas(Vec2 windowPixel) const;

@@ -1,11 +1,16 @@
 #include "WebAudio.h"
 
 #include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "base/Log.h"
 
 // The page side (WebAudio.js): Module.qbAudio holds the context, the decoded buffers by file (a promise while decoding)
 // and the music's source and gain.
 extern "C" {
-void qb_audio_init();
+void qb_audio_init(const char* clips);
 void qb_audio_preload(const char* folder);
 void qb_audio_close();
 void qb_audio_one_shot(const char* path, float volume);
@@ -72,8 +77,30 @@ private:
 };
 
 WebAudio::WebAudio() : music_(std::make_unique<Music>()) {
-    qb_audio_init();
+    std::string clips = "{}";
+    if (std::ifstream in(Audio::Resolve(kClips)); in) {
+        std::stringstream text;
+        text << in.rdbuf();
+        const auto j = nlohmann::json::parse(text.str(), nullptr, false);
+        if (j.is_object()) {
+            nlohmann::json files = nlohmann::json::object();
+            for (const auto& [path, clip] : j.items())
+                if (clip.is_object() && clip.contains("length") && clip["length"].is_number()) {
+                    lengths_[path] = clip["length"].get<double>();
+                    files[Audio::Resolve(path).string()] = clip;
+                }
+            clips = files.dump();
+        } else {
+            Log::Warning(std::string("The page's ") + kClips + " is not a clip list; the WAV files play instead");
+        }
+    }
+    qb_audio_init(clips.c_str());
     qb_audio_preload(Audio::Resolve("Audio").c_str());
+}
+
+std::optional<double> WebAudio::ClipLength(const std::string& path) {
+    if (auto it = lengths_.find(path); it != lengths_.end()) return it->second;
+    return std::nullopt;
 }
 
 WebAudio::~WebAudio() {

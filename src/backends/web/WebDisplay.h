@@ -6,20 +6,22 @@ namespace qb {
 
 class WebVideo;
 
-// The page's canvas as the engine's display: each frame the canvas takes its size on the page and the letterbox is
-// fitted into it (input reports the letterbox's size as the screen's) before the page's events are taken.
+// The page's canvas as the engine's display: each frame the canvas takes its place and size on the page (input
+// reports its size as the screen's) before the page's events are taken; the browser's own online state is the
+// network's reachability, unless the run was started offline.
 class WebDisplay : public Display {
 public:
-    explicit WebDisplay(WebVideo& video) : video_(video) {}
+    WebDisplay(WebVideo& video, bool followOnline) : video_(video), followOnline_(followOnline) {}
 
     void BeginFrame(InputBackend& input) override;
     bool watched() const override { return true; }
     void Present(Video& video) override;
-    // Every sprite is decoded.
+    // The fonts are there (for a script, every sprite decoded too).
     bool ready() const override;
 
 private:
     WebVideo& video_;
+    bool followOnline_;
 };
 
 }  // namespace qb

@@ -15,7 +15,7 @@ namespace qb {
 
 namespace {
 
-enum Event { Down = 1, Move, Up, Cancel, KeyDown, KeyUp, Back, TextByte, Blur };
+enum Event { Down = 1, Move, Up, Cancel, KeyDown, KeyUp, Back, TextByte, Blur, Hidden };
 
 }  // namespace
 
@@ -33,8 +33,8 @@ void WebInput::Advance() {
         Input::ReleaseKey(key);
     releaseNext_.clear();
 
-    const WebLetterbox& box = video_.letterbox();
-    const auto screen = [&](double x, double y) { return Vec2{x - box.x, box.height - (y - box.y)}; };
+    const int height = video_.box().height;
+    const auto screen = [height](double x, double y) { return Vec2{x, height - y}; };
     std::array<double, 3 * 64> events;
     std::string text;
     for (int n; (n = qb_input_take(events.data(), 64)) > 0;) {
@@ -69,6 +69,9 @@ void WebInput::Advance() {
                 case Blur:
                     for (int k = 0; k < static_cast<int>(Key::Count); ++k)
                         Input::ReleaseKey(static_cast<Key>(k));
+                    break;
+                case Hidden:
+                    Input::NoteBackground();
                     break;
                 default:
                     break;

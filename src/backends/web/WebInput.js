@@ -65,6 +65,12 @@ mergeInto(LibraryManager.library, {
             ],
             [window, 'blur', () => input.queue.push([9, 0, 0])],
             [
+                document, 'visibilitychange',
+                () => {
+                    if (document.hidden) input.queue.push([10, 0, 0]);
+                }
+            ],
+            [
                 window, 'popstate',
                 () => {
                     input.queue.push([7, 0, 0]);

@@ -9,6 +9,7 @@
 extern "C" {
 void qb_text_preload();
 int qb_text_ready();
+int qb_text_generation();
 double qb_text_width(const char* text, int length, int px, int bold);
 void qb_text_metrics(int px, int* out);
 void qb_text_draw(const char* text, int length, int px, int bold, double x, double y, float r, float g, float b,
@@ -56,6 +57,14 @@ void WebText::Preload() {
 
 bool WebText::Ready() const {
     return qb_text_ready() != 0;
+}
+
+void WebText::NextFrame() {
+    ++frame_;
+    if (const int generation = qb_text_generation(); generation != generation_) {
+        generation_ = generation;
+        layouts_.clear();
+    }
 }
 
 std::vector<WebText::Line> WebText::Lines(const std::string& richText, int px, int wrapWidth, bool bold) {

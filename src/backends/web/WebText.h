@@ -12,9 +12,10 @@
 namespace qb {
 
 // Rich text on the page's canvas in the game's font (DejaVu Sans, which the page declares as "Quobble Sans" from
-// the font files it ships). Lines are broken and aligned here as the desktop's text renderer does, with widths
-// measured by the browser; laid-out text is kept by text, size, wrap width and alignment column, and the least
-// recently used half goes when the cache is full. Drawn through the video's canvas state (Module.qbVideo).
+// the font files it ships, with WenQuanYi Micro Hei as "Quobble CJK" for the letters DejaVu lacks). Lines are broken
+// and aligned here as the desktop's text renderer does, with widths measured by the browser; laid-out text is kept by
+// text, size, wrap width and alignment column, and the least recently used half goes when the cache is full. Drawn
+// through the video's canvas state (Module.qbVideo).
 class WebText {
 public:
     WebText();
@@ -22,7 +23,8 @@ public:
     // Starts loading both font faces; Ready() tells when they are usable.
     void Preload();
     bool Ready() const;
-    void NextFrame() { ++frame_; }
+    // Also forgets every layout when a font arrived since (the CJK face loads after the first frame).
+    void NextFrame();
 
     void DrawText(const std::string& richText, Vec2 boxCentre, Vec2 boxSize, float fontSizePx, Color color,
                   TextAlign align, bool wrap, bool bold);
@@ -54,6 +56,7 @@ private:
     void TrimLayouts();
 
     std::uint64_t frame_ = 1;
+    int generation_ = 0;
     std::unordered_map<std::uint64_t, Layout> layouts_;
 };
 

@@ -1,7 +1,6 @@
 #include "WebVideo.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "base/Log.h"
 
@@ -10,10 +9,11 @@
 // in.
 extern "C" {
 void qb_video_init(const char* root);
-void qb_video_preload();
+void qb_video_preload(int whole);
 int qb_video_pending();
-void qb_video_fit(int* out);
-void qb_video_clear(int x, int y, int width, int height, float r, float g, float b);
+void qb_video_page(int* out);
+void qb_video_place(int x, int y, int width, int height, int pageWidth, int pageHeight);
+void qb_video_clear(float r, float g, float b);
 void qb_video_present();
 int qb_video_sprite(int id, const char* path, int* out);
 void qb_video_draw_sprite(int id, double cx, double cy, double w, double h, float degrees, float r, float g, float b,
@@ -25,22 +25,6 @@ int qb_video_save_png(const char* file);
 
 namespace qb {
 
-WebLetterbox WebLetterbox::Fit(int canvasWidth, int canvasHeight) {
-    constexpr double kAspect = 1080.0 / 1920.0;
-    WebLetterbox box;
-    if (canvasWidth <= 0 || canvasHeight <= 0) return box;
-    if (canvasWidth >= canvasHeight * kAspect) {
-        box.height = canvasHeight;
-        box.width = static_cast<int>(std::lround(canvasHeight * kAspect));
-    } else {
-        box.width = canvasWidth;
-        box.height = static_cast<int>(std::lround(canvasWidth / kAspect));
-    }
-    box.x = (canvasWidth - box.width) / 2;
-    box.y = (canvasHeight - box.height) / 2;
-    return box;
-}
-
 WebVideo::WebVideo(std::filesystem::path resourceRoot) : root_(std::move(resourceRoot)) {
     qb_video_init(root_.c_str());
     FitPage();
@@ -48,24 +32,26 @@ WebVideo::WebVideo(std::filesystem::path resourceRoot) : root_(std::move(resourc
 
 WebVideo::~WebVideo() = default;
 
-void WebVideo::Preload() {
-    qb_video_preload();
+void WebVideo::Preload(bool whole) {
+    whole_ = whole;
+    qb_video_preload(whole ? 1 : 0);
     text_.Preload();
 }
 
 bool WebVideo::Ready() const {
-    return qb_video_pending() == 0 && text_.Ready();
+    return (!whole_ || qb_video_pending() == 0) && text_.Ready();
 }
 
-const WebLetterbox& WebVideo::FitPage() {
-    int size[2] = {0, 0};
-    qb_video_fit(size);
-    box_ = WebLetterbox::Fit(size[0], size[1]);
+const CanvasBox& WebVideo::FitPage() {
+    int page[2] = {0, 0};
+    qb_video_page(page);
+    box_ = CanvasBox::Fit(page[0], page[1]);
+    qb_video_place(box_.x, box_.y, box_.width, box_.height, page[0], page[1]);
     return box_;
 }
 
 void WebVideo::Clear(Color color) {
-    qb_video_clear(box_.x, box_.y, box_.width, box_.height, color.r, color.g, color.b);
+    qb_video_clear(color.r, color.g, color.b);
 }
 
 WebVideo::Sprite* WebVideo::Find(SpriteId id) {

@@ -8,34 +8,35 @@
 
 #include "WebText.h"
 #include "base/Math.h"
+#include "render/CanvasBox.h"
 #include "render/Video.h"
 
 namespace qb {
 
-// Where the portrait canvas sits on the page's canvas: the largest rectangle of the 1080 x 1920 reference aspect that
-// fits, centred, with black bars on the other sides (as the desktop window letterboxes). Page-canvas pixels, y down.
-struct WebLetterbox {
-    int x = 0, y = 0, width = 0, height = 0;
-    static WebLetterbox Fit(int canvasWidth, int canvasHeight);
-};
-
-// Video on the page's <canvas id="canvas"> through Canvas 2D. The canvas holds the page's device pixels; drawing
-// fills the letterbox. Sprites are the resource files the browser decodes: PNGs as they are, SVGs rasterised by the
-// browser at the size they are drawn (rounded up to kSvgBucket pixels) and kept; a tint other than white multiplies a
-// kept copy. Every sprite under Sprites/ is decoded before the game starts (Ready), so the first frames draw whole.
+// Video on the page's <canvas id="canvas"> through Canvas 2D. The canvas is placed where the game shows on the page
+// (CanvasBox::Fit of the page's device pixels: the whole page at every portrait shape from 3:4 to 9:21, the nearest
+// of those centred otherwise, over the blurred world the page's backdrop shows) and holds that many device pixels.
+// Sprites are drawn where they stand without a transform of their own unless turned or mirrored, and the context's
+// alpha, colour and font change only when they differ from the last draw's. Sprites are the resource files the browser
+// decodes: PNGs as they are, SVGs rasterised by the browser at the size they are drawn (rounded up to kSvgBucket
+// pixels) and kept; a tint other than white multiplies a kept copy. An SVG's size is the one its root element declares,
+// so a sprite lays out before the browser has decoded it and is drawn from the first frame after. For a player the
+// game starts once the fonts are there: the sprites a frame asks for decode first, then the rest of Sprites/. A
+// scripted session decodes every sprite under Sprites/ before it starts (Ready), so its first frames draw whole.
 class WebVideo : public Video {
 public:
     // resourceRoot is the resources' folder in the module's file system.
     explicit WebVideo(std::filesystem::path resourceRoot);
     ~WebVideo() override;
 
-    // Starts decoding the sprites and the fonts; Ready() tells when they are done.
-    void Preload();
+    // Starts decoding the sprites and the fonts; Ready() tells when the game can start: the fonts there, and with
+    // whole every sprite decoded too.
+    void Preload(bool whole);
     bool Ready() const;
 
-    // Matches the canvas to its size on the page (in device pixels) and fits the letterbox into it.
-    const WebLetterbox& FitPage();
-    const WebLetterbox& letterbox() const { return box_; }
+    // Places the canvas on the page as the page's size (in device pixels) now asks.
+    const CanvasBox& FitPage();
+    const CanvasBox& box() const { return box_; }
 
     int Width() const override { return box_.width; }
     int Height() const override { return box_.height; }
@@ -48,7 +49,7 @@ public:
     Vec2 MeasureText(const std::string& richText, float fontSizePx, float wrapWidth, bool bold) override;
     void Present() override;
     std::vector<std::uint32_t> ReadPixels() override;
-    // Writes the letterbox's pixels as a PNG into the module's file system.
+    // Writes the canvas's pixels as a PNG into the module's file system.
     bool SavePng(const std::filesystem::path& file) override;
 
     static constexpr int kSvgBucket = 8;
@@ -64,7 +65,8 @@ private:
     Sprite* Find(SpriteId id);
 
     std::filesystem::path root_;
-    WebLetterbox box_;
+    bool whole_ = true;
+    CanvasBox box_;
     std::vector<Sprite> sprites_;  // by sprite id
     WebText text_;
 };

@@ -9,14 +9,29 @@ mergeInto(LibraryManager.library, {
             root: UTF8ToString(root),
             decoded: new Map(),  // path -> {image, width, height, svg} or null when it cannot be decoded
             pending: 0,
+            queue: [],  // sprites to decode while the game plays
             sprites: [],
             rasters: new Map(),
+            backdrop: document.getElementById('backdrop') || document.createElement('canvas'),
             frame: 1,
-            ox: 0,
-            oy: 0,
             width: 0,
             height: 0,
-            clipped: false,
+            // The context's state as last set, so that a sprite changes only what differs from the one before.
+            fresh: true,
+            transformed: true,
+            alpha: -1,
+            fill: '',
+            font: '',
+        };
+        v.identity = function() {
+            if (v.transformed) v.ctx.setTransform(1, 0, 0, 1, 0, 0);
+            v.transformed = false;
+        };
+        v.setAlpha = function(a) {
+            if (v.alpha !== a) v.ctx.globalAlpha = v.alpha = a;
+        };
+        v.setFill = function(style) {
+            if (v.fill !== style) v.ctx.fillStyle = v.fill = style;
         };
         v.decode = function(path) {
             if (v.decoded.has(path)) return;
@@ -48,7 +63,8 @@ mergeInto(LibraryManager.library, {
                     URL.revokeObjectURL(url);
                 });
         };
-        v.preload = function(folder) {
+        // Every sprite of the folder decoded now, or queued (later) to be decoded a few at a time between frames.
+        v.preload = function(folder, later) {
             const walk = (dir, relative) => {
                 let names = [];
                 try {
@@ -61,11 +77,33 @@ mergeInto(LibraryManager.library, {
                     const path = dir + '/' + name, rel = relative + '/' + name;
                     if (FS.isDir(FS.stat(path).mode))
                         walk(path, rel);
+                    else if (/\.(svg|png)$/i.test(name) && later)
+                        v.queue.push(rel);
                     else if (/\.(svg|png)$/i.test(name))
                         v.decode(rel);
                 }
             };
             walk(v.root + '/' + folder, folder);
+        };
+        // The size an SVG declares on its root element when both sides are plain numbers of pixels, rounded up as
+        // the desktop's rasteriser rounds them, so a sprite has its size before the browser has decoded it; null
+        // otherwise (the decoded image's size then serves).
+        v.declared = function(path) {
+            let text;
+            try {
+                const bytes = FS.readFile(path.startsWith('/') ? path : v.root + '/' + path);
+                text = new TextDecoder().decode(bytes.subarray(0, 4096));
+            } catch (e) {
+                return null;
+            }
+            const root = /<svg[\s>][^>]*>?/.exec(text);
+            if (!root) return null;
+            const side = (name) => {
+                const m = new RegExp('\\s' + name + '=["\']([0-9]{1,9}(?:\\.[0-9]{1,9})?)(?:px)?["\']').exec(root[0]);
+                return m ? Math.ceil(Math.fround(parseFloat(m[1]))) : 0;
+            };
+            const width = side('width'), height = side('height');
+            return width > 0 && height > 0 ? {width: width, height: height} : null;
         };
         v.surface = function(width, height) {
             const c = document.createElement('canvas');
@@ -98,54 +136,93 @@ mergeInto(LibraryManager.library, {
         };
     },
 
-    qb_video_preload: function() { Module.qbVideo.preload('Sprites'); },
+    // Every sprite at once (whole), or those a frame asks for first and the rest once they are drawn.
+    qb_video_preload: function(whole) {
+        const v = Module.qbVideo;
+        v.preload('Sprites', !whole);
+    },
 
     qb_video_pending: function() { return Module.qbVideo.pending; },
 
-    qb_video_fit: function(out) {
+    // The page's size in device pixels, to out.
+    qb_video_page: function(out) {
         const v = Module.qbVideo;
         const ratio = window.devicePixelRatio || 1;
-        const width = Math.max(1, Math.round(v.canvas.clientWidth * ratio));
-        const height = Math.max(1, Math.round(v.canvas.clientHeight * ratio));
-        if (v.canvas.width !== width || v.canvas.height !== height) {
-            v.canvas.width = width;
-            v.canvas.height = height;
-            v.clipped = false;
-        }
-        HEAP32[out >> 2] = width;
-        HEAP32[(out >> 2) + 1] = height;
+        const page = document.documentElement;
+        HEAP32[out >> 2] = Math.max(1, Math.round(page.clientWidth * ratio));
+        HEAP32[(out >> 2) + 1] = Math.max(1, Math.round(page.clientHeight * ratio));
     },
 
-    qb_video_clear: function(x, y, width, height, r, g, b) {
-        const v = Module.qbVideo, ctx = v.ctx;
-        if (v.clipped) ctx.restore();
-        v.ox = x;
-        v.oy = y;
+    // Puts the canvas where the game shows on the page (device pixels). A page of an aspect the canvas does not lay
+    // out (landscape, or taller than 9:21) shows the blurred world around it, and in landscape a hint to turn the
+    // phone.
+    qb_video_place: function(x, y, width, height, pageWidth, pageHeight) {
+        const v = Module.qbVideo, canvas = v.canvas;
+        const ratio = window.devicePixelRatio || 1;
+        if (canvas.width !== width || canvas.height !== height) {
+            canvas.width = width;
+            canvas.height = height;
+            v.fresh = true;
+        }
+        const place = x + ',' + y + ',' + width + ',' + height + ',' + ratio;
+        if (v.placed !== place) {
+            v.placed = place;
+            const style = canvas.style;
+            style.left = x / ratio + 'px';
+            style.top = y / ratio + 'px';
+            style.width = width / ratio + 'px';
+            style.height = height / ratio + 'px';
+            v.surrounded = width < pageWidth || height < pageHeight;
+            const root = document.documentElement.classList;
+            root.toggle('surrounded', v.surrounded);
+            root.toggle('landscape', pageWidth > pageHeight);
+        }
         v.width = width;
         v.height = height;
-        ctx.setTransform(1, 0, 0, 1, 0, 0);
-        ctx.globalAlpha = 1;
-        ctx.globalCompositeOperation = 'source-over';
-        ctx.imageSmoothingEnabled = true;
-        ctx.imageSmoothingQuality = 'medium';
-        if (width !== v.canvas.width || height !== v.canvas.height) {
-            ctx.fillStyle = '#000';
-            ctx.fillRect(0, 0, v.canvas.width, v.canvas.height);
+    },
+
+    qb_video_clear: function(r, g, b) {
+        const v = Module.qbVideo, ctx = v.ctx;
+        if (v.fresh) {
+            // A resized canvas has lost its state.
+            v.fresh = false;
+            v.alpha = -1;
+            v.fill = '';
+            v.font = '';
+            // Rasters are drawn at about their own size (8-pixel steps), where bilinear filtering looks the same as
+            // the finer kinds and costs a fraction of them on a large canvas (a third of a panel frame at 3 device
+            // pixels a CSS pixel).
+            ctx.imageSmoothingEnabled = true;
+            ctx.imageSmoothingQuality = 'low';
+            ctx.textBaseline = 'alphabetic';
+            ctx.textAlign = 'left';
         }
-        ctx.fillStyle = 'rgb(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ')';
-        ctx.fillRect(x, y, width, height);
-        ctx.save();
-        ctx.beginPath();
-        ctx.rect(x, y, width, height);
-        ctx.clip();
-        v.clipped = true;
+        v.identity();
+        v.setAlpha(1);
+        v.setFill('rgb(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ')');
+        ctx.fillRect(0, 0, v.width, v.height);
     },
 
     qb_video_present: function() {
         const v = Module.qbVideo;
-        if (v.clipped) v.ctx.restore();
-        v.clipped = false;
         ++v.frame;
+        // The sprites no frame has asked for yet, two at a time once those it asked for are decoded, so that
+        // decoding them all does not hold up the first frames.
+        while (v.queue.length && v.pending < 2)
+            v.decode(v.queue.shift());
+        // The world around the game: the frame, scaled down to cover the page (the page's filter blurs it), now and
+        // then.
+        if (v.surrounded && v.frame % 15 === 1) {
+            const back = v.backdrop, page = document.documentElement;
+            const bw = 48, bh = Math.max(1, Math.round(48 * page.clientHeight / Math.max(1, page.clientWidth)));
+            if (back.width !== bw || back.height !== bh) {
+                back.width = bw;
+                back.height = bh;
+            }
+            const cover = Math.max(bw / v.width, bh / v.height);
+            const sw = bw / cover, sh = bh / cover;
+            back.getContext('2d').drawImage(v.canvas, (v.width - sw) / 2, (v.height - sh) / 2, sw, sh, 0, 0, bw, bh);
+        }
     },
 
     // 1 ready, 0 still decoding, -1 missing; width and height go to out.
@@ -154,36 +231,58 @@ mergeInto(LibraryManager.library, {
         const p = UTF8ToString(path);
         if (!v.decoded.has(p)) v.decode(p);
         const d = v.decoded.get(p);
+        const size = d !== null && /\.svg$/i.test(p) ? v.declared(p) : null;
+        if (d === undefined && size) {
+            // Drawn once the browser has decoded it (qb_video_draw_sprite looks again).
+            v.sprites[id] = {later: p};
+            HEAP32[out >> 2] = size.width;
+            HEAP32[(out >> 2) + 1] = size.height;
+            return 1;
+        }
         if (d === undefined) return 0;
         if (d === null) return -1;
         v.sprites[id] = d;
-        HEAP32[out >> 2] = d.width;
-        HEAP32[(out >> 2) + 1] = d.height;
+        HEAP32[out >> 2] = size ? size.width : d.width;
+        HEAP32[(out >> 2) + 1] = size ? size.height : d.height;
         return 1;
     },
 
     qb_video_draw_sprite: function(id, cx, cy, w, h, degrees, r, g, b, a) {
-        const v = Module.qbVideo, ctx = v.ctx, s = v.sprites[id];
+        const v = Module.qbVideo, ctx = v.ctx;
+        let s = v.sprites[id];
+        if (s && s.later) {
+            const d = v.decoded.get(s.later);
+            if (!d) return;  // still decoding, or undecodable
+            s = v.sprites[id] = d;
+        }
         if (!s) return;
         const aw = Math.abs(w), ah = Math.abs(h);
         let source = s.image, key = id;
         if (s.svg) {
-            // Rasters come in 8-pixel steps. While a sprite's size keeps changing (a panel that grows) it is rasterised
-            // in steps of an eighth of an octave instead, and drawn a little smaller, so that an animation does not
-            // make a new raster every frame; three frames after it rests it gets its own size again.
+            // Rasters come in 8-pixel steps. While a sprite's size keeps changing (a panel that grows) the raster it
+            // has is drawn scaled as long as it is at most 2 times larger or 1.25 times smaller than wanted, and a new
+            // one is made a quarter larger than needed, so that an animation makes a raster per octave or so rather
+            // than one every few frames; three frames after it rests it gets its own size again.
             const fine = (px) => Math.min(Math.ceil(Math.min(Math.max(Math.ceil(px), 1), 4096) / 8) * 8, 4096);
-            const coarse = (px) => fine(Math.pow(2, Math.ceil(Math.log2(Math.max(px, 1)) * 8) / 8));
             let bw = fine(aw), bh = fine(ah);
             if (s.size !== bw * 8192 + bh) {
                 s.size = bw * 8192 + bh;
                 s.resized = v.frame;
             }
-            if (v.frame - s.resized < 3) {
-                bw = coarse(aw);
-                bh = coarse(ah);
+            const moving = v.frame - s.resized < 3, kept = s.kept;
+            const fits = (have, want) => have <= want * 2 && have * 1.25 >= want;
+            if (moving && kept && fits(kept.width, bw) && fits(kept.height, bh)) {
+                key = kept.key;
+                source = kept.surface;
+            } else {
+                if (moving) {
+                    bw = fine(aw * 1.25);
+                    bh = fine(ah * 1.25);
+                }
+                key = id + ':' + bw + 'x' + bh;
+                source = v.raster(key, bw, bh, (c, cw, ch) => c.drawImage(s.image, 0, 0, cw, ch));
+                s.kept = {key: key, surface: source, width: bw, height: bh};
             }
-            key = id + ':' + bw + 'x' + bh;
-            source = v.raster(key, bw, bh, (c, cw, ch) => c.drawImage(s.image, 0, 0, cw, ch));
         }
         if (r < 1 || g < 1 || b < 1) {
             const colour = 'rgb(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ')';
@@ -197,27 +296,39 @@ mergeInto(LibraryManager.library, {
                 c.drawImage(plain, 0, 0);
             });
         }
-        ctx.setTransform(1, 0, 0, 1, v.ox + cx, v.oy + cy);
+        v.setAlpha(a);
+        // Most sprites are neither turned nor mirrored: drawn at their place without a transform of their own.
+        if (degrees === 0 && w > 0 && h > 0) {
+            v.identity();
+            ctx.drawImage(source, cx - aw / 2, cy - ah / 2, aw, ah);
+            return;
+        }
+        ctx.setTransform(1, 0, 0, 1, cx, cy);
+        v.transformed = true;
         if (degrees !== 0) ctx.rotate(-degrees * Math.PI / 180);
         if (w < 0 || h < 0) ctx.scale(w < 0 ? -1 : 1, h < 0 ? -1 : 1);
-        ctx.globalAlpha = a;
         ctx.drawImage(source, -aw / 2, -ah / 2, aw, ah);
     },
 
     qb_video_draw_rect: function(cx, cy, w, h, degrees, r, g, b, a) {
         const v = Module.qbVideo, ctx = v.ctx;
         const aw = Math.abs(w), ah = Math.abs(h);
-        ctx.setTransform(1, 0, 0, 1, v.ox + cx, v.oy + cy);
-        if (degrees !== 0) ctx.rotate(-degrees * Math.PI / 180);
-        ctx.globalAlpha = 1;
-        ctx.fillStyle =
-            'rgba(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ',' + a + ')';
+        v.setAlpha(1);
+        v.setFill('rgba(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ',' + a + ')');
+        if (degrees === 0) {
+            v.identity();
+            ctx.fillRect(cx - aw / 2, cy - ah / 2, aw, ah);
+            return;
+        }
+        ctx.setTransform(1, 0, 0, 1, cx, cy);
+        v.transformed = true;
+        ctx.rotate(-degrees * Math.PI / 180);
         ctx.fillRect(-aw / 2, -ah / 2, aw, ah);
     },
 
     qb_video_read: function(width, height, out) {
         const v = Module.qbVideo;
-        const data = v.ctx.getImageData(v.ox, v.oy, width, height).data;
+        const data = v.ctx.getImageData(0, 0, width, height).data;
         for (let i = 0, n = width * height; i < n; ++i) {
             const p = i * 4;
             HEAPU32[(out >> 2) + i] = ((data[p] << 24) | (data[p + 1] << 16) | (data[p + 2] << 8) | data[p + 3]) >>> 0;
@@ -227,9 +338,7 @@ mergeInto(LibraryManager.library, {
     qb_video_save_png: function(file) {
         const v = Module.qbVideo;
         try {
-            const crop = v.surface(v.width, v.height);
-            crop.getContext('2d').drawImage(v.canvas, v.ox, v.oy, v.width, v.height, 0, 0, v.width, v.height);
-            const url = crop.toDataURL('image/png');
+            const url = v.canvas.toDataURL('image/png');
             const text = atob(url.substring(url.indexOf(',') + 1));
             const bytes = new Uint8Array(text.length);
             for (let i = 0; i < text.length; ++i)

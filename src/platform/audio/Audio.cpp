@@ -83,6 +83,7 @@ void Audio::PlayOneShot(const std::string& path, float volume) {
 double Audio::ClipLength(const std::string& path) {
     AudioState& s = State();
     if (auto it = s.lengths.find(path); it != s.lengths.end()) return it->second;
+    if (const std::optional<double> own = backend().ClipLength(path)) return s.lengths[path] = *own;
     std::string error;
     const std::optional<double> length = WavLength(Resolve(path), &error);
     if (!length) Log::Warning("Audio clip \"" + path + "\": " + error);
@@ -95,6 +96,7 @@ void Audio::Update(double dt) {
 
 void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
     State().backend = std::move(backend);
+    State().lengths.clear();
 }
 
 AudioBackend& Audio::backend() {

@@ -45,6 +45,9 @@ public:
     virtual void PlayOneShot(const std::string& path, float volume) = 0;
     // Once a frame, with the frame's time in seconds.
     virtual void Update(double dt) = 0;
+    // A clip's length when the backend plays files of its own for it (a page's compressed copies, whose lengths its
+    // build recorded); none: the WAV's header tells.
+    virtual std::optional<double> ClipLength(const std::string& /*path*/) { return std::nullopt; }
 };
 
 // The game's audio entry points. Until the application sets a backend, nothing plays.
@@ -52,8 +55,8 @@ class Audio {
 public:
     static MusicSource& music();
     static void PlayOneShot(const std::string& path, float volume = 1);
-    // Length in seconds of a WAV clip, read from its header (no audio device needed); 0 with a warning when the file
-    // is missing or not a readable WAV. Cached by path.
+    // Length in seconds of a clip: the backend's (AudioBackend::ClipLength), else read from the WAV's header (no audio
+    // device needed); 0 with a warning when the file is missing or not a readable WAV. Cached by path.
     static double ClipLength(const std::string& path);
     static void Update(double dt);
 

@@ -23,6 +23,7 @@
 #include "time/Clock.h"
 #include "time/Time.h"
 #include "widgets/Canvas.h"
+#include "widgets/FieldEntry.h"
 #include "widgets/UiInput.h"
 
 namespace qb {
@@ -69,6 +70,7 @@ Engine::~Engine() {
         Notifications::Set(nullptr);
         UrlOpener::Set(nullptr);
         PictureSharing::Set(nullptr);
+        TextEntry::Set(nullptr);
         display_.reset();
     }
     if (instance_ == this) instance_ = nullptr;
@@ -88,6 +90,7 @@ void Engine::Install(Platform p) {
     Notifications::Set(std::move(p.notifications));
     UrlOpener::Set(std::move(p.urlOpener));
     PictureSharing::Set(std::move(p.pictureSharing));
+    TextEntry::Set(std::move(p.textEntry));
 }
 
 void Engine::LoadScene(const std::string& name) {
@@ -185,6 +188,7 @@ void Engine::RouteInput() {
     Canvas::LayOut(*scene_, Input::screenWidth(), Input::screenHeight());
     RunLog::TouchesRouted(*scene_, Input::screenWidth(), Input::screenHeight());
     UiInput::Process(*scene_, Input::screenWidth(), Input::screenHeight());
+    FieldEntry::Route(*scene_, Input::screenWidth(), Input::screenHeight());
 }
 
 void Engine::PollServices(double realDt) {

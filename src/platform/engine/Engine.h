@@ -15,7 +15,8 @@ class Video;
 // installs. Each frame runs, in order:
 //   input      the display's events and size and the input backend (Display::BeginFrame), then the app's feed
 //              (an autopilot's taps); the one place where input enters the frame
-//   canvas     laid out for the screen and its safe area (a banner's inset), then touches routed to its controls
+//   canvas     laid out for the screen and its safe area (a banner's inset), then touches routed to its controls and
+//              the input field handed to the platform's own text entry (FieldEntry)
 //   services   the simulated clock, HTTP, the ad network, the engine's own videos, audio and notifications, each
 //              polled with the frame's real seconds
 //   simulation the fixed steps due of scaled time (each with its contacts, the one place the fixed step runs) under a

@@ -12,6 +12,7 @@
 #include "device/UrlOpener.h"
 #include "engine/Display.h"
 #include "input/Input.h"
+#include "input/TextEntry.h"
 #include "net/HttpBackend.h"
 #include "render/Video.h"
 
@@ -35,6 +36,8 @@ struct Platform {
     std::unique_ptr<UrlOpener> urlOpener;
     // Where a captured picture of the screen goes.
     std::unique_ptr<PictureSharing> pictureSharing;
+    // The platform's own text entry over the canvas's input fields (a page's text input); none on most.
+    std::unique_ptr<TextEntry> textEntry;
 };
 
 }  // namespace qb

@@ -53,6 +53,7 @@ void Advance(InputFrame& f) {
     f.touches.resize(kept);
     f.down = f.up = 0;
     f.text.clear();
+    f.background = false;
 }
 
 }  // namespace
@@ -92,6 +93,10 @@ bool Input::GetKeyUp(Key key) {
 
 const std::string& Input::inputString() {
     return State().frame.text;
+}
+
+bool Input::wentToBackground() {
+    return State().frame.background;
 }
 
 int Input::screenWidth() {
@@ -173,6 +178,10 @@ void Input::ReleaseKey(Key key) {
 
 void Input::AddText(std::string_view utf8) {
     State().frame.text.append(utf8);
+}
+
+void Input::NoteBackground() {
+    State().frame.background = true;
 }
 
 void Input::SetScreenSize(int width, int height) {

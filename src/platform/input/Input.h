@@ -46,6 +46,7 @@ struct InputFrame {
     std::vector<Slot> touches;
     std::uint32_t held = 0, down = 0, up = 0;  // one bit per Key
     std::string text;
+    bool background = false;  // the page or app went out of sight this frame
     int width = 0, height = 0;
     ScreenInsets device;
     bool operator==(const InputFrame&) const = default;
@@ -66,6 +67,8 @@ public:
     static bool GetKey(Key key);              // held
     static bool GetKeyUp(Key key);            // released this frame
     static const std::string& inputString();  // text typed this frame (UTF-8)
+    // The game went out of sight since the last frame (a hidden page, a phone's home key): a run pauses.
+    static bool wentToBackground();
     static int screenWidth();
     static int screenHeight();
     // What the device covers plus what the platform's overlays cover.
@@ -84,6 +87,7 @@ public:
     static void PressKey(Key key);
     static void ReleaseKey(Key key);
     static void AddText(std::string_view utf8);
+    static void NoteBackground();
     static void SetScreenSize(int width, int height);
     static void SetSafeAreaInsets(ScreenInsets insets);
     // The strips an overlay of the platform covers (the ad network's bottom banner), kept apart from the device's.

@@ -17,7 +17,7 @@ constexpr std::size_t kCrcBytes = 4;
 constexpr const char* kDamaged = "damaged: its checksum does not match its bytes";
 
 // Which parts of an input frame differ from what the last one became by itself.
-enum InputPart : std::uint32_t { kKeys = 1, kText = 2, kSize = 4, kInsets = 8, kTouches = 16 };
+enum InputPart : std::uint32_t { kKeys = 1, kText = 2, kSize = 4, kInsets = 8, kTouches = 16, kBackground = 32 };
 
 std::uint32_t Crc32(std::string_view bytes) {
     static const std::array<std::uint32_t, 256> table = [] {
@@ -204,6 +204,7 @@ void WriteInput(Writer& w, const InputFrame& predicted, const InputFrame& f) {
     if (f.width != predicted.width || f.height != predicted.height) parts |= kSize;
     if (!(f.device == predicted.device)) parts |= kInsets;
     if (f.touches != predicted.touches) parts |= kTouches;
+    if (f.background != predicted.background) parts |= kBackground;
     w.Unsigned(parts);
     if (parts & kKeys) {
         w.Unsigned(f.held);
@@ -228,7 +229,8 @@ void WriteInput(Writer& w, const InputFrame& predicted, const InputFrame& f) {
 
 InputFrame ReadInput(Reader& r, InputFrame f) {
     const std::uint64_t parts = r.Unsigned();
-    if (parts >= 32) r.Fail("malformed: an input frame's parts at byte " + std::to_string(r.at()));
+    if (parts >= 64) r.Fail("malformed: an input frame's parts at byte " + std::to_string(r.at()));
+    if (parts & kBackground) f.background = !f.background;
     if (parts & kKeys) {
         f.held = static_cast<std::uint32_t>(r.Unsigned());
         f.down = static_cast<std::uint32_t>(r.Unsigned());

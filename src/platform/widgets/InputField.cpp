@@ -13,7 +13,8 @@ void InputField::Describe(Schema<InputField>& s) {
         .Field("interactable", &InputField::interactable)
         .Field("textLabel", &InputField::textLabel)
         .Field("placeholder", &InputField::placeholder)
-        .Field("onEndEdit", &InputField::onEndEdit);
+        .Field("onEndEdit", &InputField::onEndEdit)
+        .Field("onSubmit", &InputField::onSubmit);
 }
 
 void InputField::Focus() {
@@ -44,6 +45,11 @@ void InputField::EndEdit() {
     onEndEdit.Invoke(Arg{text});
 }
 
+void InputField::Submit() {
+    EndEdit();
+    onSubmit.Invoke(Arg{text});
+}
+
 void InputField::Update() {
     if (!focused) {
         Refresh();
@@ -57,7 +63,7 @@ void InputField::Update() {
             --n;
         text.resize(n);
     }
-    if (Input::GetKeyDown(Key::Return)) EndEdit();
+    if (Input::GetKeyDown(Key::Return)) Submit();
     Refresh();
 }
 

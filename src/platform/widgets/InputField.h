@@ -10,8 +10,9 @@ namespace qb {
 class TextLabel;
 
 // A one-line text entry: a tap focuses it, typed text is appended, Backspace deletes, Return ends the edit and
-// raises onEndEdit with the text. Control characters are never taken, nor the characters listed in `refused` (a
-// name field refuses what its service could not keep as typed).
+// submits (onEndEdit, then onSubmit, each with the text); a tap elsewhere only ends it (onEndEdit). Control characters
+// are never taken, nor the characters listed in `refused` (a name field refuses what its service could not keep as
+// typed).
 class InputField : public Component {
     QB_COMPONENT(InputField)
 public:
@@ -20,6 +21,8 @@ public:
 
     void Focus();
     void EndEdit();
+    // Ends the edit and raises onSubmit: what Return does.
+    void Submit();
     void SetText(const std::string& t);  // as if typed, without ending the edit
 
     std::string text;
@@ -29,6 +32,7 @@ public:
     TextLabel* textLabel = nullptr;
     TextLabel* placeholder = nullptr;
     Event onEndEdit;
+    Event onSubmit;
     bool focused = false;
 
 private:

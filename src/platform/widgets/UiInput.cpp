@@ -119,6 +119,10 @@ SceneObject* UiInput::TopMostAt(Scene& scene, float x, float y, int width, int h
     return top;
 }
 
+InputField* UiInput::FieldAt(Scene& scene, float x, float y, int width, int height) {
+    return ControlAt<InputField>(TopMostAt(scene, x, y, width, height));
+}
+
 void UiInput::Process(Scene& scene, int width, int height) {
     if (pressedButton && (pressedButton->object()->IsDestroyed() || !pressedButton->IsActiveAndEnabled())) {
         pressedButton = nullptr;

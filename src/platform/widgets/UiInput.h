@@ -5,6 +5,7 @@ namespace qb {
 class Scene;
 class SceneObject;
 class Button;
+class InputField;
 
 // Routes the first touch to the canvas controls: the top-most raycast target under the finger decides, and the
 // control on it or on its nearest ancestor takes the touch (buttons click when the touch ends on them, sliders
@@ -18,6 +19,8 @@ public:
     // The top-most raycast target a tap at a screen point (pixels, y up) would reach now; null over empty canvas,
     // outside the top layer and while the top layer moves.
     static SceneObject* TopMostAt(Scene& scene, float x, float y, int width, int height);
+    // The input field a touch at that screen point would focus; null when none would.
+    static InputField* FieldAt(Scene& scene, float x, float y, int width, int height);
     // True when an active control took the current touch; gameplay may then ignore it.
     static bool touchOverControl();
     static void Reset();
