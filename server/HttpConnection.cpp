@@ -53,8 +53,10 @@ void HttpConnection::Close() {
 
 void HttpConnection::Read() {
     if (closing_ || finished_) return Finish();
-    parser_.emplace(limits_.headerBytes, limits_.headerFields, limits_.bodyBytes);
-    request_ = HttpRequest{request_.remote, "", "", "", ""};
+    parser_.emplace(
+        limits_.headerBytes, limits_.headerFields, limits_.bodyBytes, limits_.uploadBytes,
+        [this](std::string_view method, std::string_view target) { return host_.TakesUpload(method, target); });
+    request_ = HttpRequest{request_.remote, "", "", "", "", ""};
     // One deadline for the whole request, not per read: a byte now and then does not keep a socket open.
     stream_.expires_after(limits_.requestTime);
     http::async_read(stream_, buffer_, *parser_,
@@ -63,7 +65,7 @@ void HttpConnection::Read() {
 
 void HttpConnection::OnRead(error_code ec) {
     if (finished_) return;
-    const RequestParser& parser = *parser_;
+    RequestParser& parser = *parser_;
     request_.method = parser.method();
     request_.target = parser.target();
     if (ec) {
@@ -89,6 +91,7 @@ void HttpConnection::OnRead(error_code ec) {
     head_ = request_.method == "HEAD";
     request_.origin = parser.origin();
     request_.requestedMethod = parser.requestedMethod();
+    request_.body = std::move(parser.body());
     answering_ = true;
     stream_.expires_never();  // the host may take its time; the client is not being read meanwhile
     auto self = shared_from_this();

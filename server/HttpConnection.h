@@ -28,6 +28,7 @@ struct HttpRequest {
     std::string target;           // path and query, still escaped
     std::string origin;           // the Origin field, if any
     std::string requestedMethod;  // a preflight's Access-Control-Request-Method
+    std::string body;             // an upload's, when the host takes it
 };
 
 // The answer to one request: a text body or an opened file.
@@ -52,6 +53,8 @@ public:
         virtual void Served(const HttpRequest& request, int status, std::uint64_t bytes) = 0;
         // Called once, when the socket is closed.
         virtual void Closed(HttpConnection& connection) = 0;
+        // Whether the body of this request is kept for the answer, up to HttpLimits::uploadBytes.
+        virtual bool TakesUpload(std::string_view method, std::string_view target) const = 0;
     };
 
     HttpConnection(boost::asio::ip::tcp::socket socket, Host& host, const HttpLimits& limits);

@@ -6,8 +6,9 @@ namespace lb {
 
 namespace http = boost::beast::http;
 
-RequestParser::RequestParser(std::uint32_t headerBytes, std::size_t headerFields, std::uint64_t bodyBytes)
-    : maxFields_(headerFields) {
+RequestParser::RequestParser(std::uint32_t headerBytes, std::size_t headerFields, std::uint64_t bodyBytes,
+                             std::uint64_t uploadBytes, TakesUpload takesUpload)
+    : maxFields_(headerFields), uploadBytes_(uploadBytes), takesUpload_(std::move(takesUpload)) {
     header_limit(headerBytes);
     body_limit(bodyBytes);
 }
@@ -17,6 +18,11 @@ void RequestParser::on_request_impl(http::verb, string_view method, string_view 
     version_ = static_cast<unsigned>(version);
     method_.assign(method.data(), method.size());
     target_.assign(target.data(), target.size());
+    // Known before the body's length is checked against the limit.
+    if (takesUpload_ && takesUpload_(method_, target_)) {
+        keepBody_ = true;
+        body_limit(uploadBytes_);
+    }
 }
 
 void RequestParser::on_response_impl(int, string_view, int, error_code& ec) {
@@ -38,12 +44,14 @@ void RequestParser::on_header_impl(error_code&) {}
 void RequestParser::on_body_init_impl(const boost::optional<std::uint64_t>&, error_code&) {}
 
 std::size_t RequestParser::on_body_impl(string_view body, error_code&) {
+    if (keepBody_) body_.append(body.data(), body.size());
     return body.size();
 }
 
 void RequestParser::on_chunk_header_impl(std::uint64_t, string_view, error_code&) {}
 
 std::size_t RequestParser::on_chunk_body_impl(std::uint64_t, string_view body, error_code&) {
+    if (keepBody_) body_.append(body.data(), body.size());
     return body.size();
 }
 

@@ -3,18 +3,24 @@
 #include <boost/beast/http/basic_parser.hpp>
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace lb {
 
-// Reads one request's head and passes over its body: a GET needs no body, so none is kept. Bounds the number of
-// header fields (the parser's own header limit bounds their bytes) and notes what the answer needs.
+// Reads one request's head and passes over its body: a GET needs no body, so none is kept, but the body of an
+// upload the host takes (`takesUpload` says which, from the request line) is kept up to its own larger limit.
+// Bounds the number of header fields (the parser's own header limit bounds their bytes) and notes what the answer
+// needs.
 class RequestParser final : public boost::beast::http::basic_parser<true> {
 public:
     using error_code = boost::beast::error_code;
     using string_view = boost::beast::string_view;
 
-    RequestParser(std::uint32_t headerBytes, std::size_t headerFields, std::uint64_t bodyBytes);
+    using TakesUpload = std::function<bool(std::string_view method, std::string_view target)>;
+    RequestParser(std::uint32_t headerBytes, std::size_t headerFields, std::uint64_t bodyBytes,
+                  std::uint64_t uploadBytes = 0, TakesUpload takesUpload = {});
 
     bool startLineRead() const { return startLineRead_; }
     bool tooManyFields() const { return tooManyFields_; }
@@ -24,6 +30,8 @@ public:
     const std::string& origin() const { return origin_; }
     // Preflight requests name the method they want to use.
     const std::string& requestedMethod() const { return requestedMethod_; }
+    // An upload's body; empty for every other request.
+    std::string& body() { return body_; }
 
 private:
     void on_request_impl(boost::beast::http::verb verb, string_view method, string_view target, int version,
@@ -39,6 +47,10 @@ private:
     void on_finish_impl(error_code& ec) override;
 
     std::size_t maxFields_;
+    std::uint64_t uploadBytes_;
+    TakesUpload takesUpload_;
+    bool keepBody_ = false;
+    std::string body_;
     std::size_t fields_ = 0;
     bool startLineRead_ = false;
     bool tooManyFields_ = false;

@@ -20,6 +20,8 @@ struct ServiceOptions {
     std::string webFolder;                    // --web DIR: the browser build, served beside /lb/
     std::vector<std::string> allowedOrigins;  // --allow-origin, once per origin
     std::string gameUrl;                      // --game-url: the top page's link to the game
+    std::string verifier;                     // --verifier GAME: replays submitted records; empty: none here
+    int verifierWorkers = 2;                  // --verifier-workers N
     bool help = false;
 
     static const char* Usage();

@@ -42,8 +42,8 @@ void DeadMenu::OpenMenu() {
     }
     if (!Tools::challengeMode && Score::newHighscore) {
         Highscore::SaveHighscore();
-        LeaderboardsMenu::UpdateLeaderboards();
-        if (record) object()->StartRoutine(LeaderboardsMenu::SendRecord(std::move(*record)));
+        auto add = LeaderboardsMenu::UpdateLeaderboards();
+        if (record) object()->StartRoutine(LeaderboardsMenu::SendRecord(std::move(*record), std::move(add)));
     }
     if (auto* clips = object()->Get<qb::Clips>()) clips->Play("MenuGrow");
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "GameRun.h"
 #include "LeaderboardProcess.h"
@@ -10,28 +12,39 @@
 namespace quobble::test {
 namespace {
 
-// The whole game against the service on loopback: a player with a name and no id yet starts the game, plays a run
-// until the crash, skips the continue offer, and the end screen submits the new best score.
-TEST(LeaderboardRun, ANewBestScoreReachesTheServicesTopList) {
+Data GameRecord() {
     Data record;
     std::string error;
-    ASSERT_TRUE(LoadDataFile(std::filesystem::path(QUOBBLE_RESOURCES_DIR) / "Data/Data.json", record, error)) << error;
+    EXPECT_TRUE(LoadDataFile(std::filesystem::path(QUOBBLE_RESOURCES_DIR) / "Data/Data.json", record, error)) << error;
+    return record;
+}
+
+// A player with `name` and no id yet starts the game, plays a run until the crash, skips the continue offer, and
+// the end screen submits the new best score: the dumps of the run.
+std::vector<nlohmann::json> PlayUnsteeredRun(const std::string& session, const LeaderboardProcess& service,
+                                             const std::string& name) {
+    // The continue offer is skipped as soon as it shows, whenever the unsteered run crashes.
+    std::vector<std::string> skips;
+    for (double t = 5; t < 40; t += 0.25)
+        skips.push_back(qb::test::Step(t, R"("do": "click", "target": "Skip", "optional": true)"));
+    return qb::test::Play(session, skips, 45, "--leaderboard-url " + service.url(),
+                          [&](const std::filesystem::path& data) {
+                              qb::Store::Open(data);
+                              qb::Store::SetString("Username", name);
+                              qb::Store::SetInt("PlayerID", -1);
+                              qb::Store::Close();
+                          });
+}
+
+// The whole game against the service on loopback: the end screen's new best score reaches the top list.
+TEST(LeaderboardRun, ANewBestScoreReachesTheServicesTopList) {
+    const Data record = GameRecord();
     LeaderboardProcess service(record.leaderboards.publicCode, record.leaderboards.privateCode);
     ASSERT_FALSE(service.url().empty()) << service.Log();
     ASSERT_EQ(service.Add(1, 1000, "Old%20Hand"), 200);
 
     const std::string name = "Ann Lee|Zo\xC3\xAB";  // the start menu's name panel stores it, and -1 for the id
-    // The continue offer is skipped as soon as it shows, whenever the unsteered run crashes.
-    std::vector<std::string> skips;
-    for (double t = 5; t < 40; t += 0.25)
-        skips.push_back(qb::test::Step(t, R"("do": "click", "target": "Skip", "optional": true)"));
-    const auto dumps = qb::test::Play("leaderboard", skips, 45, "--leaderboard-url " + service.url(),
-                                      [&](const std::filesystem::path& data) {
-                                          qb::Store::Open(data);
-                                          qb::Store::SetString("Username", name);
-                                          qb::Store::SetInt("PlayerID", -1);
-                                          qb::Store::Close();
-                                      });
+    const auto dumps = PlayUnsteeredRun("leaderboard", service, name);
     ASSERT_FALSE(dumps.empty());
     const auto& last = dumps.back();
     ASSERT_EQ(last["screen"], "end");
@@ -48,6 +61,42 @@ TEST(LeaderboardRun, ANewBestScoreReachesTheServicesTopList) {
     // Second, below the old hand; its best score took the third sequence number.
     EXPECT_EQ(service.Top(10),
               "1|1000|0|Old Hand|1|0\n2|" + std::to_string(best) + "|0|Ann Lee\xC2\xA6Zo\xC3\xAB|3|1\n");
+}
+
+// A fresh player's best goes to a service that verifies: the run's record follows the score, the service replays it
+// with the game's binary, and the top page shows the entry verified with a link that plays the run.
+TEST(LeaderboardRun, ANewBestIsReplayedByTheServiceAndShownVerifiedWithAWatchLink) {
+    const Data record = GameRecord();
+    LeaderboardProcess service(record.leaderboards.publicCode, record.leaderboards.privateCode,
+                               {"--verifier", QUOBBLE_BINARY, "--game-url", "../"});
+    ASSERT_FALSE(service.url().empty()) << service.Log();
+    ASSERT_EQ(service.Add(1, 1, "Old%20Hand"), 200);  // unverified, so the page's filter shows
+
+    const auto dumps = PlayUnsteeredRun("verified", service, "Ann");
+    ASSERT_FALSE(dumps.empty());
+    ASSERT_EQ(dumps.back()["newHighscore"], true);
+    const std::string best = std::to_string(dumps.back()["highscore"].get<int>());
+
+    // The record goes once the add is through, and is queued.
+    EXPECT_TRUE(service.Served("GET /lb/<private>/add/2/" + best + "/0/Ann 200")) << service.Log();
+    EXPECT_TRUE(service.Served("POST /lb/<private>/verify/2/" + best + " 202")) << service.Log();
+    EXPECT_LT(service.Log().find("/add/2/" + best + "/"), service.Log().find("/verify/2/"));
+    ASSERT_TRUE(service.Served("record of entry 2 at " + best + " points: verified", std::chrono::seconds(60)))
+        << service.Log();
+
+    EXPECT_EQ(service.Get(record.leaderboards.publicCode + "/verification/2"),
+              (std::pair<int, std::string>{200, "verified|" + best + "|\n"}));
+    const auto [status, page] = service.Get("");
+    ASSERT_EQ(status, 200);
+    // Only the verified entry by default, marked, with its watch link; a link to all entries.
+    EXPECT_NE(page.find("<span class=\"name\">Ann</span><span class=\"verified\""), std::string::npos) << page;
+    EXPECT_NE(page.find("href=\"../?replay=%2Flb%2Fruns%2F2\">watch</a>"), std::string::npos) << page;
+    EXPECT_EQ(page.find("Old Hand"), std::string::npos) << page;
+    EXPECT_NE(page.find("href=\"?all=1\""), std::string::npos) << page;
+    // The link's record is the run's, served to anyone.
+    const auto [runStatus, run] = service.Get("runs/2");
+    EXPECT_EQ(runStatus, 200);
+    EXPECT_TRUE(run.starts_with("QBR1"));
 }
 
 }  // namespace
