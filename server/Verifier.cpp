@@ -176,8 +176,16 @@ std::string Verifier::Check(const std::string& record, std::int64_t score) const
                 }
             }
         }
+        // Its output closed: it is ending, and gets the rest of its time to do so.
+        bool reaped = false;
+        while (!run.overdue && !reaped) {
+            const pid_t done = waitpid(pid, &run.status, WNOHANG);
+            reaped = done == pid || (done < 0 && errno != EINTR);
+            if (!reaped && std::chrono::steady_clock::now() >= deadline) run.overdue = true;
+            if (!reaped && !run.overdue) usleep(1000);
+        }
         kill(-pid, SIGKILL);  // the group: whatever the replay started goes too
-        while (waitpid(pid, &run.status, 0) < 0 && errno == EINTR) {
+        while (!reaped && waitpid(pid, &run.status, 0) < 0 && errno == EINTR) {
         }
     }
     close(out[0]);

@@ -42,7 +42,7 @@ void VerifierPool::Work(const std::string& worker) {
             const std::string reason = verifier_.Check(job->record, job->score);
             store_.FinishRecord(*job, reason);
             log_("record of entry " + std::to_string(job->id) + " at " + std::to_string(job->score) +
-                 " points: " + (reason.empty() ? "verified" : "refused: " + reason));
+                 " points: " + (reason.empty() ? "verified" : "refused: " + reason) + " (by " + worker + ")");
         } catch (const StoreError& e) {
             // The store is away: the record stays queued (or is reclaimed); try again in a moment.
             log_(std::string("verifier: store failed: ") + e.what());
