@@ -104,7 +104,8 @@ std::string Verifier::Check(const std::string& record, std::int64_t score) const
     }
 
     // Everything the child needs is made before the fork: after it, only system calls.
-    std::vector<std::string> args = {game_, "--replay", file, "--headless", "--offline"};
+    // The game compares the score too (exit 4 and its reason when the run scores another); so does Check, below.
+    std::vector<std::string> args = {game_, "--replay", file, "--headless", "--expect-score", std::to_string(score)};
     std::vector<std::string> env = {"PATH=/usr/bin:/bin",        "HOME=" + folder,
                                     "TMPDIR=" + folder,          "XDG_DATA_HOME=" + folder,
                                     "XDG_CONFIG_HOME=" + folder, "LANG=C"};

@@ -38,6 +38,22 @@ struct Session {
     std::string now = kSessionNow;  // --now
 };
 
+// The shipped resources in `dir` with the configuration record changed by `edit`: everything else is linked in, so
+// the session plays the shipped game with one designer's value changed. Returns `dir`.
+inline fs::path ResourcesWithRecord(const fs::path& dir, const std::function<void(nlohmann::json& record)>& edit) {
+    const fs::path shipped = QUOBBLE_RESOURCES_DIR;
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Data");
+    for (const auto& e : fs::directory_iterator(shipped))
+        if (e.path().filename() != "Data") fs::create_directory_symlink(e.path(), dir / e.path().filename());
+    fs::create_symlink(shipped / "Data/Data.schema.json", dir / "Data/Data.schema.json");
+    std::ifstream in(shipped / "Data/Data.json");
+    nlohmann::json record = nlohmann::json::parse(in);
+    edit(record);
+    std::ofstream(dir / "Data/Data.json") << record.dump(1);
+    return dir;
+}
+
 // The name every returning player of a session has saved.
 inline constexpr const char* kSessionPlayer = "Tester";
 

@@ -16,9 +16,11 @@ const char* Usage() {
     return "usage: quobble [--headless] [--resources DIR] [--data-dir DIR] [--seed N] [--now \"YYYY-MM-DD HH:MM:SS\"]\n"
            "               [--size WxH] [--run-for SECONDS] [--script FILE] [--screenshot FILE] [--dump-state]\n"
            "               [--dump-store] [--offline] [--leaderboard-url URL] [--ads fill|nofill|skip] [--log FILE]\n"
-           "               [--scene NAME] [--autoplay] [--replay FILE] [--record-dir DIR] [--build-id]\n"
+           "               [--scene NAME] [--autoplay] [--replay FILE [--expect-score N]]\n"
+           "               [--record-dir DIR] [--build-id]\n"
            "  --autoplay     demo mode: the autopilot plays, taps through the menus and keeps playing\n"
            "  --replay FILE  plays a run's record: headless, prints its score, coins and state at once\n"
+           "  --expect-score N  the score the replayed run claims: another one exits with 4\n"
            "  --record-dir DIR  writes each finished run's record there (run-N.qbr)\n"
            "  --build-id     prints the build's identity, which a record must carry to be replayed\n";
 }
@@ -75,6 +77,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
                                    o.seed = n;
                                    return true;
                                }))
+        .Value("--expect-score", value("--expect-score", "needs a whole number from 0",
+                                       [&](const std::string& v) {
+                                           int n = 0;
+                                           auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+                                           if (ec != std::errc() || p != v.data() + v.size() || n < 0) return false;
+                                           o.expectScore = n;
+                                           return true;
+                                       }))
         .Value("--now", value("--now", "needs \"YYYY-MM-DD HH:MM:SS\"",
                               [&](const std::string& v) {
                                   o.now = v;
@@ -95,7 +105,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
                    o.ads = v;
                    return v == "fill" || v == "nofill" || v == "skip";
                }));
-    return reader.Read(args, error);
+    if (!reader.Read(args, error)) return false;
+    if (o.expectScore && o.replay.empty()) {
+        error = "--expect-score needs --replay FILE";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace quobble

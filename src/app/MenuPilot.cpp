@@ -84,7 +84,7 @@ qb::SceneObject* MenuPilot::Shown(qb::Scene& scene, const std::string& path, int
     if (!o || o->IsDestroyed() || !o->ActiveInHierarchy()) return nullptr;
     const auto* button = o->Get<qb::Button>();
     const auto* field = o->Get<qb::InputField>();
-    if (!(button && button->interactable && button->enabled()) && !(field && field->interactable)) return nullptr;
+    if (!(button && button->CanAct()) && !(field && field->interactable)) return nullptr;
     const qb::Vec2 point = qb::View::ScreenPointOf(*o, width, height);
     Seen& seen = seen_[path];
     const bool settled =

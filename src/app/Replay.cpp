@@ -45,6 +45,13 @@ bool Replay::Open(const std::string& file, const std::string& build, std::string
     }
     auto record = qb::RunRecord::Decode(bytes, error);
     if (!record) return false;
+    if (const double seconds = record->Seconds(); seconds > kMaxSeconds || record->frames > kMaxFrames) {
+        error = "too long: it claims " + std::to_string(static_cast<long>(seconds)) + " s of play in " +
+                std::to_string(record->frames) + " frames, more than the " +
+                std::to_string(static_cast<long>(kMaxSeconds)) + " s (" + std::to_string(kMaxFrames) +
+                " frames) a replay plays";
+        return false;
+    }
     scene_ = qb::RunStart::SceneOf(record->start);
     if (scene_.empty()) {
         error = "malformed: its start state names no scene";
@@ -87,11 +94,19 @@ std::string Replay::Unsound() const {
     return {};
 }
 
+std::string Replay::Mismatch() const {
+    const int score = Or(qb::StateDump::Collect(), "score", 0);
+    if (!expected_ || !replayer_->ended() || score == *expected_) return {};
+    return "the replay scored " + std::to_string(score) + ", not the claimed " + std::to_string(*expected_);
+}
+
 nlohmann::json Replay::Result() const {
     const qb::Replayer& r = *replayer_;
     const nlohmann::json state = qb::StateDump::Collect();
     const bool challenge = Or(state, "challengeMode", false);
-    const bool best = Or(state, "newHighscore", false);
+    const int score = Or(state, "score", 0), highscore = Or(state, "highscore", 0);
+    // The end menu sends the record with the best only when this run reached it (DeadMenu).
+    const bool best = Or(state, "newHighscore", false) && score == highscore;
     nlohmann::json result = {
         {"replay", r.diverged() ? "diverged"
                    : r.ended()  ? "ended"
@@ -99,12 +114,14 @@ nlohmann::json Replay::Result() const {
         {"build", record().build},
         {"frames", r.frames()},
         {"seconds", record().Seconds()},
-        {"score", Or(state, "score", 0)},
+        {"score", score},
         {"coins", Or(state, "coins", 0)},
-        {"highscore", Or(state, "highscore", 0)},
+        {"best", highscore},
+        {"highscore", highscore},
         {"submitted", r.ended() && best && !challenge},
     };
     if (r.diverged()) result["reason"] = r.reason();
+    if (expected_) result["expected"] = *expected_;
     const std::string unsound = Unsound();
     result["sound"] = unsound.empty();
     if (!unsound.empty()) result["unsound"] = unsound;

@@ -14,6 +14,7 @@
 #include "app/GameConfig.h"
 #include "app/Replay.h"
 #include "app/StoreJournal.h"
+#include "base/Log.h"
 #include "base/Random.h"
 #include "base/Text.h"
 #include "device/RunSettings.h"
@@ -129,6 +130,7 @@ int Runner::Start() {
     // Without --run-for: a real-time run until the player quits; fixed frames until the script is done (and a
     // moment more), or five seconds.
     limit_ = o_.runFor ? *o_.runFor : !fixed_ ? 1e300 : script_->empty() ? 5.0 : script_->lastTime() + 0.5;
+    limitFollowsScript_ = !o_.runFor && fixed_ && !script_->empty();
     return 0;
 }
 
@@ -136,11 +138,15 @@ int Runner::Start() {
 // and store, and its input in place of the player's. The store is in memory and the data folder a temporary one.
 int Runner::StartReplay(std::filesystem::path& dataDir) {
     replay_ = std::make_unique<Replay>();
+    // A headless replay says only what it came to: the result on stdout, and one line on stderr when it is refused
+    // or goes another way. The run's own log goes to the --log file.
+    if (o_.headless) qb::Log::SetQuiet(true);
     std::string error;
     if (!replay_->Open(o_.replay, BuildId(), error)) {
         std::fprintf(stderr, "quobble: %s: %s\n", qb::OneLine(o_.replay).c_str(), qb::OneLine(error).c_str());
         return 2;
     }
+    if (o_.expectScore) replay_->ExpectScore(*o_.expectScore);
     fixed_ = host_.FixedFrames(o_.headless);
     if (o_.dataDir.empty()) {
         replayData_ = ReplayFolder();
@@ -229,6 +235,8 @@ bool Runner::Play() {
 bool Runner::PlayDue(double dt, bool show) {
     if (!ending_ && elapsed_ < limit_ - 1e-9 && !engine_.quitRequested()) {
         if (!RunSteps()) return End(3);
+        // A step waiting for its target moves the script's end, and so the run's.
+        if (limitFollowsScript_) limit_ = script_->lastTime() + 0.5;
         const bool shotsWritten = PlayFrame(dt, elapsed_ + dt >= limit_ - 1e-9, show);
         if (!shotsWritten) return End(2);
         if (script_->TakeDump()) PrintJson(qb::StateDump::Collect());
@@ -314,6 +322,10 @@ int Runner::Finish() {
             if (replayer.diverged())
                 std::fprintf(stderr, "quobble: %s: the replay went another way: %s\n", qb::OneLine(o_.replay).c_str(),
                              qb::OneLine(replayer.reason()).c_str());
+            if (const std::string mismatch = replay_->Mismatch(); !mismatch.empty() && code_ == 0) {
+                std::fprintf(stderr, "quobble: %s: %s\n", qb::OneLine(o_.replay).c_str(), mismatch.c_str());
+                code_ = kScoreMismatch;
+            }
             // Headless, everything at once: what the run came to, and the state it ended in.
             if (!holding_) PrintJson(replay_->Result());
             if (fixed_ || o_.dumpState) PrintJson(qb::StateDump::Collect());

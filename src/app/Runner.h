@@ -77,6 +77,7 @@ private:
     bool holding_ = false;  // a watched replay shows its end
     int code_ = 0;
     double limit_ = 0, elapsed_ = 0, last_ = 0, frameMs_ = 0, owed_ = 0;
+    bool limitFollowsScript_ = false;
     std::string failedShot_;
 };
 

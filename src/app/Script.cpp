@@ -42,7 +42,18 @@ bool ParseScriptLine(const std::string& text, int line, ScriptStep& s, std::stri
         }
         s.optional = j["optional"].get<bool>();
     }
-    static const char* kKnown[] = {"t", "do", "target", "dir", "text", "file", "optional"};
+    if (j.contains("wait")) {
+        if (!j["wait"].is_number() || !(j["wait"].get<double>() >= 0) || j["wait"].get<double>() > kMaxStepWait) {
+            error = "\"wait\" must be a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxStepWait));
+            return false;
+        }
+        if (s.action != "click" && s.action != "type") {
+            error = "\"wait\" is for click and type";
+            return false;
+        }
+        s.wait = j["wait"].get<double>();
+    }
+    static const char* kKnown[] = {"t", "do", "target", "dir", "text", "file", "optional", "wait"};
     for (auto& item : j.items()) {
         const std::string& k = item.key();
         if (std::none_of(std::begin(kKnown), std::end(kKnown), [&](const char* n) { return k == n; })) {

@@ -6,6 +6,9 @@
 
 namespace quobble {
 
+// The longest a step may wait for its target.
+constexpr double kMaxStepWait = 600;
+
 // One line of a --script file: at simulated time t, do an action.
 struct ScriptStep {
     double t = 0;
@@ -15,6 +18,9 @@ struct ScriptStep {
     std::string text;    // type
     std::string file;    // shot
     bool optional = false;
+    // click, type: seconds to wait for the target to show when it is not there at t; the steps after it wait too,
+    // so the script keeps its own pace from whenever the target came.
+    double wait = 0;
     int line = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "widgets/Canvas.h"
 #include "widgets/InputField.h"
 #include "widgets/Slider.h"
+#include "widgets/UiInput.h"
 #include "widgets/View.h"
 
 namespace quobble {
@@ -26,8 +27,7 @@ qb::SceneObject* FindControl(qb::Scene& scene, const std::string& name) {
             auto* b = o->Get<qb::Button>();
             auto* s = o->Get<qb::Slider>();
             auto* f = o->Get<qb::InputField>();
-            bool interactable =
-                (b && b->interactable && b->enabled()) || (s && s->interactable) || (f && f->interactable);
+            bool interactable = (b && b->CanAct()) || (s && s->interactable) || (f && f->interactable);
             if (interactable) {
                 found = o;
                 return;
@@ -41,6 +41,17 @@ qb::SceneObject* FindControl(qb::Scene& scene, const std::string& name) {
     return found;
 }
 
+// Whether a tap at the control's centre would reach it now: nothing over it, and the layer it is on has settled.
+bool Reachable(qb::Scene& scene, qb::SceneObject& o) {
+    const int w = qb::Input::screenWidth(), h = qb::Input::screenHeight();
+    qb::Canvas::LayOut(scene, w, h);
+    const qb::Vec2 at = qb::View::ScreenPointOf(o, w, h);
+    for (qb::SceneObject* hit = qb::UiInput::TopMostAt(scene, static_cast<float>(at.x), static_cast<float>(at.y), w, h);
+         hit; hit = hit->parent())
+        if (hit == &o) return true;
+    return false;
+}
+
 qb::SwipeDirection Direction(const std::string& dir) {
     using D = qb::SwipeDirection;
     return dir == "up" ? D::Up : dir == "down" ? D::Down : dir == "left" ? D::Left : D::Right;
@@ -49,10 +60,24 @@ qb::SwipeDirection Direction(const std::string& dir) {
 }  // namespace
 
 bool ScriptRunner::RunDue(qb::Scene* scene, qb::ScriptedInput& input, double now) {
-    while (next_ < steps_.size() && steps_[next_].t <= now + 1e-9) {
-        const ScriptStep& s = steps_[next_++];
+    while (next_ < steps_.size() && steps_[next_].t + delay_ <= now + 1e-9) {
+        const ScriptStep& s = steps_[next_];
         if (s.action == "click" || s.action == "type") {
             qb::SceneObject* o = scene ? FindControl(*scene, s.target) : nullptr;
+            // A step that waits for its target waits until a tap can reach it (a panel still growing takes none).
+            if (o && s.wait > 0 && !Reachable(*scene, *o)) o = nullptr;
+            if (!o && s.wait > 0) {
+                if (delayBeforeWait_ < 0) delayBeforeWait_ = delay_;
+                // Still within its wait: it and every later step come again next frame.
+                if (now < s.t + delayBeforeWait_ + s.wait - 1e-9) {
+                    delay_ = now - s.t;
+                    return true;
+                }
+            }
+            // A step that waited ran now: the later ones keep their spacing from here.
+            if (o && delayBeforeWait_ >= 0) delay_ = now - s.t;
+            delayBeforeWait_ = -1;
+            ++next_;
             if (!o) {
                 std::string msg =
                     "script line " + std::to_string(s.line) + ": no active, interactable object '" + s.target + "'";
@@ -76,7 +101,10 @@ bool ScriptRunner::RunDue(qb::Scene* scene, qb::ScriptedInput& input, double now
                              qb::OneLine(s.target).c_str());
                 return false;
             }
-        } else if (s.action == "swipe") {
+            continue;
+        }
+        ++next_;
+        if (s.action == "swipe") {
             input.Swipe(Direction(s.dir));
         } else if (s.action == "back") {
             input.Back();

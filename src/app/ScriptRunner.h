@@ -21,8 +21,8 @@ public:
     // The steps due at `now` (simulated seconds); false when one cannot be carried out, with the line on stderr.
     bool RunDue(qb::Scene* scene, qb::ScriptedInput& input, double now);
     bool done() const { return next_ >= steps_.size(); }
-    // Time of the last step; 0 without steps.
-    double lastTime() const { return steps_.empty() ? 0 : steps_.back().t; }
+    // Time of the last step, later by what waiting steps have waited so far; 0 without steps.
+    double lastTime() const { return steps_.empty() ? 0 : steps_.back().t + delay_; }
     bool empty() const { return steps_.empty(); }
 
     // What the steps asked of this frame's end.
@@ -33,6 +33,10 @@ public:
 private:
     std::vector<ScriptStep> steps_;
     size_t next_ = 0;
+    // How long the steps so far waited for their targets: every later step comes that much later.
+    double delay_ = 0;
+    // The delay when the step at next_ began to wait for its target.
+    double delayBeforeWait_ = -1;
     std::vector<std::string> pendingShots_;
     bool dump_ = false;
 };

@@ -103,6 +103,8 @@ void Game::End() {
     if (instance) {
         if (instance->ended) return;
         instance->ended = true;
+        // The offer, if it shows, has had its answer: it stays on the screen until the end screen comes.
+        instance->HoldOffer(true);
     }
     if (Pause::instance) Pause::instance->EndWithRun();
     ScreenChanger::ToEndAnim();
@@ -125,7 +127,9 @@ void Game::ContinueGame() {
     qb::RunLog::Note("continue");
     stopAnimation = true;
     object()->StopAllRoutines();
-    videoTicket_ = AdMob::RequestRewardedVideo();
+    // The offer takes no taps while the video plays and after it has paid (a second one would throw the finished
+    // video away, or play another over the resumed run).
+    videoTicket_ = AdMob::RequestRewardedVideo(continueMenu);
     if (AdMob::RewardedVideoOutcome(videoTicket_) == AdMob::VideoOutcome::NoReward)
         ResumeOffer();
     else
@@ -157,8 +161,13 @@ qb::Routine Game::CheckAdState() {
 
 void Game::ResumeOffer() {
     if (ended || secondsLeft_ <= 0) return;
+    HoldOffer(false);
     stopAnimation = false;
     object()->StartRoutine(Countdown(secondsLeft_), "Countdown");
+}
+
+void Game::HoldOffer(bool held) {
+    if (continueMenu) continueMenu->SetControlsLive(!held);
 }
 
 void Game::Restart() {

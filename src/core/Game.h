@@ -48,6 +48,8 @@ private:
     // A video that did not come (or was closed early) gives the offer back: its countdown goes on from where the
     // tap on Continue stopped it.
     void ResumeOffer();
+    // The offer's controls off (and shown so) while it has its answer or waits on one, on again when it is open.
+    void HoldOffer(bool held);
 
     int secondsLeft_ = 0;  // the count the offer's countdown shows
     int videoTicket_ = 0;  // the continue's rewarded-video request

@@ -9,6 +9,7 @@
 #include "ui/GameMusic.h"
 #include "ui/MenuState.h"
 #include "widgets/InputField.h"
+#include "widgets/LayerStack.h"
 
 namespace quobble {
 
@@ -53,7 +54,8 @@ void Pause::Start() {
 }
 
 void Pause::Update() {
-    if (pauseActive || !BackKeyDown()) return;
+    // The back key pauses only the running road: over a panel, an offer, a video or a transition it does nothing.
+    if (pauseActive || !BackKeyDown() || !qb::LayerStack::ScreenTakesInput()) return;
     PauseGame();
     GameLog::Tagged("Pause", "Pause Game(Android).");
 }

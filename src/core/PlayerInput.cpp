@@ -10,6 +10,7 @@
 #include "scene/SceneObject.h"
 #include "ui/SettingsMenu.h"
 #include "widgets/Button.h"
+#include "widgets/LayerStack.h"
 #include "widgets/UiInput.h"
 
 namespace quobble {
@@ -70,6 +71,9 @@ void PlayerInput::NoteNewTouch() {
 }
 
 void PlayerInput::ReadGestures() {
+    // Swipes and keys steer only when nothing lies over the road (a panel, a video, a transition); a touch that
+    // began under one is no swipe when it ends.
+    if (!qb::LayerStack::ScreenTakesInput()) return;
     if (qb::Input::touchCount() == 1) ReadTouch();
     ReadKeys();
 }

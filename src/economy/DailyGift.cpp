@@ -117,7 +117,7 @@ void DailyGift::Reward() {
 void DailyGift::DoubleAdReward() {
     if (!PanelOpen()) return;
     object()->StopRoutines("CheckAdState");
-    videoTicket_ = AdMob::RequestRewardedVideo();
+    videoTicket_ = AdMob::RequestRewardedVideo(dailyGiftMenu);
     if (AdMob::RewardedVideoOutcome(videoTicket_) != AdMob::VideoOutcome::NoReward)
         object()->StartRoutine(CheckAdState(2), "CheckAdState");
 }

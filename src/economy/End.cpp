@@ -76,7 +76,7 @@ void End::CollectBonus() {
     if (!offerOpen_) return;
     // One poll per offer: asking again after a video that was closed early replaces the waiting one.
     object()->StopRoutines("CheckAdState");
-    videoTicket_ = AdMob::RequestRewardedVideo();
+    videoTicket_ = AdMob::RequestRewardedVideo(bonusMenu);
     if (AdMob::RewardedVideoOutcome(videoTicket_) != AdMob::VideoOutcome::NoReward)
         object()->StartRoutine(CheckAdState(earnedCoins), "CheckAdState");
 }

@@ -8,6 +8,7 @@
 #include "services/AdMob.h"
 #include "services/BuiltinAds.h"
 #include "storage/Store.h"
+#include "ui/MenuState.h"
 #include "widgets/TextLabel.h"
 
 namespace quobble {
@@ -101,7 +102,7 @@ void GiftMenu::SetDoubleAdReward() {
 void GiftMenu::RequestVideo(int amount) {
     // One wait per gift: asking again after a video that did not pay replaces the waiting one.
     object()->StopRoutines("CheckAdState");
-    videoTicket_ = AdMob::RequestRewardedVideo();
+    videoTicket_ = AdMob::RequestRewardedVideo(object()->Get<MenuState>());
     if (AdMob::RewardedVideoOutcome(videoTicket_) != AdMob::VideoOutcome::NoReward)
         object()->StartRoutine(CheckAdState(amount), "CheckAdState");
     UpdateAchievements();
@@ -118,6 +119,8 @@ qb::Routine GiftMenu::CheckAdState(int amount) {
     qb::Store::Transaction reward;
     Rewards::ShowReward(amount * (gifts ? gifts->rewardAmount : 0));
     ResetTimer();
+    // The panel stays, its gift now locked: its controls take taps again.
+    if (auto* panel = object()->Get<MenuState>()) panel->SetControlsLive(true);
     BuiltinAds::adIsFinished = false;
     AdMob::adIsFinished = false;
 }

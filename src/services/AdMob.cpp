@@ -7,6 +7,7 @@
 #include "record/RunStart.h"
 #include "services/BuiltinAds.h"
 #include "storage/Store.h"
+#include "ui/MenuState.h"
 #include "ui/NoInternetConnection.h"
 #include "ui/NoVideoNotice.h"
 
@@ -180,7 +181,7 @@ bool AdMob::ShowRewardedVideoAd() {
     return ready;
 }
 
-int AdMob::RequestRewardedVideo() {
+int AdMob::RequestRewardedVideo(MenuState* offer) {
     // A flag left over from an earlier video (one whose waiting routine ended with its screen) must not pay for this
     // one before it has been watched.
     adIsFinished = false;
@@ -193,6 +194,7 @@ int AdMob::RequestRewardedVideo() {
     // A new ticket first: whatever an earlier request still waits for is no longer on its way.
     videoTicket_ = videoTicket_ + 1;
     videoEnded_ = false;
+    videoOffer_ = offer;
     bool shown;
     if ((builtin && type == 0) || !network) {
         shown = BuiltinAds::ShowRewardedAd();
@@ -201,7 +203,10 @@ int AdMob::RequestRewardedVideo() {
         shown = ShowRewardedVideoAd();
         qb::Store::SetInt("RewardedVideoType", 0);
     }
-    if (!shown) EndRequestWithoutVideo();
+    if (!shown)
+        EndRequestWithoutVideo();
+    else if (offer)
+        offer->SetControlsLive(false);
     return videoTicket_;
 }
 
@@ -214,7 +219,11 @@ AdMob::VideoOutcome AdMob::RewardedVideoOutcome(int ticket) {
 void AdMob::HandleRewardedVideoClosed() {
     if (videoEnded_) return;
     videoEnded_ = true;
-    if (!adIsFinished && !BuiltinAds::adIsFinished) NoVideoNotice::ShowClosedEarly();
+    if (adIsFinished || BuiltinAds::adIsFinished) return;
+    NoVideoNotice::ShowClosedEarly();
+    // Nothing to pay: the offer takes its answer again.
+    if (videoOffer_) videoOffer_->SetControlsLive(true);
+    videoOffer_ = nullptr;
 }
 
 void AdMob::EndRequestWithoutVideo() {

@@ -5,9 +5,12 @@
 
 #include "device/AdNetwork.h"
 #include "scene/Component.h"
+#include "scene/SceneRef.h"
 #include "scene/Shared.h"
 
 namespace quobble {
+
+class MenuState;
 
 // The advertising network: banners, interstitials and rewarded videos. All state is static and lasts the process;
 // the component exists so that each scene start can request the spaced banner and interstitial.
@@ -43,8 +46,10 @@ public:
     enum class VideoOutcome { Playing, Rewarded, NoReward };
     // One rewarded-video request: clears both finished flags, shows through the provider that "RewardedVideoType"
     // picks and flips the key. Returns the request's ticket, which its waiting routine polls with
-    // RewardedVideoOutcome; 0 when no video was asked for (an unknown stored provider).
-    static int RequestRewardedVideo();
+    // RewardedVideoOutcome; 0 when no video was asked for (an unknown stored provider). The offer that asks takes
+    // one answer: from the moment its video shows its controls take no taps (and show so), until the video closes
+    // without its reward; a video that earned it leaves them off for the payer, which closes the offer.
+    static int RequestRewardedVideo(MenuState* offer);
     // Only one video is on the screen at a time, so a finished video pays the latest request alone: an earlier
     // request reads NoReward, as does one whose video closed early or never showed. Rewarded until the payer
     // clears the flags.
@@ -57,7 +62,8 @@ private:
 
     static inline qb::Shared<int> videoTicket_{qb::Unlisted("AdMob.videoTicket")};  // the latest request
     static inline qb::Shared<bool> videoEnded_{
-        qb::Unlisted("AdMob.videoEnded")};  // its video has left the screen (or never came)
+        qb::Unlisted("AdMob.videoEnded")};              // its video has left the screen (or never came)
+    static inline qb::SceneRef<MenuState> videoOffer_;  // the offer that asked for it
 };
 
 }  // namespace quobble

@@ -51,11 +51,14 @@ void DisplayCar::NewCar(const qb::TemplateRef& vehicle) {
     Vehicles::SetTint(*copy, Vehicles::kOwnColours);
     Flash::Show();
     if (self->anim) self->anim->Play("DisplayCarIn");
+    self->layer_.Open(self->object()->name, self->object(), self->anim);
     self->vehicle = copy;
 }
 
 void DisplayCar::DisplayCarOut() {
-    if (instance && instance->anim) instance->anim->Play("DisplayCarOut");
+    if (!instance) return;
+    if (instance->anim) instance->anim->Play("DisplayCarOut");
+    instance->layer_.Close();
 }
 
 void DisplayCar::DestroyVehicle() {

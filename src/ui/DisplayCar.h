@@ -3,6 +3,7 @@
 #include "scene/Component.h"
 #include "scene/SceneRef.h"
 #include "scene/Template.h"
+#include "widgets/Layer.h"
 
 namespace qb {
 class Clips;
@@ -12,7 +13,8 @@ class SceneObject;
 namespace quobble {
 
 // The full-screen presentation of a vehicle just bought: a still copy of it in its own colours, brought in with a
-// flash by the clip "DisplayCarIn" and taken away by "DisplayCarOut", at whose end the copy goes.
+// flash by the clip "DisplayCarIn" and taken away by "DisplayCarOut", at whose end the copy goes. A layer over the
+// screen from the one clip to the other: its own dismiss control alone takes the input.
 class DisplayCar : public qb::Component {
     QB_COMPONENT(DisplayCar)
 public:
@@ -32,6 +34,9 @@ public:
     qb::SceneObject* vehicle = nullptr;  // the copy being presented
     qb::Clips* anim = nullptr;
     float vehicleScale = 1;  // the copy's size on the screen, against its size on the road
+
+private:
+    qb::Layer layer_;
 };
 
 }  // namespace quobble

@@ -28,13 +28,14 @@ void ExitMenu::Describe(qb::Schema<ExitMenu>& s) {
     s.Field("rateMenu", &ExitMenu::rateMenu).Field("exitMenu", &ExitMenu::exitMenu).Field("mark", &ExitMenu::mark);
     s.Message("OpenMenu", &ExitMenu::OpenMenu)
         .Message("RateGame", &ExitMenu::RateGame)
+        .Message("Later", &ExitMenu::Later)
         .Message("Quit", &ExitMenu::Quit);
 }
 
 void ExitMenu::OpenMenu() {
     stars = 4;
     const Data* data = Initialization::data.get();
-    if (!data || !data->active.rateGame || qb::Store::GetInt("RateGame") != 0 || !rateMenu) {
+    if (!data || !data->active.rateGame || qb::Store::GetInt("RateGame") != 0 || ratingPutOff || !rateMenu) {
         if (exitMenu)
             exitMenu->OpenMenu();
         else
@@ -70,6 +71,12 @@ void ExitMenu::RateGame() {
     }
     qb::Store::SetInt("RateGame", 1);
     if (rateMenu) rateMenu->CloseMenu();
+}
+
+void ExitMenu::Later() {
+    ratingPutOff = true;
+    if (rateMenu) rateMenu->CloseMenu();
+    if (exitMenu) exitMenu->OpenMenu();
 }
 
 void ExitMenu::Quit() {

@@ -18,11 +18,16 @@ class ExitMenu : public qb::Component {
 public:
     // The chosen star, 0-based: 4 is all five.
     static inline qb::Shared<int> stars{qb::Unlisted("ExitMenu.stars"), 4};
+    // The rating dialog was put off ("Not now") in this run of the game: the back key goes to the exit dialog until
+    // the next start, which may ask again.
+    static inline qb::Shared<bool> ratingPutOff{qb::Unlisted("ExitMenu.ratingPutOff")};
 
     static void Describe(qb::Schema<ExitMenu>& s);
     void OpenMenu();
     // The rating dialog's submit button.
     void RateGame();
+    // The rating dialog's "Not now": it closes and the exit dialog opens; nothing is stored.
+    void Later();
     // The exit dialog's exit button: the screen fades out and the game quits.
     void Quit();
 

@@ -11,6 +11,7 @@
 #include "ui/MainMenu.h"
 #include "ui/ScreenChanger.h"
 #include "widgets/Image.h"
+#include "widgets/LayerStack.h"
 #include "widgets/UiInput.h"
 #include "widgets/View.h"
 #include "widgets/Widget.h"
@@ -34,6 +35,7 @@ void GarageSwipe::Update() {
         qb::Scene* scene = object()->scene();
         const int w = qb::Input::screenWidth(), h = qb::Input::screenHeight();
         tracking_ = scene && MainMenu::instance && std::string(ScreenChanger::ActiveScreen()) == "menu" &&
+                    qb::LayerStack::ScreenTakesInput() &&
                     !qb::UiInput::TopMostAt(*scene, static_cast<float>(touch.position.x),
                                             static_cast<float>(touch.position.y), w, h) &&
                     OverVehicle(touch.position);

@@ -226,8 +226,9 @@ void IAPurchaseMenu::PurchasePremiumPack() {
     Flash::Show();
     if (displayPackOne) {
         displayPackOne->SetActive(true);
-        if (auto* clips = displayPackOne->Get<qb::Clips>(); clips && clips->HasClip("DisplayPackIn"))
-            clips->Play("DisplayPackIn");
+        auto* clips = displayPackOne->Get<qb::Clips>();
+        if (clips && clips->HasClip("DisplayPackIn")) clips->Play("DisplayPackIn");
+        packShown_.Open(displayPackOne->name, displayPackOne, clips);
     }
     Unlocked();
 }

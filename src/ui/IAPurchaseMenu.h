@@ -4,6 +4,7 @@
 
 #include "scene/Component.h"
 #include "scene/Template.h"
+#include "widgets/Layer.h"
 
 namespace qb {
 class SceneObject;
@@ -56,6 +57,9 @@ private:
     // The gems did not suffice: the premium panel makes way for the shop panel.
     void NotEnoughGems();
     void Unlocked();
+
+    // The pack's presentation over the shop, until its own dismiss control takes it away (it switches itself off).
+    qb::Layer packShown_;
 };
 
 }  // namespace quobble

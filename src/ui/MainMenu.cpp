@@ -22,6 +22,7 @@
 #include "ui/IAPurchaseMenu.h"
 #include "ui/StartMenu.h"
 #include "ui/Vehicles.h"
+#include "widgets/LayerStack.h"
 #include "widgets/TextLabel.h"
 
 namespace quobble {
@@ -96,7 +97,8 @@ void MainMenu::Start() {
 void MainMenu::Update() {
     // The wallet changes under the garage (a reward collected, coins counted up).
     if (buy && buy->activeSelf()) ShowAffordability();
-    if (!qb::Input::GetBackKeyDown() || openMenu) return;
+    // Only the menu itself takes the back key: not under a panel, a pop-up, a presentation, a video or a transition.
+    if (!qb::Input::GetBackKeyDown() || !qb::LayerStack::ScreenTakesInput()) return;
     if (exit) exit->OpenMenu();
     GameLog::Tagged("Main Menu", "Exit Game(Android/WebGL/PC/Editor).");
 }

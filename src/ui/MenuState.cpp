@@ -7,6 +7,7 @@
 #include "scene/SceneObject.h"
 #include "scene/StateDump.h"
 #include "ui/MainMenu.h"
+#include "widgets/TransparencyGroup.h"
 
 namespace quobble {
 
@@ -34,13 +35,26 @@ void MenuState::OnDestroy() {
 }
 
 void MenuState::Play(const char* clip, bool open) {
-    if (auto* clips = object()->Get<qb::Clips>())
+    auto* clips = object()->Get<qb::Clips>();
+    if (clips)
         clips->Play(clip);
     else
         qb::Log::Warning("Menu panel '" + object()->Path() + "' has no clips for '" + clip + "'");
     open_ = open;
-    // The flag follows the last panel touched, not the set of open panels: the back key reads it that way.
-    MainMenu::openMenu = open;
+    if (open) {
+        // A panel opened afresh takes its answer.
+        SetControlsLive(true);
+        layer_.Open(object()->name, object(), clips);
+    } else {
+        layer_.Close();
+    }
+    // Whether any panel is open, whichever was touched last.
+    MainMenu::openMenu = !OpenPanels().empty();
+}
+
+void MenuState::SetControlsLive(bool live) {
+    for (const auto& child : object()->children())
+        if (auto* group = child->Get<qb::TransparencyGroup>()) group->interactable = live;
 }
 
 // Panels under a screen that is switched off are not counted: nobody sees them.

@@ -58,7 +58,10 @@ void ScreenChanger::PlayTransition(const char* clip) {
         return;
     }
     qb::Log::Info(qb::Concat("Screen transition: ", clip));
-    anim->Play(clip);
+    if (!anim->Play(clip) || !instance) return;
+    // Shown while the clip plays, never settled: it takes input from everything beneath and gives it to nobody.
+    instance->transition_.Open(clip, instance->object(), anim);
+    instance->transition_.Close();
 }
 
 void ScreenChanger::ToGame() {

@@ -2,6 +2,7 @@
 
 #include "scene/Component.h"
 #include "scene/SceneRef.h"
+#include "widgets/Layer.h"
 
 namespace qb {
 class Clips;
@@ -11,7 +12,8 @@ class SceneObject;
 namespace quobble {
 
 // Moves between the menu, game and end screens by playing the transition clips; the clips' end events call the
-// step operations.
+// step operations. A transition is a layer over everything that came before it for as long as its clip plays: no
+// tap, swipe or key reaches the screens it moves.
 class ScreenChanger : public qb::Component {
     QB_COMPONENT(ScreenChanger)
 public:
@@ -38,6 +40,9 @@ public:
     qb::SceneObject* menu = nullptr;
     qb::SceneObject* game = nullptr;
     qb::SceneObject* end = nullptr;
+
+private:
+    qb::Layer transition_;
 };
 
 }  // namespace quobble

@@ -1,5 +1,6 @@
 #include "StartMenu.h"
 
+#include "base/VisibleText.h"
 #include "core/Game.h"
 #include "core/GameLog.h"
 #include "core/Initialization.h"
@@ -22,6 +23,7 @@ namespace quobble {
 
 void StartMenu::Describe(qb::Schema<StartMenu>& s) {
     s.Field("usernameUI", &StartMenu::usernameUI)
+        .Field("nameNeeded", &StartMenu::nameNeeded)
         .Field("leaderboards", &StartMenu::leaderboards)
         .Field("dailyGift", &StartMenu::dailyGift);
     s.Message("SaveUsername", &StartMenu::SaveUsername);
@@ -62,6 +64,12 @@ qb::Routine StartMenu::Begin() {
     if (data && data->active.reminderNotifications) LocalNotifications::ReminderSet();
 }
 
+// The line under the field goes once the field shows a letter.
+void StartMenu::Update() {
+    if (nameNeeded && nameNeeded->activeSelf() && usernameUI && qb::HasVisibleCharacter(usernameUI->text))
+        nameNeeded->SetActive(false);
+}
+
 void StartMenu::CheckDailyGift() {
     if (dailyGift)
         dailyGift->CheckDailyGift();
@@ -70,7 +78,15 @@ void StartMenu::CheckDailyGift() {
 }
 
 void StartMenu::SaveUsername() {
-    qb::Store::SetString("Username", usernameUI ? usernameUI->text : std::string());
+    const std::string name = usernameUI ? usernameUI->text : std::string();
+    if (!qb::HasVisibleCharacter(name)) {
+        // Nothing the leaderboard or the menu could show: the same panel asks again, and says why.
+        if (usernameUI) usernameUI->SetText("");
+        if (nameNeeded) nameNeeded->SetActive(true);
+        GameLog::Tagged("Start", "A user name needs a visible letter");
+        return;
+    }
+    qb::Store::SetString("Username", name);
     if (leaderboards) leaderboards->LoadData();
     qb::Scenes::Load("Tutorial");
     GameLog::Tagged("Start", "Player Username was set: " + qb::Store::GetString("Username"));

@@ -5,7 +5,8 @@
 
 namespace qb {
 class InputField;
-}
+class SceneObject;
+}  // namespace qb
 
 namespace quobble {
 
@@ -23,11 +24,15 @@ public:
 
     static void Describe(qb::Schema<StartMenu>& s);
     void Start() override;
+    void Update() override;
 
-    // The user-name panel's confirm button: stores the name as typed and sends the new player into the tutorial.
+    // The user-name panel's confirm button: stores the name as typed and sends the new player into the tutorial. A
+    // name without a visible letter (empty, or blanks only) is not taken: `nameNeeded` says so under the field, and
+    // the panel stays.
     void SaveUsername();
 
     qb::InputField* usernameUI = nullptr;
+    qb::SceneObject* nameNeeded = nullptr;
     LeaderboardsMenu* leaderboards = nullptr;
     DailyGift* dailyGift = nullptr;
 

@@ -2,10 +2,13 @@
 // record is replayed by the game's binary in a fresh process, which must reach the same score, coins and state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,8 +17,10 @@
 #include "TempDir.h"
 #include "app/AutoplaySession.h"
 #include "app/BuildId.h"
+#include "app/CommandLine.h"
 #include "record/Recorder.h"
 #include "record/RunLog.h"
+#include "record/RunRecord.h"
 #include "scene/StateDump.h"
 
 namespace {
@@ -39,10 +44,11 @@ struct Replayed {
     std::string err;
 };
 
-Replayed ReplayFile(const fs::path& file, const fs::path& dir) {
-    lb::testing::Subprocess replay({QUOBBLE_BINARY, "--headless", "--resources", QUOBBLE_RESOURCES_DIR, "--replay",
-                                    file.string()},
-                                   (dir / "out.txt").string(), (dir / "err.txt").string());
+Replayed ReplayFile(const fs::path& file, const fs::path& dir, std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {QUOBBLE_BINARY,        "--headless", "--resources",
+                                     QUOBBLE_RESOURCES_DIR, "--replay",   file.string()};
+    args.insert(args.end(), more.begin(), more.end());
+    lb::testing::Subprocess replay(args, (dir / "out.txt").string(), (dir / "err.txt").string());
     Replayed r;
     r.exit = replay.Wait(std::chrono::seconds(60)).value_or(-1);
     std::istringstream lines(replay.Out());
@@ -62,13 +68,13 @@ json WithoutAudio(json state) {
 
 // The runs the autopilot plays as a returning player in one process: restarts and menu visits, continues and end
 // bonuses for videos, adverts, purchases and gifts, so later runs start with all a long session leaves behind.
-std::vector<Recorded> PlayRecordedRuns() {
+std::vector<Recorded> PlayRecordedRuns(int count) {
     qb::test::AutoplaySession session("replay", {true, 8, 40, 23}, 17);
     qb::Recorder recorder(quobble::BuildId());
     qb::RunLog::Install(&recorder);
     std::vector<Recorded> runs;
     session.Start();
-    while (static_cast<int>(runs.size()) < kRuns && session.simulated < kLongestSession) {
+    while (static_cast<int>(runs.size()) < count && session.simulated < kLongestSession) {
         session.Frame();
         if (recorder.finished() > static_cast<int>(runs.size()))
             runs.push_back({*recorder.lastRecord(), qb::StateDump::Collect()});
@@ -79,7 +85,7 @@ std::vector<Recorded> PlayRecordedRuns() {
 }
 
 TEST(Replay, FiftyAutopilotRunsReplayInFreshProcessesToTheSameScoreCoinsAndState) {
-    const std::vector<Recorded> runs = PlayRecordedRuns();
+    const std::vector<Recorded> runs = PlayRecordedRuns(kRuns);
     ASSERT_EQ(static_cast<int>(runs.size()), kRuns);
     // The records also serve the browser's test, which replays them in the page (tests/web): beside the binary.
     const fs::path kept = fs::path(QUOBBLE_BINARY).parent_path() / "replay-runs";
@@ -110,6 +116,91 @@ TEST(Replay, FiftyAutopilotRunsReplayInFreshProcessesToTheSameScoreCoinsAndState
     EXPECT_LT(submitted, kRuns);
     std::printf("replay: %d runs, %.0f s of play, %zu bytes of records (%.1f KB a minute), %d new bests\n", kRuns,
                 seconds, bytes, static_cast<double>(bytes) / 1024 / (seconds / 60), submitted);
+}
+
+std::string Reencoded(const std::string& bytes, const std::function<void(qb::RunRecord&)>& change) {
+    std::string error;
+    std::optional<qb::RunRecord> record = qb::RunRecord::Decode(bytes, error);
+    if (!record) return "";
+    change(*record);
+    return record->Encode();
+}
+
+// Each way a record can fail to prove its score, replayed as the service replays it: the exit code and the one line
+// on stderr that says why.
+TEST(Replay, RefusesARecordThatDoesNotProveItsScoreWithItsReason) {
+    const std::vector<Recorded> runs = PlayRecordedRuns(2);
+    ASSERT_EQ(runs.size(), 2u);
+    // The second run starts where a session has been for a while, with a menu visit behind it.
+    const std::string& bytes = runs[1].bytes;
+    const int score = runs[1].end["score"].get<int>();
+    ASSERT_GT(score, 0);
+    struct Case {
+        const char* name;
+        std::string record;
+        std::vector<std::string> args;
+        int exit;
+        const char* says;  // on stderr; empty: nothing
+    };
+    const std::vector<Case> cases = {
+        {"as played, its score claimed", bytes, {"--expect-score", std::to_string(score)}, 0, ""},
+        {"a changed input",
+         Reencoded(bytes,
+                   [](qb::RunRecord& r) {
+                       // The first touch the player made never came.
+                       for (auto e = r.events.begin(); e != r.events.end(); ++e)
+                           if (e->kind == qb::RunRecord::Kind::Input && !e->input.touches.empty()) {
+                               r.events.erase(e);
+                               return;
+                           }
+                   }),
+         {},
+         3,
+         "the replay went another way"},
+        {"a changed score",
+         bytes,
+         {"--expect-score", std::to_string(score + 1)},
+         quobble::kScoreMismatch,
+         "not the claimed"},
+        {"a truncated record", bytes.substr(0, bytes.size() * 2 / 3), {}, 2, "truncated"},
+        {"a damaged record",
+         [&] {
+             std::string b = bytes;
+             b[b.size() / 2] ^= 0x20;
+             return b;
+         }(),
+         {},
+         2,
+         "damaged"},
+        {"a record of another build",
+         Reencoded(bytes, [](qb::RunRecord& r) { r.build = "0000feedbeef"; }),
+         {},
+         2,
+         "needs build 0000feedbeef"},
+        {"hours of play claimed",
+         Reencoded(bytes, [](qb::RunRecord& r) { r.frames = 5L * 3600 * 60; }),
+         {},
+         2,
+         "too long"},
+    };
+    lb::testing::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.record.empty());
+        const fs::path file = dir.path() / "run.qbr";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.record;
+        const Replayed r = ReplayFile(file, dir.path(), c.args);
+        EXPECT_EQ(r.exit, c.exit) << r.err;
+        if (*c.says) {
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+            // One line, naming the file.
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_NE(r.err.find("run.qbr"), std::string::npos) << r.err;
+        } else {
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(r.result["score"], score);
+        }
+    }
 }
 
 }  // namespace

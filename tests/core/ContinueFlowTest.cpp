@@ -146,15 +146,17 @@ TEST(ContinueFlow, AContinuedRunCountsTheCoinsFromBeforeTheCrash) {
     EXPECT_GE(last["coins"].get<int>(), before) << "the end screen shows coins - startCoins";
 }
 
-// A pause over the offer does not outlast the run: when the countdown runs out, the end screen comes without the
-// pause and with the run's music again.
-TEST(ContinueFlow, APauseOverTheOfferEndsWithTheRun) {
+// The offer is on top: the back key does not pause beneath it, the countdown runs on, and the end screen comes
+// without a pause and with the run's music.
+TEST(ContinueFlow, TheBackKeyOverTheOfferLeavesItCountingDown) {
     const double offer = Offer();
     const Outcome run = RunGame(Unsteered("pause", offer + 14, {qb::test::Step(offer + 0.5, R"("do": "back")")}));
     ASSERT_EQ(run.status, 0);
-    const auto& paused = At(run, offer + 1.5);
-    ASSERT_EQ(paused["pauseGame"], true);
-    EXPECT_EQ(paused["audio"]["music"]["clip"], "Audio/PauseMusic.wav");
+    const auto& over = At(run, offer + 1.5);
+    EXPECT_EQ(over["pauseGame"], false);
+    EXPECT_EQ(over["openPanels"], nlohmann::json::array({"Continue Panel"}));
+    EXPECT_NE(over["audio"]["music"]["clip"], "Audio/PauseMusic.wav");
+    EXPECT_EQ(CountLines(run.log, "Pause Game(Android)."), 0);
     const auto& last = run.dumps.back();
     EXPECT_EQ(last["screen"], "end");
     EXPECT_EQ(last["pauseGame"], false);

@@ -259,12 +259,16 @@ TEST(PauseKey, PausesOnceFromEscapeOrBackspace) {
     }
 }
 
+// After the crash the back key does nothing (what the crash brought up, the offer or the end transition, is on top);
+// a pause taken all the same ends on a still wreck.
 TEST(PauseKey, ResumingDuringTheContinueOfferLeavesTheCrashedVehicleStill) {
     GameScene s;
     GameScreen run(s);
     s.AddLiveVehicle();
     PlayerController::Crash();
     s.Key(qb::Key::Escape);
+    EXPECT_FALSE(Pause::pauseGame);
+    Pause::instance->PauseGame();
     ASSERT_TRUE(Pause::pauseGame);
     Pause::instance->ResumeGame();
     EXPECT_FALSE(Pause::pauseGame);

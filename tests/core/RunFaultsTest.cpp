@@ -65,8 +65,9 @@ TEST(RunFaults, ResumingAfterAPauseKeepsTheLane) {
     }
 }
 
-// The back key between the game screen showing and the controls coming on pauses the run for good.
-TEST(RunFaults, TheBackKeyDuringTheTransitionIntoTheGameHolds) {
+// The back key between the game screen showing and the controls coming on falls on the transition, which is on top:
+// it does nothing, and the run starts as if it had not been pressed (a pause there would hold the run for good).
+TEST(RunFaults, TheBackKeyDuringTheTransitionIntoTheGameIsNotTaken) {
     // The frame the game screen shows, from the state.
     const Outcome probe = RunGame({"probe",
                                    [] {
@@ -93,12 +94,13 @@ TEST(RunFaults, TheBackKeyDuringTheTransitionIntoTheGameHolds) {
                                  {}});
     ASSERT_EQ(run.dumps.size(), 2u);
     for (const json& d : run.dumps) {
-        EXPECT_EQ(d["openPanels"], json::array({"Pause Panel"}));
-        EXPECT_EQ(d["pauseGame"], true);
-        EXPECT_EQ(d["stopPlayer"], true);
-        EXPECT_EQ(d["staticSpeed"], 0.0);
-        EXPECT_EQ(d["score"], 0);
+        EXPECT_TRUE(d["openPanels"].empty()) << d["openPanels"];
+        EXPECT_EQ(d["pauseGame"], false);
+        EXPECT_EQ(d["stopPlayer"], false);
+        EXPECT_GT(d["staticSpeed"].get<double>(), 0);
     }
+    EXPECT_GT(run.dumps[1]["score"].get<int>(), 0);
+    EXPECT_EQ(CountLines(run.log, "Pause Game(Android)."), 0);
 }
 
 // Seed 5 left alone crashes and ends; from then on the road is still: no wave, no speed-up, the same picture.

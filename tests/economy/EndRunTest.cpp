@@ -33,21 +33,11 @@ struct TempFolder {
     ~TempFolder() { fs::remove_all(path); }
 };
 fs::path BonusResources() {
-    static const TempFolder dir = [] {
-        const fs::path d = fs::temp_directory_path() / ("quobble-bonus-resources-" + std::to_string(getpid()));
-        fs::remove_all(d);
-        fs::create_directories(d / "Data");
-        const fs::path shipped = QUOBBLE_RESOURCES_DIR;
-        for (const auto& e : fs::directory_iterator(shipped))
-            if (e.path().filename() != "Data") fs::create_directory_symlink(e.path(), d / e.path().filename());
-        fs::create_symlink(shipped / "Data/Data.schema.json", d / "Data/Data.schema.json");
-        std::ifstream in(shipped / "Data/Data.json");
-        nlohmann::json record = nlohmann::json::parse(in);
-        record["bonus"]["bonusChance"] = 1;
-        record["bonus"]["coinsToGetBonus"] = kCoinsToGetBonus;
-        std::ofstream(d / "Data/Data.json") << record.dump(2);
-        return TempFolder{d};
-    }();
+    static const TempFolder dir{qb::test::ResourcesWithRecord(
+        fs::temp_directory_path() / ("quobble-bonus-resources-" + std::to_string(getpid())), [](nlohmann::json& r) {
+            r["bonus"]["bonusChance"] = 1;
+            r["bonus"]["coinsToGetBonus"] = kCoinsToGetBonus;
+        })};
     return dir.path;
 }
 

@@ -9,6 +9,7 @@
 #include "render/DrawList.h"
 #include "render/Drawable.h"
 #include "render/Video.h"
+#include "widgets/Button.h"
 #include "widgets/Canvas.h"
 #include "widgets/Image.h"
 #include "widgets/TransparencyGroup.h"
@@ -105,6 +106,33 @@ TEST(SceneRenderer, DrawsEveryKindOfDrawableInHierarchyOrderUnderTheStylesAboveI
     SceneRenderer::Draw(h.scene(), video);
     EXPECT_EQ(video.drawn, (std::vector<std::string>{"world", "faded", "under", "over"}));
     EXPECT_EQ(video.alphas, (std::vector<float>{1, 0.5f, 0.5f, 1}));
+}
+
+// A button that cannot act, by itself or under a transparency group that takes no taps, is drawn faded with what is
+// on it (unless it is a state icon that keeps its look); one that can is drawn as it is.
+TEST(SceneRenderer, AButtonThatCannotActIsDrawnFaded) {
+    struct Case {
+        bool button, group;
+        float disabledAlpha, alpha;
+    };
+    const float faded = Button::kDisabledAlpha;
+    for (const Case& c : {Case{true, true, faded, 1}, Case{false, true, faded, faded}, Case{true, false, faded, faded},
+                          Case{false, true, 1, 1}}) {
+        SCOPED_TRACE(std::to_string(c.button) + " " + std::to_string(c.group) + " " + std::to_string(c.disabledAlpha));
+        test::SceneHarness h;
+        SceneObject* window = h.Add("Window");
+        window->Add<TransparencyGroup>()->interactable = c.group;
+        SceneObject* button = ImageOn(h, "button.svg", {200, 100}, window);
+        auto* b = button->Add<Button>();
+        b->interactable = c.button;
+        b->disabledAlpha = c.disabledAlpha;
+        ImageOn(h, "icon.svg", {50, 50}, button);
+        RecordingVideo video;
+        SceneRenderer::Draw(h.scene(), video);
+        EXPECT_EQ(video.drawn, (std::vector<std::string>{"button.svg", "icon.svg"}));
+        EXPECT_EQ(video.alphas, (std::vector<float>{c.alpha, c.alpha}));
+        EXPECT_EQ(b->CanAct(), c.button && c.group);
+    }
 }
 
 TEST(SceneRenderer, TellsTheVideoEveryImageOfANewSceneAtItsPlacedSize) {

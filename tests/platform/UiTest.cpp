@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "SceneHarness.h"
+#include "anim/Clips.h"
 #include "input/Input.h"
 #include "widgets/Button.h"
 #include "widgets/Canvas.h"
 #include "widgets/GridLayout.h"
 #include "widgets/Image.h"
 #include "widgets/InputField.h"
+#include "widgets/Layer.h"
+#include "widgets/LayerStack.h"
 #include "widgets/LayoutRect.h"
 #include "widgets/ScrollRect.h"
 #include "widgets/Slider.h"
@@ -106,6 +111,82 @@ TEST(Ui, OnlyTheTopMostTargetTakesTheTouch) {
     under->Get<Button>()->interactable = false;
     ui.Tap(at);
     EXPECT_EQ(clicks, 2);
+}
+
+// The layers over the screen: taps reach only the top one's controls, once it has settled, and nothing while it
+// moves; the screen beneath takes them when none is shown, and a platform's layer stands over the scene's.
+TEST(Ui, OnlyTheTopMostSettledLayerTakesTheTaps) {
+    Ui ui;
+    auto* under = ui.Widget("Under", {0, 0}, {900, 900});
+    int underClicks = 0, panelClicks = 0, advertClicks = 0;
+    under->Add<Button>()->onClick.AddListener([&] { ++underClicks; });
+    SceneObject* panel = ui.h.Add("Panel", ui.canvas);
+    ui.Widget("OK", {0, 0}, {200, 200}, panel)->Add<Button>()->onClick.AddListener([&] { ++panelClicks; });
+    auto* motion = panel->Add<Clips>();
+    motion->clips.push_back(
+        Clip::FromJson(nlohmann::json::parse(R"({"name": "Grow", "length": 0.3, "tracks": []})"), "test.json"));
+    SceneObject* advert = ui.h.Add("Advert", ui.canvas);
+    ui.Widget("CloseAd", {0, 0}, {200, 200}, advert)->Add<Button>()->onClick.AddListener([&] { ++advertClicks; });
+    advert->SetActive(false);
+    const Vec2 centre = View::ScreenPointOf(*under, kW, kH);
+    const Vec2 beside = centre + Vec2{150, 0};  // on Under, outside the panel's button
+
+    Layer layer;
+    Layer platform(Layer::Level::Platform);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        Vec2 at;
+        int under, panel, advert;  // clicks so far
+        bool screen;               // the screen takes input
+    };
+    const Step steps[] = {
+        {"no layer: the top-most control under the finger", [] {}, centre, 0, 1, 0, true},
+        {"no layer: the screen beside it", [] {}, beside, 1, 1, 0, true},
+        {"opening: nothing takes the tap",
+         [&] {
+             motion->Play("Grow");
+             layer.Open("Panel", panel, motion);
+         },
+         centre, 1, 1, 0, false},
+        {"settled: its own control", [&] { ui.h.Frames(30); }, centre, 1, 2, 0, false},
+        {"settled: nothing beside it", [] {}, beside, 1, 2, 0, false},
+        {"a platform layer opened first still stands over it",
+         [&] {
+             advert->SetActive(true);
+             platform.Open("Advert", advert);
+             layer.Open("Panel", panel, motion);
+         },
+         centre, 1, 2, 1, false},
+        {"the platform layer gone: the panel again",
+         [&] {
+             platform.Close();
+             advert->SetActive(false);
+         },
+         centre, 1, 3, 1, false},
+        {"closing: nothing, while it moves out",
+         [&] {
+             motion->Play("Grow");
+             layer.Close();
+         },
+         beside, 1, 3, 1, false},
+        {"closed and still: the screen", [&] { ui.h.Frames(30); }, beside, 2, 3, 1, true},
+        {"open with its objects switched off: not shown",
+         [&] {
+             layer.Open("Panel", panel);
+             panel->SetActive(false);
+         },
+         beside, 3, 3, 1, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        ui.Tap(s.at);
+        EXPECT_EQ(underClicks, s.under);
+        EXPECT_EQ(panelClicks, s.panel);
+        EXPECT_EQ(advertClicks, s.advert);
+        EXPECT_EQ(LayerStack::ScreenTakesInput(), s.screen);
+    }
 }
 
 TEST(Ui, AClickNeedsTheTouchToEndOnTheSameButton) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +74,41 @@ struct Response {
     }
 };
 
+// The service's log as its threads write it: read whole at any time, or waited on for a line, since the service
+// writes a line after the socket it tells of is already closed.
+class SharedLog : public std::streambuf {
+public:
+    std::string Text() const {
+        std::lock_guard lock(mutex_);
+        return text_;
+    }
+    bool WaitFor(const std::string& needle, std::chrono::milliseconds timeout) const {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, timeout, [&] { return text_.find(needle) != std::string::npos; });
+    }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (c == traits_type::eof()) return traits_type::not_eof(c);
+        const char one = traits_type::to_char_type(c);
+        xsputn(&one, 1);
+        return c;
+    }
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+        {
+            std::lock_guard lock(mutex_);
+            text_.append(bytes, static_cast<std::size_t>(count));
+        }
+        changed_.notify_all();
+        return count;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::string text_;
+};
+
 // One service on a free loopback port over a store of its own, or over a Redis that another board uses too.
 class Board {
 public:
@@ -114,12 +152,17 @@ public:
     std::string Top() const { return Read("pipe/100").body; }
 
     int port() const { return port_; }
-    std::string Log() const { return log_.str(); }
+    std::string Log() const { return logText_.Text(); }
+    // True once the log holds `needle`, waiting up to `timeout` for the service to write it.
+    bool LogGets(const std::string& needle, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const {
+        return logText_.WaitFor(needle, timeout);
+    }
     LeaderboardStore& store() { return *store_; }
 
 private:
     std::unique_ptr<LeaderboardStore> store_;
-    std::ostringstream log_;
+    SharedLog logText_;
+    std::ostream log_{&logText_};
     LeaderboardService service_;
     LeaderboardServer server_;
     int port_ = -1;

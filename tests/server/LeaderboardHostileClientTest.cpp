@@ -133,7 +133,7 @@ TEST(HostileClient, ASocketThatTricklesOrIdlesIsClosedAtTheReadDeadline) {
     RawSocket::Received answered = kept.ReadUntilClosed(5s);
     EXPECT_TRUE(answered.closed);
     EXPECT_EQ(TakeReply(answered.bytes).status, 200);
-    EXPECT_NE(board.Log().find(" 408 0"), std::string::npos) << board.Log();
+    EXPECT_TRUE(board.LogGets(" 408 0")) << board.Log();
 }
 
 // Past the connection limit a new socket is closed at once, so a flood cannot take the descriptors the store needs;

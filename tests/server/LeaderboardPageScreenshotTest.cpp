@@ -51,7 +51,7 @@ TEST(LeaderboardPage, RendersInAHeadlessBrowser) {
     ASSERT_EQ(browser.Wait(60s), 0) << browser.Err();
     ASSERT_TRUE(std::filesystem::exists(shot)) << browser.Err();
     EXPECT_GT(std::filesystem::file_size(shot), 1000u);
-    EXPECT_NE(board.Log().find("GET /lb/ 200"), std::string::npos) << board.Log();
+    EXPECT_TRUE(board.LogGets("GET /lb/ 200")) << board.Log();
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST(RewardedVideoRequest, StoredAlternationPicksTheProviderAndFlipsFromClearedF
         AdMob::adIsFinished = true;
         BuiltinAds::adIsFinished = true;
 
-        EXPECT_EQ(AdMob::RequestRewardedVideo() != 0, c.startsWaiting);
+        EXPECT_EQ(AdMob::RequestRewardedVideo(nullptr) != 0, c.startsWaiting);
         EXPECT_FALSE(AdMob::adIsFinished);
         EXPECT_FALSE(BuiltinAds::adIsFinished);
         EXPECT_EQ(qb::Store::GetInt("RewardedVideoType"), c.storedAfter);

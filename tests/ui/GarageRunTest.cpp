@@ -116,12 +116,10 @@ TEST(GarageRun, ACrashVibratesOnlyWithVibrationOn) {
 TEST(GarageRun, BuyingTheFirstVehicleWritesTheEventToTheAnalyticsFile) {
     const fs::path data = fs::temp_directory_path() / ("quobble-garage-run-" + std::to_string(getpid()));
     fs::remove_all(data);
-    Session s{"first-purchase",
-              {Click(2, "Next"), Dump(3.5), Click(3.6, "Buy"), Dump(4), Step(5.5, R"("do": "back")")},
-              0,
-              1,
-              "--offline",
-              data};
+    // The back key once the presentation of the new vehicle is dismissed: the menu takes it again.
+    const std::vector<std::string> script = {Click(2, "Next"), Dump(3.5),         Click(3.6, "Buy"),
+                                             Dump(4),          Click(5, "Great"), Step(5.5, R"("do": "back")")};
+    Session s{"first-purchase", script, 0, 1, "--offline", data};
     const Outcome run = RunGame(s, Stored([] {
                                     qb::Store::SetInt("Wallet", 100);
                                     qb::Store::SetString("Username", "Ann");

@@ -98,10 +98,21 @@ TEST(Rating, StarsFillUpToTheChosenOneAndReopeningFillsAllFive) {
     EXPECT_EQ(filled(), "*****");
     e.TapAndSettle("Exit Menu/Rate Panel/Window/Stars/Star2");
     EXPECT_EQ(filled(), "**...");
-    // Put away without an answer: the dialog comes again, all five stars filled.
+    // Put away without an answer: the exit dialog comes instead, nothing is stored, and until the next start the back
+    // key goes to the exit dialog.
     e.TapAndSettle("Exit Menu/Rate Panel/Window/Later");
     EXPECT_FALSE(e.rateOpen());
+    EXPECT_TRUE(e.exitOpen());
     EXPECT_EQ(qb::Store::GetInt("RateGame"), 0);
+    e.Find("Exit Menu/Exit Panel")->SendMessage("CloseMenu");
+    e.Run(0.5);
+    e.OpenMenu();
+    EXPECT_FALSE(e.rateOpen());
+    EXPECT_TRUE(e.exitOpen());
+    // The next start asks again, all five stars filled.
+    e.Find("Exit Menu/Exit Panel")->SendMessage("CloseMenu");
+    e.Run(0.5);
+    ExitMenu::ratingPutOff = false;
     e.OpenMenu();
     EXPECT_TRUE(e.rateOpen());
     EXPECT_EQ(filled(), "*****");

@@ -8,6 +8,8 @@
 #include "ui/MainMenu.h"
 #include "ui/MenuState.h"
 #include "ui/ScreenChanger.h"
+#include "widgets/Layer.h"
+#include "widgets/LayerStack.h"
 
 using namespace quobble;
 
@@ -55,10 +57,17 @@ TEST(ScreenChangerTest, SceneStartShowsTheFirstPoseOfToStartWithoutRunningIt) {
     s.world.Frames(60, 1.0 / 60);  // nothing moves until someone plays the transition
     EXPECT_FLOAT_EQ(s.logo->localPosition.y, 1250);
 
+    EXPECT_TRUE(qb::LayerStack::ScreenTakesInput()) << "the opening pose is no transition";
+
+    // While the transition plays it lies over the screens it moves, and nothing beneath takes input.
     ScreenChanger::ToStartAnim();
+    ASSERT_NE(qb::LayerStack::Top(), nullptr);
+    EXPECT_EQ(qb::LayerStack::Top()->name(), "ToStart");
+    EXPECT_FALSE(qb::LayerStack::Top()->settled());
     s.world.Frames(60, 1.0 / 60);
     EXPECT_FLOAT_EQ(s.logo->localPosition.y, 560);
     EXPECT_FALSE(s.fade->activeSelf());
+    EXPECT_TRUE(qb::LayerStack::ScreenTakesInput());
 }
 
 TEST(ScreenChangerTest, StepOperationsSwitchTheScreens) {
@@ -85,24 +94,47 @@ struct Panels {
     }
 };
 
-TEST(MenuStateTest, OpenMenuFollowsTheLastPanelTouched) {
+// The open panels are a stack: the one opened last is on top and alone takes input once it has grown, the flag says
+// whether any panel is open, and closing one gives the input back to the one beneath when it has shrunk away.
+TEST(MenuStateTest, OpenPanelsStackAndTheLastOpenedIsOnTop) {
     MainMenu::openMenu = false;
     Panels p;
     MenuState* pause = p.Add("Pause Panel");
     MenuState* shop = p.Add("Shop Panel");
     p.world.Frame();
+    EXPECT_TRUE(qb::LayerStack::ScreenTakesInput());
 
     pause->OpenMenu();
     shop->OpenMenu();
     EXPECT_TRUE(MainMenu::openMenu);
     EXPECT_EQ(MenuState::OpenPanels(), (std::vector<std::string>{"Pause Panel", "Shop Panel"}));
+    ASSERT_NE(qb::LayerStack::Top(), nullptr);
+    EXPECT_EQ(qb::LayerStack::Top()->name(), "Shop Panel");
+    EXPECT_FALSE(qb::LayerStack::Top()->settled()) << "still growing";
+    p.world.Frames(30, 1.0 / 60);
+    EXPECT_TRUE(qb::LayerStack::Top()->settled());
 
     pause->CloseMenu();
-    EXPECT_FALSE(MainMenu::openMenu);  // although the shop is still open
+    EXPECT_TRUE(MainMenu::openMenu) << "the shop is still open";
     EXPECT_EQ(MenuState::OpenPanels(), std::vector<std::string>{"Shop Panel"});
+    EXPECT_EQ(qb::LayerStack::Top()->name(), "Shop Panel");
     EXPECT_EQ(pause->object()->Get<qb::Clips>()->currentClip(), "MenuShrink");
     EXPECT_EQ(shop->object()->Get<qb::Clips>()->currentClip(), "MenuGrow");
-    MainMenu::openMenu = false;
+
+    // Reopened, the pause comes over the shop; closed, it holds the input until it has shrunk.
+    pause->OpenMenu();
+    p.world.Frames(30, 1.0 / 60);
+    EXPECT_EQ(qb::LayerStack::Top()->name(), "Pause Panel");
+    pause->CloseMenu();
+    EXPECT_EQ(qb::LayerStack::Top()->name(), "Pause Panel");
+    EXPECT_FALSE(qb::LayerStack::Top()->settled());
+    p.world.Frames(30, 1.0 / 60);
+    EXPECT_EQ(qb::LayerStack::Top()->name(), "Shop Panel");
+
+    shop->CloseMenu();
+    EXPECT_FALSE(MainMenu::openMenu);
+    p.world.Frames(30, 1.0 / 60);
+    EXPECT_TRUE(qb::LayerStack::ScreenTakesInput());
 }
 
 }  // namespace

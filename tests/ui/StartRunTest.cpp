@@ -59,20 +59,22 @@ bool Has(const json& list, const std::string& name) {
 
 TEST(StartDecision, AFreshInstallAsksForANameUntilOneIsSaved) {
     Install install("unnamed");
-    // An empty name still leads into the tutorial.
+    // An empty name is not taken: the panel stays and the tutorial does not start.
     const Outcome first = install.Launch({Dump(1), Click(1.5, "SaveUsername"), Dump(2.5)});
     ASSERT_EQ(first.status, 0);
     ASSERT_EQ(first.dumps.size(), 3u);
     EXPECT_EQ(first.dumps[0]["openPanels"], json::array({"Username Panel"}));
     EXPECT_EQ(first.dumps[0]["screen"], "menu");
-    EXPECT_EQ(first.dumps[1]["scene"], "Tutorial");
+    EXPECT_EQ(first.dumps[1]["scene"], "Quobble");
+    EXPECT_EQ(first.dumps[1]["openPanels"], json::array({"Username Panel"}));
     const json& store = first.dumps[2];
     EXPECT_EQ(store["PlayerID"], -1);
-    EXPECT_EQ(store["Username"], "");
+    EXPECT_FALSE(store.contains("Username"));
     EXPECT_EQ(store["NotificationNumber"], 1);  // the reminder is set at every start
     EXPECT_FALSE(store.contains("DailyGiftPreviousTime"));
     EXPECT_EQ(CountLines(first.log, "Last gift was opened"), 0);
-    EXPECT_EQ(CountLines(first.log, "Player Username was set: "), 1);
+    EXPECT_EQ(CountLines(first.log, "Player Username was set: "), 0);
+    EXPECT_EQ(CountLines(first.log, "A user name needs a visible letter"), 1);
 
     // The next start asks again and takes the id back to none.
     {
@@ -156,17 +158,10 @@ TEST(StartDecision, ARestartSkipsTheDailyGiftAndLeaderboardButSetsTheReminder) {
 
 // The shipped resources with the first challenge ("Great Driver!") reached at two newspapers.
 fs::path QuickChallengeResources(const fs::path& dir) {
-    const fs::path shipped = QUOBBLE_RESOURCES_DIR;
-    fs::create_directories(dir / "Data");
-    for (const auto& e : fs::directory_iterator(shipped))
-        if (e.path().filename() != "Data") fs::create_directory_symlink(e.path(), dir / e.path().filename());
-    fs::copy_file(shipped / "Data/Data.schema.json", dir / "Data/Data.schema.json");
-    std::ifstream in(shipped / "Data/Data.json");
-    json record = json::parse(in);
-    EXPECT_EQ(record["challenges"][0]["name"], "Great Driver!");
-    record["challenges"][0]["score"] = 2;
-    std::ofstream(dir / "Data/Data.json") << record.dump(1);
-    return dir;
+    return qb::test::ResourcesWithRecord(dir, [](json& record) {
+        EXPECT_EQ(record["challenges"][0]["name"], "Great Driver!");
+        record["challenges"][0]["score"] = 2;
+    });
 }
 
 TEST(FirstSession, FromAFreshInstallThroughAChallengeRunToItsReward) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Plays the game in its real window with the mouse and takes a screenshot at every step.
 
-    xvfb-run -a -s "-screen 0 1200x2560x24" tools/windowplay/windowplay.py 1080x2400 OUTDIR [run|gifts]
+    xvfb-run -a -s "-screen 0 1200x2560x24" tools/windowplay/windowplay.py 1080x2400 OUTDIR [run|gifts|layers]
 
 Needs xdotool and ImageMagick (apt-get install xdotool imagemagick). The game is started with scripts/play (set up and
 built when needed) on a fresh data folder in OUTDIR, so it first asks for a name (typed into the field and saved),
@@ -10,7 +10,9 @@ for a video in "gifts"). Then "run" (the default) plays one pause, resume, crash
 never steers, so the run crashes into traffic, takes the continue offer by video, crashes again and ends. "gifts"
 plays the menu's gifts: the timed gift collected, its early video closed halfway with "CloseAd" and then watched to
 its end, and the three social links (the desktop's opener is replaced by one that writes the address to
-OUTDIR/opened.txt). Clicks go where the canvas lays its controls out for the window's size, above the test banner;
+OUTDIR/opened.txt). "layers" plays input that falls on what lies on top: a save with no name typed, an arrow of
+the garage pressed at once after Play, the back key during the continue offer, and in the menu the back key, the
+rating dialog's "Not now" and the back key again over the exit dialog. Clicks go where the canvas lays its controls out for the window's size, above the test banner;
 waits watch the screen for the blue and green buttons."""
 
 import os
@@ -90,6 +92,10 @@ def play(out, mode):
         time.sleep(0.08)
         subprocess.run(['xdotool', 'mouseup', '1'])
 
+    def back():
+        log('back key')
+        subprocess.run(['xdotool', 'key', 'Escape'])
+
     def shot(name):
         subprocess.run(['import', '-window', 'root', os.path.join(out, name + '.png')])
         log(f'shot {name}.png')
@@ -120,6 +126,10 @@ def play(out, mode):
     # panel's window follows the centre of the area above the banner.
     wait_for('the name panel', -200, -300, 0.5, 0.5, test=green)  # the save button's face, beside its check mark
     shot('00-name')
+    if mode == 'layers':  # nothing typed: the panel stays and says what is missing
+        click('SaveUsername', 0, -300, 0.5, 0.5)
+        time.sleep(1)
+        shot('00-name-blank')
     click('Username', 0, -60, 0.5, 0.5)
     time.sleep(0.3)
     subprocess.run(['xdotool', 'type', '--delay', '80', 'Ann'])
@@ -127,10 +137,10 @@ def play(out, mode):
     shot('00-name-typed')
     click('SaveUsername', 0, -300, 0.5, 0.5)
     for step in range(3):
-        wait_for(f'the tutorial, picture {step + 1}', -200, -720, test=green)
+        wait_for(f'the tutorial, picture {step + 1}', -200, -640, test=green)
         time.sleep(0.8)
         shot(f'00-tutorial-{step + 1}')
-        click('Next', 0, -720)
+        click('Next', 0, -640)
         time.sleep(1.2)
     # Then the daily gift, and the menu after its reward is collected.
     wait_for('the daily gift', -250, -300, test=green)  # the button's face, beside its icon
@@ -147,6 +157,9 @@ def play(out, mode):
     time.sleep(1.5)
     if mode == 'gifts':
         gifts(click, shot, wait_for, green)
+        return
+    if mode == 'layers':
+        layers(click, shot, wait_for, back)
         return
 
     shot('01-menu')
@@ -174,6 +187,44 @@ def play(out, mode):
     time.sleep(2)
     shot('09-menu')
     os.remove(os.path.join(out, 'grab.png'))
+
+
+def layers(click, shot, wait_for, back):
+    shot('01-menu')
+    click('Play', 0, -640, 0.5, 0)
+    click('Previous', -420, -330)  # at once, while the menu fades out
+    time.sleep(0.2)
+    shot('02-arrow-in-transition')
+    time.sleep(2.5)
+    shot('03-running')          # the vehicle that was shown, not the one before it
+    wait_for('the continue offer', 250, -265)
+    time.sleep(1)
+    back()
+    time.sleep(1)
+    shot('04-offer-after-back')  # no pause over the offer; its countdown runs on
+    wait_for('the end screen', 250, -475)
+    time.sleep(1)
+    shot('05-end')
+    click('Menu', 0, -475)
+    time.sleep(2.5)
+    shot('06-menu')
+    back()
+    time.sleep(1)
+    shot('07-rating')
+    click('Later', 0, -395, 0.5, 0.5)
+    time.sleep(1)
+    shot('08-exit-dialog')      # "Not now" leads on to the exit dialog
+    back()
+    time.sleep(1)
+    shot('09-exit-after-back')  # the back key over it does nothing
+    click('Cancel', 175, -220, 0.5, 0.5)
+    time.sleep(1)
+    back()
+    time.sleep(1)
+    shot('10-exit-again')       # until the next start, the back key goes to the exit dialog
+    click('Cancel', 175, -220, 0.5, 0.5)
+    time.sleep(1)
+    shot('11-menu')
 
 
 def gifts(click, shot, wait_for, green):

@@ -232,6 +232,11 @@ void LocalAdOverlay::Draw() {
     p.interstitial->SetActive(kind_ == Kind::Interstitial);
     if (kind_ == Kind::Interstitial) p.interstitialUnit->text = unit_;
     p.video->SetActive(kind_ == Kind::Video);
+    SceneObject* full = kind_ == Kind::Interstitial ? p.interstitial : kind_ == Kind::Video ? p.video : nullptr;
+    if (!full)
+        fullScreenLayer_.Close();
+    else if (!fullScreenLayer_.isOpen() || fullScreenLayer_.root() != full)
+        fullScreenLayer_.Open(fullScreen(), full);
     if (kind_ != Kind::Video) return;
     const double t = length_ > 0 ? std::min(1.0, elapsed_ / length_) : 1.0;
     p.videoBrand->text = brand_;

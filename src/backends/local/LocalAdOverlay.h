@@ -5,6 +5,7 @@
 #include <string>
 
 #include "scene/Component.h"
+#include "widgets/Layer.h"
 
 namespace qb {
 
@@ -26,7 +27,8 @@ public:
 // active scene's roots so they draw over every panel and take touches first, and built again in every scene that
 // loads. It shows a bottom banner and one full-screen advert at a time, an interstitial or a rewarded video, each
 // with its close control "CloseAd". A shown banner covers the bottom of the screen, so it is reported to the
-// canvas layout as an overlay inset and anchored controls move above it.
+// canvas layout as an overlay inset and anchored controls move above it. A full-screen advert is the platform's
+// layer over every layer of the scene: while it shows, only its close control takes input.
 class LocalAdOverlay {
 public:
     static constexpr float kBannerHeight = 150;  // reference units: 50 dp of a 360 dp wide phone
@@ -62,7 +64,10 @@ public:
     double videoLeft() const { return kind_ == Kind::Video ? length_ - elapsed_ : 0; }
     SceneObject* root() const { return root_; }
 
-    void RootGone() { root_ = nullptr; }
+    void RootGone() {
+        root_ = nullptr;
+        fullScreenLayer_.Forget();
+    }
 
 private:
     enum class Kind { None, Interstitial, Video };
@@ -83,6 +88,7 @@ private:
     std::string brand_, unit_;
     double length_ = 0, elapsed_ = 0, closeAfter_ = 0;
     Closed onClosed_;
+    Layer fullScreenLayer_{Layer::Level::Platform};
 };
 
 }  // namespace qb

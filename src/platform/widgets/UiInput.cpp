@@ -9,6 +9,7 @@
 #include "widgets/Canvas.h"
 #include "widgets/Image.h"
 #include "widgets/InputField.h"
+#include "widgets/LayerStack.h"
 #include "widgets/LayoutRect.h"
 #include "widgets/ScrollRect.h"
 #include "widgets/Slider.h"
@@ -100,6 +101,15 @@ void DragSlider(Slider& s, Vec2 canvasPoint) {
 SceneObject* UiInput::TopMostAt(Scene& scene, float x, float y, int width, int height) {
     SceneObject* top = nullptr;
     Vec2 pixel{x, height - y};
+    SceneObject* layer = nullptr;
+    if (!LayerStack::TapRoot(layer)) return nullptr;
+    if (layer) {
+        const SceneObject* root = layer;
+        while (root->parent())
+            root = root->parent();
+        Collect(*layer, View::CanvasToPixels(*root, width, height).Inverse().Apply(pixel), top);
+        return top;
+    }
     for (auto& r : scene.roots()) {
         if (!r->Get<Canvas>()) continue;
         // Canvas roots are placed at the origin, so canvas space is the root's parent space.
