@@ -52,6 +52,15 @@ public:
         const auto result = client.Get(("/lb/" + path).c_str());
         return result ? std::pair{result->status, result->body} : std::pair{0, std::string()};
     }
+    // A POST of `body` to `path` after "/lb/"; status and body.
+    std::pair<int, std::string> Post(const std::string& path, const std::string& body) const {
+        httplib::Client client("127.0.0.1", port_);
+        client.set_url_encode(false);
+        client.set_connection_timeout(5);
+        client.set_read_timeout(10);
+        const auto result = client.Post(("/lb/" + path).c_str(), body, "application/octet-stream");
+        return result ? std::pair{result->status, result->body} : std::pair{0, std::string()};
+    }
     int Add(int id, int score, const std::string& escapedName) const {
         return Get(private_ + "/add/" + std::to_string(id) + "/" + std::to_string(score) + "/0/" + escapedName).first;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "GameRun.h"
 #include "LeaderboardProcess.h"
 #include "core/DataLoader.h"
+#include "record/RunRecord.h"
 #include "storage/Store.h"
 
 namespace quobble::test {
@@ -97,6 +99,72 @@ TEST(LeaderboardRun, ANewBestIsReplayedByTheServiceAndShownVerifiedWithAWatchLin
     const auto [runStatus, run] = service.Get("runs/2");
     EXPECT_EQ(runStatus, 200);
     EXPECT_TRUE(run.starts_with("QBR1"));
+}
+
+// What the verifier says of records that are not the run they claim: each refused with its reason, and the entry
+// stays unverified. The records are made from the one the game sent, changed as a cheat would. (The service's own
+// refusals, an oversized record among them, are in tests/server.)
+TEST(LeaderboardRun, ARecordThatIsNotTheRunItClaimsIsRefusedWithItsReason) {
+    const Data data = GameRecord();
+    const std::string priv = data.leaderboards.privateCode, pub = data.leaderboards.publicCode;
+    LeaderboardProcess service(pub, priv, {"--verifier", QUOBBLE_BINARY});
+    ASSERT_FALSE(service.url().empty()) << service.Log();
+    const auto dumps = PlayUnsteeredRun("refused", service, "Ann");
+    ASSERT_FALSE(dumps.empty());
+    const int best = dumps.back()["highscore"].get<int>();
+    ASSERT_TRUE(
+        service.Served("record of entry 1 at " + std::to_string(best) + " points: verified", std::chrono::seconds(60)))
+        << service.Log();
+    const std::string bytes = service.Get("runs/1").second;
+    std::string error;
+    const auto original = qb::RunRecord::Decode(bytes, error);
+    ASSERT_TRUE(original) << error;
+
+    // The first tap (on Play) lands elsewhere.
+    qb::RunRecord moved = *original;
+    const auto tap = std::find_if(moved.events.begin(), moved.events.end(), [](const qb::RunRecord::Event& e) {
+        return e.kind == qb::RunRecord::Kind::Input && !e.input.touches.empty();
+    });
+    ASSERT_NE(tap, moved.events.end());
+    for (auto& touch : tap->input.touches)
+        touch.position.y += 300;
+    qb::RunRecord otherBuild = *original;
+    otherBuild.build = std::string(otherBuild.build.size(), '0');
+    qb::RunRecord hours = *original;
+    hours.frames = 60L * 3600 * 5;
+
+    struct Case {
+        const char* what;
+        std::string record;
+        int score;
+        const char* reason;  // a part of the stored reason
+    };
+    const Case cases[] = {
+        {"another score", bytes, best + 1, "score"},
+        {"a changed input", moved.Encode(), best, "another way"},
+        {"truncated", bytes.substr(0, bytes.size() / 2), best, "truncated"},
+        {"another build", otherBuild.Encode(), best, "build"},
+        {"claiming five hours", hours.Encode(), best, "too long"},
+    };
+    int id = 10;
+    for (const Case& c : cases) {
+        ++id;
+        ASSERT_EQ(service.Add(id, c.score, "Cheat"), 200);
+        EXPECT_EQ(service.Post(priv + "/verify/" + std::to_string(id) + "/" + std::to_string(c.score), c.record).first,
+                  202)
+            << c.what;
+    }
+    id = 10;
+    for (const Case& c : cases) {
+        ++id;
+        const std::string done =
+            "record of entry " + std::to_string(id) + " at " + std::to_string(c.score) + " points: ";
+        ASSERT_TRUE(service.Served(done, std::chrono::seconds(60))) << c.what << "\n" << service.Log();
+        const auto [status, line] = service.Get(pub + "/verification/" + std::to_string(id));
+        EXPECT_TRUE(line.starts_with("refused|" + std::to_string(c.score) + "|")) << c.what << ": " << line;
+        EXPECT_NE(line.find(c.reason), std::string::npos) << c.what << ": " << line;
+        EXPECT_EQ(service.Get("runs/" + std::to_string(id)).first, 404) << c.what;
+    }
 }
 
 }  // namespace
