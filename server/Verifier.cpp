@@ -78,8 +78,10 @@ void SetLimit(int resource, rlim_t value) {
 
 Verifier::Verifier(std::string game, Limits limits, std::string tempRoot)
     : game_(std::move(game)), limits_(limits), tempRoot_(std::move(tempRoot)) {
+    // The replay runs in a folder of its own: a path relative to ours would not lead to the game from there.
+    std::error_code ec;
+    if (const auto absolute = std::filesystem::absolute(game_, ec); !ec) game_ = absolute.string();
     if (tempRoot_.empty()) {
-        std::error_code ec;
         tempRoot_ = std::filesystem::temp_directory_path(ec).string();
         if (ec) tempRoot_ = "/tmp";
     }
