@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -257,6 +258,12 @@ TEST(Verifier, AReplayIsHeldToItsLimitsAndKeptToItsOwnFolder) {
     }
     EXPECT_EQ(Verifier("/nonexistent/quobble", QuickLimits()).Check("QBR1 1\n", 1),
               "the verifier could not run the game at /nonexistent/quobble");
+    // Named relative to the service's folder, though the replay starts in its own.
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(game.path()).parent_path());
+    const Verifier relative("./quobble", QuickLimits());
+    std::filesystem::current_path(here);
+    EXPECT_EQ(relative.Check("QBR1 5\n", 5), "");
 }
 
 // Two services over one Redis, each with a worker of its own: they share the stream, and a record a dead worker took
