@@ -254,7 +254,8 @@ std::string LeaderboardService::MaskCodes(std::string_view target) const {
         const std::string lower = Lower(decoded ? *decoded : segment);
         const bool last = i + 1 == segments.size();
         const bool codePlace = i > 0 && Lower(segments[i - 1]) == "lb" &&
-                               !(last && (segment.empty() || segment == "top" || segment == "icon.svg"));
+                               !(last && (segment.empty() || segment == "top" || segment == "icon.svg")) &&
+                               !(!last && segment == kRunsPath.substr(0, kRunsPath.size() - 1));
         if (i > 0) masked += '/';
         if (!privateCode.empty() && lower.find(privateCode) != std::string::npos)
             masked += "<private>";

@@ -61,8 +61,8 @@ public:
 
     // The target's path for the log, with every code-shaped segment masked wherever it stands: a segment holding
     // either code (in any case, escaped or not) becomes "<public>" or "<private>", and the segment after an "lb"
-    // one, or any other that looks like a code (8 or more letters and digits with both in it; a name in its place
-    // of an add is left alone), "<code>". The query is left out.
+    // one (but the page's own paths and "runs"), or any other that looks like a code (8 or more letters and digits
+    // with both in it; a name in its place of an add is left alone), "<code>". The query is left out.
     std::string MaskCodes(std::string_view target) const;
 
 private:

@@ -90,6 +90,8 @@ SqliteStore::SqliteStore(const std::string& path) {
         // WAL with NORMAL sync: a crash of the service loses nothing; a power cut may lose the last moment's adds.
         Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
         Execute(kSchema);
+        // One process owns the file: records its workers had taken when it stopped are nobody's now.
+        Execute("UPDATE verifications SET worker = NULL, taken = NULL WHERE state = 1 AND taken IS NOT NULL");
         find_ = Prepare((std::string("SELECT ") + kEntryColumns + " WHERE e.id = ?1").c_str());
         place_ = Prepare("SELECT COUNT(*) FROM entries WHERE score > ?1 OR (score = ?1 AND sequence < ?2)");
         top_ = Prepare(

@@ -266,6 +266,24 @@ TEST(Verifier, AReplayIsHeldToItsLimitsAndKeptToItsOwnFolder) {
     EXPECT_EQ(relative.Check("QBR1 5\n", 5), "");
 }
 
+// The service stopped while its workers replayed: the next one over the same file takes those records at once.
+TEST(VerifySqlite, RecordsTakenWhenTheServiceStoppedAreTakenAgainByTheNext) {
+    TempDir dir;
+    {
+        SqliteStore store(dir.File("board.sqlite3"));
+        store.Add(Submission{1, 10, 0, "Ann"});
+        ASSERT_EQ(store.QueueRecord(1, 10, "QBR1 10\n"), RecordOutcome::Queued);
+        ASSERT_TRUE(store.TakeRecord("gone-1", std::chrono::milliseconds(0), std::chrono::hours(1)));
+        EXPECT_FALSE(store.TakeRecord("gone-2", std::chrono::milliseconds(0), std::chrono::hours(1)));
+    }
+    SqliteStore store(dir.File("board.sqlite3"));
+    const auto job = store.TakeRecord("next-1", std::chrono::milliseconds(0), std::chrono::hours(1));
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->record, "QBR1 10\n");
+    store.FinishRecord(*job, "");
+    EXPECT_TRUE(store.Find(1)->verified);
+}
+
 // Two services over one Redis, each with a worker of its own: they share the stream, and a record a dead worker took
 // is claimed again by a live one.
 TEST(VerifyRedis, TheStreamIsSharedByTheWorkersOfEveryServiceAndADeadWorkersRecordIsClaimed) {
