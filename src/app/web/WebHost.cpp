@@ -25,7 +25,7 @@ constexpr const char* kResources = "/resources";
 
 // Options that name files or a window of the desktop, which the page has no use for.
 std::string Unsupported(const Options& o) {
-    if (o.headless) return "--headless";
+    if (o.headless && o.replay.empty()) return "--headless";  // only a replay plays headless, all at once
     if (!o.resources.empty()) return "--resources";
     if (!o.dataDir.empty()) return "--data-dir";
     if (o.width != Options().width || o.height != Options().height) return "--size";

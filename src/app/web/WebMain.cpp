@@ -25,6 +25,7 @@ namespace {
 quobble::Options options;
 std::unique_ptr<quobble::WebHost> host;
 std::unique_ptr<quobble::Runner> runner;
+constexpr double kHeadlessSliceMs = 12;
 
 }  // namespace
 
@@ -73,9 +74,16 @@ int main(int argc, char** argv) {
     }
     emscripten_set_main_loop(
         [] {
-            if (runner->Frame()) return;
-            emscripten_cancel_main_loop();
-            runner->Finish();
+            // A headless replay plays its fixed frames as fast as it can, a slice of each animation frame at a time
+            // (the page stays responsive); everything else plays one frame per animation frame.
+            const double until = emscripten_get_now() + (options.headless ? kHeadlessSliceMs : 0);
+            do {
+                if (!runner->Frame()) {
+                    emscripten_cancel_main_loop();
+                    runner->Finish();
+                    return;
+                }
+            } while (emscripten_get_now() < until);
         },
         0, false);
     return 0;

@@ -1,6 +1,6 @@
 // Runs inside the module before main (linked with --pre-js). The player's data folder is an IDBFS mount that is read
-// back from IndexedDB before the game starts (the store, the analytics file); a script from the page's address is
-// put where the command line points.
+// back from IndexedDB before the game starts (the store, the analytics file); a script from the page's address, and
+// the record a replay fetched, are put where the command line points.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function() {
     FS.mkdir('/data');
@@ -11,4 +11,5 @@ Module.preRun.push(function() {
         removeRunDependency('quobble-data');
     });
     if (typeof Module.qbScript === 'string') FS.writeFile('/tmp/script.jsonl', Module.qbScript);
+    if (Module.qbReplay) FS.writeFile('/tmp/replay.qbr', Module.qbReplay);
 });

@@ -1,9 +1,9 @@
 #include "physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
+#include "base/BitCast.h"
 #include "physics/Collider.h"
 #include "scene/SceneObject.h"
 #include "time/Time.h"
@@ -164,15 +164,6 @@ struct Slots {
 
 constexpr double kFar = std::numeric_limits<double>::infinity();
 
-// The bits of a number (std::bit_cast, which the browser build's library lacks).
-template <class To, class From>
-To BitsOf(From value) {
-    static_assert(sizeof(To) == sizeof(From));
-    To bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 // The general case of Place: a slot out of this step, a circle, or an object under a parent, scaled or turned.
 [[gnu::noinline]] std::uint8_t PlaceByWalk(const Slots& s, std::size_t k, const Scene& scene, double& loX, double& hiX,
                                            double& loY, double& hiY) {
@@ -203,8 +194,8 @@ inline std::uint8_t Place(const Slots& s, std::size_t k, const Scene& scene, dou
     const std::uint64_t other =
         std::uint64_t{o.IsDestroyed()} | (traits & kRound) |
         (reinterpret_cast<std::uintptr_t>(o.scene()) ^ reinterpret_cast<std::uintptr_t>(&scene)) |
-        reinterpret_cast<std::uintptr_t>(o.parent()) | BitsOf<std::uint32_t>(o.localRotation) |
-        (BitsOf<std::uint64_t>(o.localScale.x) ^ kOne) | (BitsOf<std::uint64_t>(o.localScale.y) ^ kOne);
+        reinterpret_cast<std::uintptr_t>(o.parent()) | BitCast<std::uint32_t>(o.localRotation) |
+        (BitCast<std::uint64_t>(o.localScale.x) ^ kOne) | (BitCast<std::uint64_t>(o.localScale.y) ^ kOne);
     if (other) [[unlikely]]
         return PlaceByWalk(s, k, scene, loX, hiX, loY, hiY);
     loX = s.loX[k] + o.localPosition.x;

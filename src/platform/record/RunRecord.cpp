@@ -1,10 +1,11 @@
 #include "record/RunRecord.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#include "base/BitCast.h"
 
 namespace qb {
 
@@ -60,7 +61,7 @@ public:
             return;
         }
         Unsigned(1);
-        const auto bits = std::bit_cast<std::uint64_t>(v);
+        const auto bits = BitCast<std::uint64_t>(v);
         for (int i = 0; i < 8; ++i)
             Byte(static_cast<std::uint8_t>(bits >> (8 * i)));
     }
@@ -128,7 +129,7 @@ public:
             std::uint64_t bits = 0;
             for (int i = 0; i < 8; ++i)
                 bits |= static_cast<std::uint64_t>(Byte()) << (8 * i);
-            return std::bit_cast<double>(bits);
+            return BitCast<double>(bits);
         }
         const std::uint64_t z = head >> 1;
         return static_cast<double>(static_cast<std::int64_t>((z >> 1) ^ (~(z & 1) + 1)));

@@ -3,6 +3,8 @@
 //   index.html?seed=1&now=2026-12-23%2012:00:00&dump-state      --seed 1 --now "..." --dump-state
 //   &script=<JSON lines>                                        the script's text itself (--script)
 //   &driver=1                                                   a test takes the screenshots (the run waits)
+//   ?replay=ADDRESS                                             plays the run's record at that address (--replay)
+//                                                               in real time; with &headless all at once
 // Served by the leaderboard service (or a proxy that says so in a Quobble-Leaderboard header on the files), the
 // game uses that board unless the address names a leaderboard-url of its own.
 'use strict';
@@ -14,11 +16,15 @@ const status = document.getElementById('status');
 
 const args = [];
 let script;
+let replay;
 let driver = false;
 for (const [key, value] of new URLSearchParams(location.search)) {
     if (key === 'script') {
         script = value;
         args.push('--script', '/tmp/script.jsonl');
+    } else if (key === 'replay') {
+        replay = new URL(value, location.href).href;
+        args.push('--replay', '/tmp/replay.qbr');
     } else if (key === 'driver') {
         driver = value !== '0';
     } else {
@@ -73,12 +79,21 @@ const download = async (file) => {
     return bytes.buffer;
 };
 
-Promise.all(files.map(download)).then(([code, wasm, data]) => {
+// The record a replay plays, whole (it is a few kilobytes a minute of play).
+const fetchReplay = async () => {
+    if (!replay) return undefined;
+    const reply = await fetch(replay);
+    if (!reply.ok) throw new Error('the replay ' + replay + ': ' + reply.status + ' ' + reply.statusText);
+    return new Uint8Array(await reply.arrayBuffer());
+};
+
+Promise.all([...files.map(download), fetchReplay()]).then(([code, wasm, data, record]) => {
     status.textContent = 'Starting…';
     if (board && !args.includes('--leaderboard-url')) args.push('--leaderboard-url', new URL(board, location.href).href);
     window.Module = {
         arguments: args,
         qbScript: script,
+        qbReplay: record,
         qbDriver: driver,
         wasmBinary: wasm,
         getPreloadedPackage: (name) => (name.endsWith('quobble.data') ? data : null),
