@@ -54,7 +54,7 @@ const char* ServiceOptions::Usage() {
     return "usage: quobble-leaderboard --public-code CODE --private-code CODE [--codes-from Data.json]\n"
            "                           [--db FILE | --redis HOST:PORT] [--host HOST] [--port PORT] [--page-size N]\n"
            "                           [--web DIR] [--game-url URL] [--allow-origin ORIGIN]...\n"
-           "                           [--verifier GAME] [--verifier-workers N]\n"
+           "                           [--verifier GAME] [--verifier-workers N] [--verifier-memory MB]\n"
            "  --verifier GAME  replays each submitted run's record with the game's binary GAME, headless and\n"
            "                   limited, and marks the score verified when the replay reaches it\n";
 }
@@ -92,6 +92,8 @@ std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::strin
         .Text("--verifier", o.verifier)
         .Value("--verifier-workers", number("--verifier-workers", 1, 64,
                                             [](ServiceOptions& s, std::int64_t n) { s.verifierWorkers = int(n); }))
+        .Value("--verifier-memory", number("--verifier-memory", 0, 1 << 20,
+                                           [](ServiceOptions& s, std::int64_t n) { s.verifierMemoryMb = n; }))
         .Value("--allow-origin",
                [&o](const std::string& value, std::string&) {
                    o.allowedOrigins.push_back(value);

@@ -141,7 +141,7 @@ std::string Verifier::Check(const std::string& record, std::int64_t score) const
             _exit(126);
         }
         SetLimit(RLIMIT_CPU, static_cast<rlim_t>(limits_.cpu.count()));
-        SetLimit(RLIMIT_AS, static_cast<rlim_t>(limits_.memoryBytes));
+        if (limits_.memoryBytes > 0) SetLimit(RLIMIT_AS, static_cast<rlim_t>(limits_.memoryBytes));
         SetLimit(RLIMIT_FSIZE, static_cast<rlim_t>(limits_.fileBytes));
         SetLimit(RLIMIT_NOFILE, static_cast<rlim_t>(limits_.files));
         SetLimit(RLIMIT_CORE, 0);

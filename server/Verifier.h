@@ -15,7 +15,8 @@ class Verifier {
 public:
     struct Limits {
         std::chrono::seconds cpu{30};
-        std::uint64_t memoryBytes = std::uint64_t{2} << 30;  // address space
+        std::uint64_t memoryBytes = std::uint64_t{2} << 30;  // address space; 0: none (a sanitizer's game reserves
+                                                             // terabytes it never uses)
         std::uint64_t fileBytes = std::uint64_t{64} << 20;   // the largest file it may write
         std::uint64_t files = 64;                            // open descriptors
         std::chrono::milliseconds wall{60000};

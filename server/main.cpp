@@ -71,7 +71,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<lb::VerifierPool> verifiers;
     std::mutex logMutex;
     if (!options->verifier.empty()) {
-        verifier.emplace(options->verifier, lb::Verifier::Limits{});
+        lb::Verifier::Limits limits;
+        limits.memoryBytes = static_cast<std::uint64_t>(options->verifierMemoryMb) << 20;
+        verifier.emplace(options->verifier, limits);
         char host[256] = "";
         gethostname(host, sizeof host - 1);
         lb::VerifierPool::Options poolOptions;

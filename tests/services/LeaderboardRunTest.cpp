@@ -21,6 +21,16 @@ Data GameRecord() {
     return record;
 }
 
+// The service's options to verify with this build's game binary, and `more`.
+std::vector<std::string> VerifierOptions(std::vector<std::string> more = {}) {
+    more.insert(more.begin(), {"--verifier", QUOBBLE_BINARY});
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitizer's game reserves more address space than any limit would let it.
+    more.insert(more.end(), {"--verifier-memory", "0"});
+#endif
+    return more;
+}
+
 // A player with `name` and no id yet starts the game, plays a run until the crash, skips the continue offer, and
 // the end screen submits the new best score: the dumps of the run.
 std::vector<nlohmann::json> PlayUnsteeredRun(const std::string& session, const LeaderboardProcess& service,
@@ -70,7 +80,7 @@ TEST(LeaderboardRun, ANewBestScoreReachesTheServicesTopList) {
 TEST(LeaderboardRun, ANewBestIsReplayedByTheServiceAndShownVerifiedWithAWatchLink) {
     const Data record = GameRecord();
     LeaderboardProcess service(record.leaderboards.publicCode, record.leaderboards.privateCode,
-                               {"--verifier", QUOBBLE_BINARY, "--game-url", "../"});
+                               VerifierOptions({"--game-url", "../"}));
     ASSERT_FALSE(service.url().empty()) << service.Log();
     ASSERT_EQ(service.Add(1, 1, "Old%20Hand"), 200);  // unverified, so the page's filter shows
 
@@ -107,7 +117,7 @@ TEST(LeaderboardRun, ANewBestIsReplayedByTheServiceAndShownVerifiedWithAWatchLin
 TEST(LeaderboardRun, ARecordThatIsNotTheRunItClaimsIsRefusedWithItsReason) {
     const Data data = GameRecord();
     const std::string priv = data.leaderboards.privateCode, pub = data.leaderboards.publicCode;
-    LeaderboardProcess service(pub, priv, {"--verifier", QUOBBLE_BINARY});
+    LeaderboardProcess service(pub, priv, VerifierOptions());
     ASSERT_FALSE(service.url().empty()) << service.Log();
     const auto dumps = PlayUnsteeredRun("refused", service, "Ann");
     ASSERT_FALSE(dumps.empty());
