@@ -29,10 +29,10 @@ std::string RemoteOf(const net::ip::tcp::socket& socket) {
 
 }  // namespace
 
-HttpConnection::HttpConnection(net::ip::tcp::socket socket, Host& host, const HttpLimits& limits)
+HttpConnection::HttpConnection(net::ip::tcp::socket socket, Host& host, const HttpLimits& limits, UploadRoom& room)
     // Room for a whole head and what follows it when requests come pipelined; the parser takes its bytes out as
     // it goes, so only a head over the limit can fill it.
-    : stream_(std::move(socket)), buffer_(limits.headerBytes + 4096), host_(host), limits_(limits) {
+    : stream_(std::move(socket)), buffer_(limits.headerBytes + 4096), host_(host), limits_(limits), room_(room) {
     request_.remote = RemoteOf(stream_.socket());
 }
 
@@ -55,7 +55,7 @@ void HttpConnection::Read() {
     if (closing_ || finished_) return Finish();
     parser_.emplace(
         limits_.headerBytes, limits_.headerFields, limits_.bodyBytes, limits_.uploadBytes,
-        [this](std::string_view method, std::string_view target) { return host_.TakesUpload(method, target); });
+        [this](std::string_view method, std::string_view target) { return host_.TakesUpload(method, target); }, &room_);
     request_ = HttpRequest{request_.remote, "", "", "", "", ""};
     // One deadline for the whole request, not per read: a byte now and then does not keep a socket open.
     stream_.expires_after(limits_.requestTime);
@@ -75,6 +75,8 @@ void HttpConnection::OnRead(error_code ec) {
                 return Refuse(431, parser.tooManyFields() ? "too many header fields\n" : "header too large\n");
             return Refuse(413, "body too large\n");
         }
+        if (ec == http::error::body_limit && parser.noRoom())
+            return Refuse(503, "busy: too many uploads at once, try again later\n");
         if (ec == http::error::body_limit) return Refuse(413, "body too large\n");
         if (ec == beast::error::timeout) {
             // Half a request at the deadline: a client too slow to serve. Nothing is written to it.

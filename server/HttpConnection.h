@@ -18,6 +18,7 @@
 
 #include "HttpLimits.h"
 #include "RequestParser.h"
+#include "UploadRoom.h"
 
 namespace lb {
 
@@ -57,7 +58,7 @@ public:
         virtual bool TakesUpload(std::string_view method, std::string_view target) const = 0;
     };
 
-    HttpConnection(boost::asio::ip::tcp::socket socket, Host& host, const HttpLimits& limits);
+    HttpConnection(boost::asio::ip::tcp::socket socket, Host& host, const HttpLimits& limits, UploadRoom& room);
     void Start();
     // From any thread: close at once while waiting for a request, or right after the reply being worked on.
     void Shutdown();
@@ -85,6 +86,7 @@ private:
     boost::beast::flat_buffer buffer_;
     Host& host_;
     HttpLimits limits_;
+    UploadRoom& room_;
     std::optional<RequestParser> parser_;
     HttpRequest request_;
     unsigned version_ = 11;

@@ -83,6 +83,7 @@ struct LeaderboardServer::Core final : HttpConnection::Host {
     net::steady_timer grace{control};
 
     const std::size_t maxConnections;
+    UploadRoom uploads{options.limits.uploadRoomBytes};
     std::mutex mutex;  // the connections and the log
     std::unordered_map<HttpConnection*, std::weak_ptr<HttpConnection>> connections;
     bool stopping = false;       // on the control strand
@@ -117,7 +118,7 @@ void LeaderboardServer::Core::Accept() {
         {
             std::lock_guard lock(mutex);
             if (connections.size() < maxConnections) {
-                connection = std::make_shared<HttpConnection>(std::move(socket), *this, options.limits);
+                connection = std::make_shared<HttpConnection>(std::move(socket), *this, options.limits, uploads);
                 connections.emplace(connection.get(), connection);
             }
         }

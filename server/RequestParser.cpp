@@ -7,8 +7,8 @@ namespace lb {
 namespace http = boost::beast::http;
 
 RequestParser::RequestParser(std::uint32_t headerBytes, std::size_t headerFields, std::uint64_t bodyBytes,
-                             std::uint64_t uploadBytes, TakesUpload takesUpload)
-    : maxFields_(headerFields), uploadBytes_(uploadBytes), takesUpload_(std::move(takesUpload)) {
+                             std::uint64_t uploadBytes, TakesUpload takesUpload, UploadRoom* room)
+    : maxFields_(headerFields), uploadBytes_(uploadBytes), takesUpload_(std::move(takesUpload)), room_(room) {
     header_limit(headerBytes);
     body_limit(bodyBytes);
 }
@@ -39,7 +39,21 @@ void RequestParser::on_field_impl(http::field name, string_view, string_view val
     if (name == http::field::access_control_request_method) requestedMethod_.assign(value.data(), value.size());
 }
 
-void RequestParser::on_header_impl(error_code&) {}
+void RequestParser::on_header_impl(error_code& ec) {
+    // The room is taken as soon as the length is known, before any of the body is waited for.
+    if (!keepBody_ || !room_ || !(content_length() ? *content_length() > 0 : chunked())) return;
+    const std::uint64_t bytes = content_length() ? *content_length() : uploadBytes_;
+    if (!room_->Take(bytes)) {
+        noRoom_ = true;
+        ec = http::error::body_limit;
+        return;
+    }
+    reserved_ = bytes;
+}
+
+RequestParser::~RequestParser() {
+    if (reserved_ > 0) room_->Give(reserved_);
+}
 
 void RequestParser::on_body_init_impl(const boost::optional<std::uint64_t>&, error_code&) {}
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "UploadRoom.h"
+
 namespace lb {
 
 // Reads one request's head and passes over its body: a GET needs no body, so none is kept, but the body of an
@@ -19,11 +21,18 @@ public:
     using string_view = boost::beast::string_view;
 
     using TakesUpload = std::function<bool(std::string_view method, std::string_view target)>;
+    // An upload's body is kept only while `room` has space for it (its length, or the whole upload limit when it
+    // comes in chunks), reserved until the parser goes.
     RequestParser(std::uint32_t headerBytes, std::size_t headerFields, std::uint64_t bodyBytes,
-                  std::uint64_t uploadBytes = 0, TakesUpload takesUpload = {});
+                  std::uint64_t uploadBytes = 0, TakesUpload takesUpload = {}, UploadRoom* room = nullptr);
+    ~RequestParser() override;
+    RequestParser(const RequestParser&) = delete;
+    RequestParser& operator=(const RequestParser&) = delete;
 
     bool startLineRead() const { return startLineRead_; }
     bool tooManyFields() const { return tooManyFields_; }
+    // The upload was refused for want of room (the error is the body limit's).
+    bool noRoom() const { return noRoom_; }
     unsigned version() const { return version_; }  // 11 for HTTP/1.1
     const std::string& method() const { return method_; }
     const std::string& target() const { return target_; }
@@ -49,6 +58,9 @@ private:
     std::size_t maxFields_;
     std::uint64_t uploadBytes_;
     TakesUpload takesUpload_;
+    UploadRoom* room_;
+    std::uint64_t reserved_ = 0;
+    bool noRoom_ = false;
     bool keepBody_ = false;
     std::string body_;
     std::size_t fields_ = 0;

@@ -228,6 +228,42 @@ TEST_P(VerifyTest, TopPageShowsVerifiedEntriesByDefaultWithMarksAndWatchLinks) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, VerifyTest, ::testing::Values(Backend::Sqlite, Backend::Redis), BackendName);
 
+// Records arriving at once are held to the server's room for upload bodies; an upload past it is answered 503 at its
+// head, and the room an upload took comes back when it is done.
+TEST(VerifyUploads, RecordsArrivingAtOnceAreHeldToTheRoomForThem) {
+    TempDir dir;
+    constexpr std::size_t kRecord = 1 << 20;
+    LeaderboardServer::Options options;
+    options.limits.uploadRoomBytes = 2 * kRecord;
+    Board board(std::make_unique<SqliteStore>(dir.File("board.sqlite3")), options);
+    ASSERT_EQ(board.Add(1, 10, "Ann").status, 200);
+    const std::string head = "POST /lb/" + kPrivate +
+                             "/verify/1/10 HTTP/1.1\r\nHost: lb\r\nContent-Length: " + std::to_string(kRecord) +
+                             "\r\n\r\nQBR1";
+    std::vector<std::unique_ptr<RawSocket>> uploads;
+    for (int i = 0; i < 3; ++i) {
+        uploads.push_back(std::make_unique<RawSocket>(board.port()));
+        ASSERT_TRUE(uploads.back()->Send(head));
+    }
+    // Whichever came third finds no room and is answered at once; the other two wait for their bodies.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int refused = -1;
+    while (refused < 0 && std::chrono::steady_clock::now() < end)
+        for (int i = 0; i < 3 && refused < 0; ++i)
+            if (uploads[i]->WaitReadable(std::chrono::steady_clock::now() + std::chrono::milliseconds(5))) refused = i;
+    ASSERT_GE(refused, 0);
+    RawSocket::Received got = uploads[refused]->ReadUntilClosed(std::chrono::seconds(10));
+    const RawReply reply = TakeReply(got.bytes);
+    EXPECT_EQ(reply.status, 503);
+    EXPECT_EQ(reply.body, "busy: too many uploads at once, try again later\n");
+
+    uploads.erase(uploads.begin() + refused);
+    ASSERT_TRUE(uploads[0]->Send(std::string(kRecord - 4, ' ')));
+    EXPECT_NE(uploads[0]->ReadUntil("queued\n", std::chrono::seconds(10)).find(" 202 "), std::string::npos);
+    // Its room is free again: another record as large is taken beside the one still arriving.
+    EXPECT_EQ(board.SendRecord(1, 10, "QBR1" + std::string(kRecord - 4, ' ')).status, 202);
+}
+
 // The replay's process is held to its limits, works in its own folder with no proxies, and has no network.
 TEST(Verifier, AReplayIsHeldToItsLimitsAndKeptToItsOwnFolder) {
     FakeGame game;
