@@ -210,7 +210,8 @@ bool Runner::Play() {
     const double step = replay_ ? replay_->replayer().NextStep() : kFixedFrame;
     if (fixed_) {
         last_ = now;
-        return PlayDue(step, true);
+        // A headless replay shows no frame but the one its screenshot takes (a page would show every one).
+        return PlayDue(step, !(replay_ && o_.headless) || !o_.screenshot.empty());
     }
     // Real time plays the same frames as headless, as many as the wall clock has made due since the last call (a
     // stall is caught up only so far); the picture shows after the last of them.

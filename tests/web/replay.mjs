@@ -115,6 +115,7 @@ try {
         wall += (Date.now() - start) / 1000;
         const out = parse(lines);
         seconds += out.result.seconds || 0;
+        if (process.env.QB_VERBOSE) console.log(name, code, ((Date.now() - start) / 1000).toFixed(1), lines.slice(-3));
         compare('browser', name, code, out);
     }
     for (const name of names) hashes['g++ (recorded)'].push(hash(canonical(expected.get(name))));

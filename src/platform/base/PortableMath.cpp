@@ -70,6 +70,12 @@ double AtanPositive(double x) {
 }  // namespace
 
 void SinCos(double x, double& sin, double& cos) {
+    // Most objects are not turned: the same bits as the series gives for +-0, at once.
+    if (x == 0) {
+        sin = x;
+        cos = 1;
+        return;
+    }
     if (!std::isfinite(x)) {
         sin = cos = std::numeric_limits<double>::quiet_NaN();
         return;
