@@ -116,6 +116,8 @@ void HttpConnection::Refuse(int status, std::string text) {
 
 void HttpConnection::Respond(HttpAnswer answer) {
     if (finished_) return;
+    // The request is done with: the room its body took is free before the client can see the reply.
+    if (parser_) parser_->ReleaseRoom();
     const bool keepAlive = keepAlive_ && !closing_;
     const auto fill = [&](auto& response) {
         response.version(version_);

@@ -52,7 +52,12 @@ void RequestParser::on_header_impl(error_code& ec) {
 }
 
 RequestParser::~RequestParser() {
+    ReleaseRoom();
+}
+
+void RequestParser::ReleaseRoom() {
     if (reserved_ > 0) room_->Give(reserved_);
+    reserved_ = 0;
 }
 
 void RequestParser::on_body_init_impl(const boost::optional<std::uint64_t>&, error_code&) {}

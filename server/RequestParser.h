@@ -41,6 +41,8 @@ public:
     const std::string& requestedMethod() const { return requestedMethod_; }
     // An upload's body; empty for every other request.
     std::string& body() { return body_; }
+    // Gives the upload's room back once its request is answered (else the parser does when it goes).
+    void ReleaseRoom();
 
 private:
     void on_request_impl(boost::beast::http::verb verb, string_view method, string_view target, int version,
