@@ -66,6 +66,7 @@ struct Run {
     std::string out, err;
     int status = 0;
     bool overdue = false;  // killed at the wall deadline
+    bool stopped = false;  // killed as the service stopped
     bool started = true;
 };
 
@@ -88,7 +89,7 @@ Verifier::Verifier(std::string game, Limits limits, std::string tempRoot)
     networkMode_ = static_cast<int>(ProbeNetwork());
 }
 
-std::string Verifier::Check(const std::string& record, std::int64_t score) const {
+std::string Verifier::Check(const std::string& record, std::int64_t score, const std::atomic<bool>* stop) const {
     std::string folder = tempRoot_ + "/quobble-verify-XXXXXX";
     if (!mkdtemp(folder.data())) return "the verifier could not make a temporary folder";
     struct Remove {
@@ -167,7 +168,11 @@ std::string Verifier::Check(const std::string& record, std::int64_t score) const
                 run.overdue = true;
                 break;
             }
-            if (poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), 1000))) < 0 && errno != EINTR) break;
+            if (stop && *stop) {
+                run.stopped = true;
+                break;
+            }
+            if (poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), 100))) < 0 && errno != EINTR) break;
             for (int i = 0; i < 2; ++i) {
                 if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
                 char buffer[65536];
@@ -181,7 +186,7 @@ std::string Verifier::Check(const std::string& record, std::int64_t score) const
         }
         // Its output closed: it is ending, and gets the rest of its time to do so.
         bool reaped = false;
-        while (!run.overdue && !reaped) {
+        while (!run.overdue && !run.stopped && !reaped) {
             const pid_t done = waitpid(pid, &run.status, WNOHANG);
             reaped = done == pid || (done < 0 && errno != EINTR);
             if (!reaped && std::chrono::steady_clock::now() >= deadline) run.overdue = true;
@@ -194,6 +199,7 @@ std::string Verifier::Check(const std::string& record, std::int64_t score) const
     close(out[0]);
     close(err[0]);
     if (!run.started) return "the verifier could not start the replay";
+    if (run.stopped) return kStopped;
 
     const std::string wall = std::to_string((limits_.wall.count() + 999) / 1000);
     if (run.overdue) return "stopped by the limits: still replaying after " + wall + " s";

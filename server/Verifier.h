@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -24,8 +25,10 @@ public:
 
     Verifier(std::string game, Limits limits, std::string tempRoot = "");
 
-    // Empty when the replay ended soundly on exactly `score`; else why not, one line.
-    std::string Check(const std::string& record, std::int64_t score) const;
+    // Empty when the replay ended soundly on exactly `score`; else why not, one line. Once `stop` is set the replay is
+    // killed and kStopped returned: no verdict.
+    std::string Check(const std::string& record, std::int64_t score, const std::atomic<bool>* stop = nullptr) const;
+    static constexpr const char* kStopped = "stopped with the service, no verdict";
 
     // Whether replays run without a network (a namespace of their own), or only without proxies.
     bool isolatedNetwork() const { return networkMode_ != 2; }

@@ -27,6 +27,7 @@ void VerifierPool::Stop() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
+    abandon_ = true;
     stopped_.notify_all();
 }
 
@@ -39,7 +40,8 @@ void VerifierPool::Work(const std::string& worker) {
         try {
             const auto job = store_.TakeRecord(worker, kPoll, options_.reclaimAfter);
             if (!job) continue;
-            const std::string reason = verifier_.Check(job->record, job->score);
+            const std::string reason = verifier_.Check(job->record, job->score, &abandon_);
+            if (abandon_) return;  // no verdict: the record stays queued
             store_.FinishRecord(*job, reason);
             log_("record of entry " + std::to_string(job->id) + " at " + std::to_string(job->score) +
                  " points: " + (reason.empty() ? "verified" : "refused: " + reason) + " (by " + worker + ")");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -28,10 +29,11 @@ public:
     // `log` gets one line per verdict; called from the workers.
     VerifierPool(LeaderboardStore& store, const Verifier& verifier, Options options,
                  std::function<void(const std::string&)> log);
-    ~VerifierPool();  // stops and joins: a replay in progress is waited for
+    ~VerifierPool();  // stops and joins
     VerifierPool(const VerifierPool&) = delete;
     VerifierPool& operator=(const VerifierPool&) = delete;
 
+    // Ends the workers soon: a replay in progress is killed and its record left queued for the next worker.
     void Stop();
 
 private:
@@ -44,6 +46,7 @@ private:
     std::mutex mutex_;
     std::condition_variable stopped_;
     bool stopping_ = false;
+    std::atomic<bool> abandon_{false};  // stopping_, for the replays to look at
     std::vector<std::thread> threads_;
 };
 

@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     });
     const bool clean = server.Run();
     served = true;
-    verifiers.reset();  // a replay in progress ends within its limits
+    verifiers.reset();  // a replay in progress is killed; its record waits for the next start or another worker
     // Run can also end without a signal (the socket failed): wake the stopper so it can be joined.
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();

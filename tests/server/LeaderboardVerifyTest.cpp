@@ -16,6 +16,7 @@
 
 #include "LeaderboardHarness.h"
 #include "RawSocket.h"
+#include "Subprocess.h"
 #include "Verifier.h"
 #include "VerifierPool.h"
 
@@ -318,6 +319,36 @@ TEST(VerifySqlite, RecordsTakenWhenTheServiceStoppedAreTakenAgainByTheNext) {
     EXPECT_EQ(job->record, "QBR1 10\n");
     store.FinishRecord(*job, "");
     EXPECT_TRUE(store.Find(1)->verified);
+}
+
+// A service stopping while it replays stops within two seconds all the same; the record it was replaying has no
+// verdict and stays queued for the next start.
+TEST(VerifyBinary, StopsWithinTwoSecondsOfSigtermMidReplayAndLeavesTheRecordQueued) {
+    FakeGame game;
+    TempDir dir;
+    const std::vector<std::string> args = {
+        QUOBBLE_LEADERBOARD_BINARY, "--port", "0", "--db", dir.File("board.sqlite3"), "--public-code", kPublic,
+        "--private-code",           kPrivate};
+    auto withVerifier = args;
+    withVerifier.insert(withVerifier.end(), {"--verifier", game.path()});
+    Subprocess service(withVerifier, dir.File("out"), dir.File("err"));
+    const std::string first = service.FirstLine(std::chrono::seconds(10));
+    ASSERT_NE(first.find("listening on http://127.0.0.1:"), std::string::npos) << service.Err();
+    httplib::Client client("127.0.0.1", std::stoi(first.substr(first.rfind(':') + 1)));
+    ASSERT_EQ(client.Get(("/lb/" + kPrivate + "/add/1/10/0/Ann").c_str())->status, 200);
+    ASSERT_EQ(client.Post(("/lb/" + kPrivate + "/verify/1/10").c_str(), "QBR1 10 sleep\n", "application/octet-stream")
+                  ->status,
+              202);
+    // The replay is under way once the stand-in's sleep runs as the service's child.
+    const std::string replaying = "pgrep -x -P " + std::to_string(service.pid()) + " sleep > /dev/null";
+    ASSERT_TRUE(Eventually([&] { return std::system(replaying.c_str()) == 0; }));
+    const auto signalled = std::chrono::steady_clock::now();
+    kill(service.pid(), SIGTERM);
+    EXPECT_EQ(service.Wait(std::chrono::seconds(2)), 0) << service.Err();
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+
+    SqliteStore store(dir.File("board.sqlite3"));
+    EXPECT_EQ(store.VerificationOf(1).state, Verification::State::Pending);
 }
 
 // Two services over one Redis, each with a worker of its own: they share the stream, and a record a dead worker took
