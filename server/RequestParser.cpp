@@ -2,6 +2,8 @@
 
 #include <boost/beast/http/error.hpp>
 
+#include <charconv>
+
 namespace lb {
 
 namespace http = boost::beast::http;
@@ -36,13 +38,18 @@ void RequestParser::on_field_impl(http::field name, string_view, string_view val
         return;
     }
     if (name == http::field::origin) origin_.assign(value.data(), value.size());
+    // The parser checks the field itself (and refuses a bad one); this is the number it will hold.
+    if (name == http::field::content_length)
+        std::from_chars(value.data(), value.data() + value.size(), declaredLength_);
     if (name == http::field::access_control_request_method) requestedMethod_.assign(value.data(), value.size());
 }
 
 void RequestParser::on_header_impl(error_code& ec) {
     // The room is taken as soon as the length is known, before any of the body is waited for.
-    if (!keepBody_ || !room_ || !(content_length() ? *content_length() > 0 : chunked())) return;
-    const std::uint64_t bytes = content_length() ? *content_length() : uploadBytes_;
+    if (!keepBody_ || !room_) return;
+    // A body in chunks may grow to the whole limit.
+    const std::uint64_t bytes = chunked() ? uploadBytes_ : declaredLength_;
+    if (bytes == 0) return;
     if (!room_->Take(bytes)) {
         noRoom_ = true;
         ec = http::error::body_limit;

@@ -62,6 +62,7 @@ private:
     TakesUpload takesUpload_;
     UploadRoom* room_;
     std::uint64_t reserved_ = 0;
+    std::uint64_t declaredLength_ = 0;  // its Content-Length
     bool noRoom_ = false;
     bool keepBody_ = false;
     std::string body_;
