@@ -88,6 +88,10 @@ TEST(CommandLine, AcceptsEveryOptionAndNamesTheBadOne) {
         {{"--data-dir", ""}, "option --data-dir needs a name, not an empty text"},
         {{"--script", ""}, "option --script needs a name"},
         {{"--log", "--headless"}, "option --log needs a value, not the option '--headless'"},
+        // A claimed score is a replay's, and a count of points.
+        {{"--expect-score", "12"}, "--expect-score needs --replay FILE"},
+        {{"--replay", "r.qbr", "--expect-score", "-3"}, "--expect-score needs a whole number from 0, not '-3'"},
+        {{"--replay", "r.qbr", "--expect-score", "1.5"}, "not '1.5'"},
     };
     for (const Case& c : bad) {
         quobble::Options x;

@@ -75,19 +75,26 @@ async function visit(browser, page, url, seconds) {
     browser.on(listener);
     await page.send('Page.navigate', {url});
     let timer;
-    const code = await Promise.race([exited, new Promise((r) => (timer = setTimeout(() => r('timeout'), seconds * 1000)))]);
+    const code =
+        await Promise.race([exited, new Promise((r) => (timer = setTimeout(() => r('timeout'), seconds * 1000)))]);
     clearTimeout(timer);
     browser.listeners.splice(browser.listeners.indexOf(listener), 1);
     return {code, lines};
 }
 
-const hashes = {'g++ (recorded)': [], browser: []};
+const hashes = {
+    'g++ (recorded)': [],
+    browser: []
+};
 const compare = (build, name, code, {result, state}) => {
     const want = expected.get(name);
-    check(code === 0 && result.replay === 'ended' && result.sound === true,
-          `${build}: ${name} replays soundly (exit ${code}, ${JSON.stringify(result)})`);
-    check(result.score === want.score && result.coins === want.coins,
-          `${build}: ${name} scores ${result.score} with ${result.coins} coins, as recorded (${want.score}, ${want.coins})`);
+    check(
+        code === 0 && result.replay === 'ended' && result.sound === true,
+        `${build}: ${name} replays soundly (exit ${code}, ${JSON.stringify(result)})`);
+    check(
+        result.score === want.score && result.coins === want.coins,
+        `${build}: ${name} scores ${result.score} with ${result.coins} coins, as recorded (${want.score}, ${
+            want.coins})`);
     check(canonical(state) === canonical(want), `${build}: ${name} ends in the recorded state`);
     hashes[build].push(hash(canonical(state)));
 };
@@ -95,36 +102,60 @@ const compare = (build, name, code, {result, state}) => {
 if (options.native) {
     hashes[options.native] = [];
     for (const name of names) {
-        const r = spawnSync(path.resolve(options.native), ['--headless', '--replay', path.join(options.runs, name + '.qbr')],
-                            {encoding: 'utf8', maxBuffer: 64 << 20});
+        const r = spawnSync(
+            path.resolve(options.native), ['--headless', '--replay', path.join(options.runs, name + '.qbr')],
+            {encoding: 'utf8', maxBuffer: 64 << 20});
         compare(options.native, name, r.status, parse(r.stdout.split('\n')));
     }
 }
 
 const {server, url} = await serve(options.web, 0);
 const browser = await Chromium.launch(options.chromium);
-let seconds = 0, wall = 0;
-try {
-    const page = await browser.page();
+let seconds = 0;
+const began = Date.now();
+// A page of its own, at a phone's viewport with touch; closed, it takes what its module held with it.
+const openPage = async () => {
+    const {targetId} = await browser.send('Target.createTarget', {url: 'about:blank'});
+    const {sessionId} = await browser.send('Target.attachToTarget', {targetId, flatten: true});
+    const page = {sessionId, targetId, send: (method, params) => browser.send(method, params, sessionId)};
     await page.send('Runtime.enable');
-    await page.send('Emulation.setDeviceMetricsOverride', {width: 360, height: 640, deviceScaleFactor: 1, mobile: true});
+    await page.send(
+        'Emulation.setDeviceMetricsOverride', {width: 360, height: 640, deviceScaleFactor: 1, mobile: true});
     await page.send('Emulation.setTouchEmulationEnabled', {enabled: true});
+    return page;
+};
+try {
+    // One page at a time (a page in the background gets no animation frames), each record in a fresh one.
+    const browserOut = new Map();
     for (const name of names) {
         const start = Date.now();
-        const {code, lines} = await visit(browser, page, `${url}index.html?replay=replay-test/${name}.qbr&headless`, 120);
-        wall += (Date.now() - start) / 1000;
+        const page = await openPage();
+        const {code, lines} =
+            await visit(browser, page, `${url}index.html?replay=replay-test/${name}.qbr&headless`, 120);
+        await browser.send('Target.closeTarget', {targetId: page.targetId});
         const out = parse(lines);
+        console.log(
+            `browser ${name}: exit ${code}, score ${out.result.score}, ${out.result.seconds?.toFixed(0)} s ` +
+            `of play in ${((Date.now() - start) / 1000).toFixed(1)} s`);
+        browserOut.set(name, {code, out});
+    }
+    for (const name of names) {
+        const {code, out} = browserOut.get(name);
         seconds += out.result.seconds || 0;
-        if (process.env.QB_VERBOSE) console.log(name, code, ((Date.now() - start) / 1000).toFixed(1), lines.slice(-3));
         compare('browser', name, code, out);
     }
-    for (const name of names) hashes['g++ (recorded)'].push(hash(canonical(expected.get(name))));
+    const wall = (Date.now() - began) / 1000;
+    const page = await openPage();
+    for (const name of names)
+        hashes['g++ (recorded)'].push(hash(canonical(expected.get(name))));
     const builds = Object.keys(hashes);
     for (let i = 0; i < names.length; ++i)
-        check(builds.every((b) => hashes[b][i] === hashes[builds[0]][i]),
-              `${names[i]}: one final state hash in ${builds.join(', ')} (${builds.map((b) => hashes[b][i]).join(' ')})`);
-    console.log(`replay test: ${names.length} records (${seconds.toFixed(0)} s of play) replayed alike in ` +
-                `${builds.join(', ')}; the pages took ${wall.toFixed(1)} s`);
+        check(
+            builds.every((b) => hashes[b][i] === hashes[builds[0]][i]),
+            `${names[i]}: one final state hash in ${builds.join(', ')} (${builds.map((b) => hashes[b][i]).join(' ')})`);
+    console.log(
+        `replay test: ${names.length} records (${seconds.toFixed(0)} s of play) replayed alike in ` +
+        `${builds.join(', ')}; the pages took ${wall.toFixed(1)} s`);
 
     // Watched: the shortest record in real time, with the HUD; the road shows with its score counting up.
     const shortest = names.reduce((a, b) => (expected.get(a).score <= expected.get(b).score ? a : b));
@@ -145,8 +176,9 @@ try {
     const {data} = await page.send('Page.captureScreenshot', {format: 'png'});
     writeFileSync(path.join(options.out, 'web-replay.png'), Buffer.from(data, 'base64'));
     // A replay in real time takes about as long as the run did: its first point comes after seconds, not at once.
-    check(s.screen === 'game' && s.score >= 1 && watched > 1,
-          `a watched replay plays the road in real time (first point after ${watched.toFixed(1)} s)`);
+    check(
+        s.screen === 'game' && s.score >= 1 && watched > 1,
+        `a watched replay plays the road in real time (first point after ${watched.toFixed(1)} s)`);
 } finally {
     await browser.close();
     server.close();
