@@ -115,7 +115,7 @@ std::string TopPage::Render(const View& view) {
                 "\">\n<meta name=\"twitter:card\" content=\"summary\">");
     Replace(html, "@HEADING@", (view.verifiedOnly ? "Verified top drivers" : "Top drivers") + pageNote);
     if (view.anyVerified) {
-        // The filter sits in the page's main box heading, before the list.
+        // Between the heading and the list: which entries these are, and the way to the others.
         const std::string filter =
             view.verifiedOnly
                 ? "<p class=\"filter\">Runs replayed and checked by the board. <a class=\"all\" href=\"?all=1\">Show "
