@@ -86,6 +86,7 @@ bool Burst(const std::string& backend, lb::LeaderboardStore& store, const lb::Ve
         clients.emplace_back([&, c] {
             httplib::Client client("127.0.0.1", port);
             client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);  // the head and the body go in two writes
             for (int id = 1 + c; id <= kBurst; id += kClients) {
                 {
                     std::lock_guard lock(mutex);
