@@ -61,12 +61,14 @@ private:
 
     Options o_;
     RunHost& host_;
+    // Before the engine, so they outlive it: its backends (a replay's HTTP answers from the record) hold on to them
+    // until it goes.
+    std::unique_ptr<qb::Recorder> recorder_;
+    std::unique_ptr<Replay> replay_;
     qb::Engine engine_;
     std::unique_ptr<ScriptRunner> script_;
     qb::ScriptedInput* scripted_ = nullptr;  // owned by the engine, when taps come from the script
-    std::unique_ptr<qb::Recorder> recorder_;
-    std::unique_ptr<Replay> replay_;
-    std::filesystem::path replayData_;  // a replay's own data folder, removed at the end
+    std::filesystem::path replayData_;       // a replay's own data folder, removed at the end
     int recordsWritten_ = 0;
     FrameTimes times_;
     bool fixed_ = false;
