@@ -18,7 +18,6 @@
 #include "base/Random.h"
 #include "base/Text.h"
 #include "device/RunSettings.h"
-#include "net/Http.h"
 #include "net/Network.h"
 #include "record/Recorder.h"
 #include "record/RunLog.h"
@@ -63,8 +62,6 @@ Runner::Runner(const Options& options, RunHost& host) : o_(options), host_(host)
 
 Runner::~Runner() {
     qb::RunLog::Uninstall();
-    // The replay's HTTP backend, installed in the engine, answers from the replay's record: it goes first.
-    if (replay_) qb::Http::SetBackend(nullptr);
     if (!replayData_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(replayData_, ignored);
