@@ -16,6 +16,7 @@ struct Entry {
     std::string name;           // as submitted (unescaped UTF-8); made safe only when shown
     std::int64_t sequence = 0;  // when the best score arrived, counted over all adds: equal scores rank earlier first
     std::int64_t place = 0;     // 0-based rank, filled in by reads
+    bool verified = false;      // the score's run was replayed by the verifier and reached it
 };
 
 // One add request, already checked.

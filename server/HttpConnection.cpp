@@ -29,10 +29,10 @@ std::string RemoteOf(const net::ip::tcp::socket& socket) {
 
 }  // namespace
 
-HttpConnection::HttpConnection(net::ip::tcp::socket socket, Host& host, const HttpLimits& limits)
+HttpConnection::HttpConnection(net::ip::tcp::socket socket, Host& host, const HttpLimits& limits, UploadRoom& room)
     // Room for a whole head and what follows it when requests come pipelined; the parser takes its bytes out as
     // it goes, so only a head over the limit can fill it.
-    : stream_(std::move(socket)), buffer_(limits.headerBytes + 4096), host_(host), limits_(limits) {
+    : stream_(std::move(socket)), buffer_(limits.headerBytes + 4096), host_(host), limits_(limits), room_(room) {
     request_.remote = RemoteOf(stream_.socket());
 }
 
@@ -53,8 +53,10 @@ void HttpConnection::Close() {
 
 void HttpConnection::Read() {
     if (closing_ || finished_) return Finish();
-    parser_.emplace(limits_.headerBytes, limits_.headerFields, limits_.bodyBytes);
-    request_ = HttpRequest{request_.remote, "", "", "", "", ""};
+    parser_.emplace(
+        limits_.headerBytes, limits_.headerFields, limits_.bodyBytes, limits_.uploadBytes,
+        [this](std::string_view method, std::string_view target) { return host_.TakesUpload(method, target); }, &room_);
+    request_ = HttpRequest{request_.remote, "", "", "", "", "", ""};
     // One deadline for the whole request, not per read: a byte now and then does not keep a socket open.
     stream_.expires_after(limits_.requestTime);
     http::async_read(stream_, buffer_, *parser_,
@@ -63,7 +65,7 @@ void HttpConnection::Read() {
 
 void HttpConnection::OnRead(error_code ec) {
     if (finished_) return;
-    const RequestParser& parser = *parser_;
+    RequestParser& parser = *parser_;
     request_.method = parser.method();
     request_.target = parser.target();
     if (ec) {
@@ -73,6 +75,8 @@ void HttpConnection::OnRead(error_code ec) {
                 return Refuse(431, parser.tooManyFields() ? "too many header fields\n" : "header too large\n");
             return Refuse(413, "body too large\n");
         }
+        if (ec == http::error::body_limit && parser.noRoom())
+            return Refuse(503, "busy: too many uploads at once, try again later\n");
         if (ec == http::error::body_limit) return Refuse(413, "body too large\n");
         if (ec == beast::error::timeout) {
             // Half a request at the deadline: a client too slow to serve. Nothing is written to it.
@@ -90,6 +94,7 @@ void HttpConnection::OnRead(error_code ec) {
     request_.origin = parser.origin();
     request_.acceptEncoding = parser.acceptEncoding();
     request_.requestedMethod = parser.requestedMethod();
+    request_.body = std::move(parser.body());
     answering_ = true;
     stream_.expires_never();  // the host may take its time; the client is not being read meanwhile
     auto self = shared_from_this();
@@ -112,6 +117,8 @@ void HttpConnection::Refuse(int status, std::string text) {
 
 void HttpConnection::Respond(HttpAnswer answer) {
     if (finished_) return;
+    // The request is done with: the room its body took is free before the client can see the reply.
+    if (parser_) parser_->ReleaseRoom();
     const bool keepAlive = keepAlive_ && !closing_;
     const auto fill = [&](auto& response) {
         response.version(version_);

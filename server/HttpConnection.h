@@ -18,6 +18,7 @@
 
 #include "HttpLimits.h"
 #include "RequestParser.h"
+#include "UploadRoom.h"
 
 namespace lb {
 
@@ -29,6 +30,7 @@ struct HttpRequest {
     std::string origin;           // the Origin field, if any
     std::string requestedMethod;  // a preflight's Access-Control-Request-Method
     std::string acceptEncoding;   // the Accept-Encoding field, if any
+    std::string body;             // an upload's, when the host takes it
 };
 
 // The answer to one request: a text body or an opened file.
@@ -53,9 +55,11 @@ public:
         virtual void Served(const HttpRequest& request, int status, std::uint64_t bytes) = 0;
         // Called once, when the socket is closed.
         virtual void Closed(HttpConnection& connection) = 0;
+        // Whether the body of this request is kept for the answer, up to HttpLimits::uploadBytes.
+        virtual bool TakesUpload(std::string_view method, std::string_view target) const = 0;
     };
 
-    HttpConnection(boost::asio::ip::tcp::socket socket, Host& host, const HttpLimits& limits);
+    HttpConnection(boost::asio::ip::tcp::socket socket, Host& host, const HttpLimits& limits, UploadRoom& room);
     void Start();
     // From any thread: close at once while waiting for a request, or right after the reply being worked on.
     void Shutdown();
@@ -83,6 +87,7 @@ private:
     boost::beast::flat_buffer buffer_;
     Host& host_;
     HttpLimits limits_;
+    UploadRoom& room_;
     std::optional<RequestParser> parser_;
     HttpRequest request_;
     unsigned version_ = 11;

@@ -65,6 +65,9 @@ struct LeaderboardServer::Core final : HttpConnection::Host {
     void Answer(HttpRequest request, std::function<void(HttpAnswer)> done) override;
     void Served(const HttpRequest& request, int status, std::uint64_t bytes) override;
     void Closed(HttpConnection& connection) override;
+    bool TakesUpload(std::string_view method, std::string_view target) const override {
+        return LeaderboardService::TakesRecord(method, target);
+    }
 
     LeaderboardService& service;
     std::ostream& log;
@@ -80,6 +83,7 @@ struct LeaderboardServer::Core final : HttpConnection::Host {
     net::steady_timer grace{control};
 
     const std::size_t maxConnections;
+    UploadRoom uploads{options.limits.uploadRoomBytes};
     std::mutex mutex;  // the connections and the log
     std::unordered_map<HttpConnection*, std::weak_ptr<HttpConnection>> connections;
     bool stopping = false;       // on the control strand
@@ -114,7 +118,7 @@ void LeaderboardServer::Core::Accept() {
         {
             std::lock_guard lock(mutex);
             if (connections.size() < maxConnections) {
-                connection = std::make_shared<HttpConnection>(std::move(socket), *this, options.limits);
+                connection = std::make_shared<HttpConnection>(std::move(socket), *this, options.limits, uploads);
                 connections.emplace(connection.get(), connection);
             }
         }
@@ -171,7 +175,8 @@ HttpAnswer LeaderboardServer::Core::Route(const HttpRequest& request) {
     const std::string_view path = PathOf(request.target);
     const bool board = path == "/lb" || path.starts_with(LeaderboardService::kBasePath);
     const bool read = request.method == "GET" || request.method == "HEAD";
-    if (!read && !(board && request.method == "OPTIONS")) {
+    const bool upload = LeaderboardService::TakesRecord(request.method, request.target);
+    if (!read && !upload && !(board && request.method == "OPTIONS")) {
         answer.status = 405;
         answer.body = "only GET and HEAD\n";
         answer.headers.emplace_back("Allow", board ? "GET, HEAD, OPTIONS" : "GET, HEAD");
@@ -186,7 +191,7 @@ HttpAnswer LeaderboardServer::Core::Route(const HttpRequest& request) {
         } else {
             Reply reply;
             try {
-                reply = service.Handle(request.target);
+                reply = upload ? service.Post(request.target, request.body) : service.Handle(request.target);
             } catch (const std::exception& e) {
                 Line(std::string("store failed: ") + e.what());
                 reply = Reply{503, "text/plain; charset=utf-8", "leaderboard unavailable\n", {}};

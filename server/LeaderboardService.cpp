@@ -113,12 +113,19 @@ Reply LeaderboardService::Handle(std::string_view target) {
     if (rest.empty() || rest == "top") return Page(QueryOf(target));
     if (rest == "icon.svg")
         return Reply{200, "image/svg+xml", TopPage::Icon(), {{"Cache-Control", "public, max-age=86400"}}};
+    if (rest.starts_with(kRunsPath)) {
+        const auto id = text::ParseCount(rest.substr(kRunsPath.size()), kMaxNumber);
+        if (!id) return Text(404, "unknown path\n");
+        auto run = store_.VerifiedRun(*id);
+        if (!run) return Text(404, "no verified run\n");
+        return Reply{200, "application/octet-stream", std::move(*run), {}};
+    }
 
     // code/command/arguments; for add the sixth part is the name, which may hold a raw "/".
     const auto parts = Split(rest, 6);
     if (parts.size() < 2) return Text(404, "unknown path\n");
     const std::string_view command = parts[1];
-    const bool reads = command == "pipe" || command == "pipe-get";
+    const bool reads = command == "pipe" || command == "pipe-get" || command == "verification";
     if (!reads && command != "add" && command != "next-id") return Text(404, "unknown path\n");
     if (AccessOf(parts[0]) != (reads ? Access::Public : Access::Private)) return Text(403, "wrong code\n");
 
@@ -141,8 +148,49 @@ Reply LeaderboardService::Handle(std::string_view target) {
         return Text(200, std::move(body));
     }
     if (!number) return Text(400, "bad id\n");
+    if (command == "verification") {
+        const Verification v = store_.VerificationOf(*number);
+        static constexpr const char* kStates[] = {"none", "queued", "verified", "refused"};
+        if (v.state == Verification::State::None) return Text(404, "");
+        return Text(200, std::string(kStates[static_cast<int>(v.state)]) + "|" + std::to_string(v.score) + "|" +
+                             v.reason + "\n");
+    }
     const auto entry = store_.Find(*number);
     return entry ? Text(200, Line(*entry)) : Text(404, "");
+}
+
+bool LeaderboardService::TakesRecord(std::string_view method, std::string_view target) {
+    if (method != "POST" || !target.starts_with(kBasePath)) return false;
+    const auto parts = Split(PathOf(target).substr(kBasePath.size()), 3);
+    return parts.size() == 3 && parts[1] == "verify";
+}
+
+Reply LeaderboardService::Post(std::string_view target, std::string_view body) {
+    const std::string_view path = PathOf(target);
+    if (!TakesRecord("POST", target)) return Text(405, "only GET and HEAD here\n");
+    const auto parts = Split(path.substr(kBasePath.size()), 5);
+    if (AccessOf(parts[0]) != Access::Private) return Text(403, "wrong code\n");
+    if (parts.size() != 4) return Text(400, "expected verify/<id>/<score> with the record as the body\n");
+    const auto id = text::ParseCount(parts[2], kMaxNumber);
+    const auto score = text::ParseCount(parts[3], kMaxNumber);
+    if (!id) return Text(400, "bad id\n");
+    if (!score) return Text(400, "bad score\n");
+    // Only what needs no replay is checked here; the rest (truncated, damaged, another build, another score) is
+    // the verifier's verdict, read at <public>/verification/<id>.
+    if (body.size() > kMaxRecordBytes)
+        return Text(413, "oversized: a record holds at most " + std::to_string(kMaxRecordBytes) + " bytes\n");
+    if (!body.starts_with(kRecordMagic)) return Text(400, "malformed: not a run's record\n");
+    switch (store_.QueueRecord(*id, *score, std::string(body))) {
+        case RecordOutcome::Queued:
+            return Text(202, "queued\n");
+        case RecordOutcome::AlreadyVerified:
+            return Text(200, "already verified\n");
+        case RecordOutcome::UnknownEntry:
+            return Text(404, "unknown entry\n");
+        case RecordOutcome::NotTheScore:
+            break;
+    }
+    return Text(409, "not the entry's score\n");
 }
 
 Reply LeaderboardService::Page(std::string_view query) {
@@ -152,8 +200,12 @@ Reply LeaderboardService::Page(std::string_view query) {
         if (!number || *number == 0) return Text(400, "bad page: a number from 1 up\n");
         view.page = *number;
     }
+    // Verified entries only, once there are any, unless all are asked for.
+    view.anyVerified = !store_.VerifiedRange(0, 1).empty();
+    view.verifiedOnly = view.anyVerified && !QueryValue(query, "all");
     // One entry more than the page shows tells whether another page follows.
-    view.entries = store_.Range((view.page - 1) * pageSize_, pageSize_ + 1);
+    const std::int64_t first = (view.page - 1) * pageSize_;
+    view.entries = view.verifiedOnly ? store_.VerifiedRange(first, pageSize_ + 1) : store_.Range(first, pageSize_ + 1);
     view.more = static_cast<std::int64_t>(view.entries.size()) > pageSize_;
     if (view.more) view.entries.pop_back();
     view.gameLink = gameLink_;
@@ -202,7 +254,8 @@ std::string LeaderboardService::MaskCodes(std::string_view target) const {
         const std::string lower = Lower(decoded ? *decoded : segment);
         const bool last = i + 1 == segments.size();
         const bool codePlace = i > 0 && Lower(segments[i - 1]) == "lb" &&
-                               !(last && (segment.empty() || segment == "top" || segment == "icon.svg"));
+                               !(last && (segment.empty() || segment == "top" || segment == "icon.svg")) &&
+                               !(!last && segment == kRunsPath.substr(0, kRunsPath.size() - 1));
         if (i > 0) masked += '/';
         if (!privateCode.empty() && lower.find(privateCode) != std::string::npos)
             masked += "<private>";

@@ -18,6 +18,13 @@ namespace lb {
 //   {quobble:lb}:entry:<id>    hash: score, extra, name, sequence
 //   {quobble:lb}:ids           sorted set: member and score the id, for the largest id
 //   {quobble:lb}:sequence      counter: the last sequence number handed out
+//   {quobble:lb}:verify        stream: the records waiting for a verifier (id, score, submission, record), read by
+//                              the consumer group "verifiers", so workers of every process share them; an entry
+//                              a worker took and never acknowledged is claimed again by another after a while
+//   {quobble:lb}:verification:<id>  hash: score, state (queued, verified, refused), reason, submission
+//   {quobble:lb}:verified      sorted set like rank, of the entries whose score is verified
+//   {quobble:lb}:run:<id>      string: the verified record of the entry's best run
+//   {quobble:lb}:submission    counter: the last record number handed out
 // An add reads its entry under WATCH and writes in MULTI/EXEC, retrying when another add got in between.
 class RedisStore final : public LeaderboardStore {
 public:
@@ -29,6 +36,14 @@ public:
     std::vector<Entry> Range(std::int64_t first, std::int64_t count) override;
     std::optional<Entry> Find(std::int64_t id) override;
     std::optional<std::int64_t> NextId() override;
+
+    RecordOutcome QueueRecord(std::int64_t id, std::int64_t score, const std::string& record) override;
+    std::optional<RecordJob> TakeRecord(const std::string& worker, std::chrono::milliseconds wait,
+                                        std::chrono::milliseconds reclaimAfter) override;
+    void FinishRecord(const RecordJob& job, const std::string& reason) override;
+    Verification VerificationOf(std::int64_t id) override;
+    std::optional<std::string> VerifiedRun(std::int64_t id) override;
+    std::vector<Entry> VerifiedRange(std::int64_t first, std::int64_t count) override;
 
 private:
     // A pooled connection for one call; one that failed is dropped instead of going back.
@@ -46,6 +61,7 @@ private:
     };
 
     std::optional<Entry> ReadEntry(RedisConnection& connection, std::int64_t id);
+    bool IsVerified(RedisConnection& connection, const Entry& entry);
 
     std::string host_;
     int port_;

@@ -1,5 +1,7 @@
 #include "ServiceOptions.h"
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -51,7 +53,10 @@ bool ValidCode(const std::string& code) {
 const char* ServiceOptions::Usage() {
     return "usage: quobble-leaderboard --public-code CODE --private-code CODE [--codes-from Data.json]\n"
            "                           [--db FILE | --redis HOST:PORT] [--host HOST] [--port PORT] [--page-size N]\n"
-           "                           [--web DIR] [--game-url URL] [--allow-origin ORIGIN]...\n";
+           "                           [--web DIR] [--game-url URL] [--allow-origin ORIGIN]...\n"
+           "                           [--verifier GAME] [--verifier-workers N] [--verifier-memory MB]\n"
+           "  --verifier GAME  replays each submitted run's record with the game's binary GAME, headless and\n"
+           "                   limited, and marks the score verified when the replay reaches it\n";
 }
 
 std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -84,6 +89,11 @@ std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::strin
         .Text("--codes-from", codesFrom)
         .Text("--web", o.webFolder)
         .Text("--game-url", o.gameUrl)
+        .Text("--verifier", o.verifier)
+        .Value("--verifier-workers", number("--verifier-workers", 1, 64,
+                                            [](ServiceOptions& s, std::int64_t n) { s.verifierWorkers = int(n); }))
+        .Value("--verifier-memory", number("--verifier-memory", 0, 1 << 20,
+                                           [](ServiceOptions& s, std::int64_t n) { s.verifierMemoryMb = n; }))
         .Value("--allow-origin",
                [&o](const std::string& value, std::string&) {
                    o.allowedOrigins.push_back(value);
@@ -102,6 +112,10 @@ std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::strin
         }
     if (std::error_code ec; !o.webFolder.empty() && !std::filesystem::is_directory(o.webFolder, ec)) {
         error = "--web " + o.webFolder + " is not a folder";
+        return std::nullopt;
+    }
+    if (!o.verifier.empty() && access(o.verifier.c_str(), X_OK) != 0) {
+        error = "--verifier " + o.verifier + " is not a program this service can run";
         return std::nullopt;
     }
     // Served together, the game is one folder up from the page at /lb/.

@@ -20,6 +20,9 @@ struct ServiceOptions {
     std::string webFolder;                    // --web DIR: the browser build, served beside /lb/
     std::vector<std::string> allowedOrigins;  // --allow-origin, once per origin
     std::string gameUrl;                      // --game-url: the top page's link to the game
+    std::string verifier;                     // --verifier GAME: replays submitted records; empty: none here
+    int verifierWorkers = 2;                  // --verifier-workers N
+    std::int64_t verifierMemoryMb = 2048;     // --verifier-memory MB: a replay's address space; 0: no limit
     bool help = false;
 
     static const char* Usage();

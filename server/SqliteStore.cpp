@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
 namespace lb {
 
 namespace {
@@ -15,7 +17,32 @@ CREATE TABLE IF NOT EXISTS entries (
     sequence INTEGER NOT NULL UNIQUE
 );
 CREATE INDEX IF NOT EXISTS entries_by_rank ON entries (score DESC, sequence);
+-- The last record sent for an entry and where its verification stands: state 1 queued, 2 verified, 3 refused.
+-- A queued one is being replayed while `taken` (ms since the epoch) is set; the record is kept only once verified.
+CREATE TABLE IF NOT EXISTS verifications (
+    id INTEGER PRIMARY KEY,
+    score INTEGER NOT NULL,
+    submission INTEGER NOT NULL UNIQUE,
+    state INTEGER NOT NULL,
+    reason TEXT NOT NULL,
+    record BLOB,
+    worker TEXT,
+    taken INTEGER
+);
+CREATE INDEX IF NOT EXISTS verifications_queue ON verifications (state, submission);
 )sql";
+
+constexpr int kQueued = 1, kVerified = 2, kRefused = 3;
+
+// The entry's columns, and whether its score is the verified one.
+constexpr const char* kEntryColumns =
+    "e.id, e.score, e.extra, e.name, e.sequence, COALESCE(v.state = 2 AND v.score = e.score, 0) FROM entries e "
+    "LEFT JOIN verifications v ON v.id = e.id";
+
+std::int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 // Resets a statement after use whatever way the scope is left.
 class Use {
@@ -40,6 +67,7 @@ Entry ReadEntry(sqlite3_stmt* row) {
     const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(row, 3));
     e.name.assign(name ? name : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 3)));
     e.sequence = sqlite3_column_int64(row, 4);
+    e.verified = sqlite3_column_int64(row, 5) != 0;
     return e;
 }
 
@@ -62,10 +90,31 @@ SqliteStore::SqliteStore(const std::string& path) {
         // WAL with NORMAL sync: a crash of the service loses nothing; a power cut may lose the last moment's adds.
         Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
         Execute(kSchema);
-        find_ = Prepare("SELECT id, score, extra, name, sequence FROM entries WHERE id = ?1");
+        // One process owns the file: records its workers had taken when it stopped are nobody's now.
+        Execute("UPDATE verifications SET worker = NULL, taken = NULL WHERE state = 1 AND taken IS NOT NULL");
+        find_ = Prepare((std::string("SELECT ") + kEntryColumns + " WHERE e.id = ?1").c_str());
         place_ = Prepare("SELECT COUNT(*) FROM entries WHERE score > ?1 OR (score = ?1 AND sequence < ?2)");
         top_ = Prepare(
-            "SELECT id, score, extra, name, sequence FROM entries ORDER BY score DESC, sequence LIMIT ?1 OFFSET ?2");
+            (std::string("SELECT ") + kEntryColumns + " ORDER BY e.score DESC, e.sequence LIMIT ?1 OFFSET ?2").c_str());
+        verifiedTop_ = Prepare((std::string("SELECT ") + kEntryColumns +
+                                " WHERE v.state = 2 AND v.score = e.score ORDER BY e.score DESC, e.sequence LIMIT ?1 "
+                                "OFFSET ?2")
+                                   .c_str());
+        queue_ = Prepare(
+            "INSERT INTO verifications (id, score, submission, state, reason, record, worker, taken) VALUES (?1, ?2, "
+            "(SELECT COALESCE(MAX(submission), 0) + 1 FROM verifications), 1, '', ?3, NULL, NULL) ON CONFLICT (id) DO "
+            "UPDATE SET score = excluded.score, submission = excluded.submission, state = 1, reason = '', "
+            "record = excluded.record, worker = NULL, taken = NULL");
+        take_ = Prepare(
+            "UPDATE verifications SET worker = ?1, taken = ?2 WHERE id = (SELECT id FROM verifications WHERE state = 1 "
+            "AND (taken IS NULL OR taken < ?3) ORDER BY submission LIMIT 1) RETURNING id, score, submission, record");
+        finish_ = Prepare(
+            "UPDATE verifications SET state = ?3, reason = ?4, record = CASE WHEN ?3 = 2 THEN record END, worker = "
+            "NULL, taken = NULL WHERE id = ?1 AND submission = ?2");
+        verification_ = Prepare("SELECT score, state, reason FROM verifications WHERE id = ?1");
+        run_ = Prepare(
+            "SELECT v.record FROM verifications v JOIN entries e ON e.id = v.id WHERE v.id = ?1 AND v.state = 2 AND "
+            "v.score = e.score");
         insert_ = Prepare("INSERT INTO entries (id, score, extra, name, sequence) VALUES (?1, ?2, ?3, ?4, ?5)");
         raise_ = Prepare("UPDATE entries SET score = ?2, extra = ?3, name = ?4, sequence = ?5 WHERE id = ?1");
         rename_ = Prepare("UPDATE entries SET name = ?2 WHERE id = ?1");
@@ -145,31 +194,146 @@ AddOutcome SqliteStore::Add(const Submission& s) {
     }
 }
 
-std::vector<Entry> SqliteStore::Range(std::int64_t first, std::int64_t count) {
-    std::lock_guard lock(mutex_);
-    Use use(top_.get());
-    sqlite3_bind_int64(top_.get(), 1, count);
-    sqlite3_bind_int64(top_.get(), 2, first);
+std::vector<Entry> SqliteStore::Rows(sqlite3_stmt* statement, std::int64_t first, std::int64_t count) {
+    Use use(statement);
+    sqlite3_bind_int64(statement, 1, count);
+    sqlite3_bind_int64(statement, 2, first);
     std::vector<Entry> entries;
     int step;
-    while ((step = sqlite3_step(top_.get())) == SQLITE_ROW) {
-        entries.push_back(ReadEntry(top_.get()));
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        entries.push_back(ReadEntry(statement));
         entries.back().place = first + static_cast<std::int64_t>(entries.size()) - 1;
     }
     if (step != SQLITE_DONE) Fail("top");
     return entries;
 }
 
+std::vector<Entry> SqliteStore::Range(std::int64_t first, std::int64_t count) {
+    std::lock_guard lock(mutex_);
+    return Rows(top_.get(), first, count);
+}
+
+void SqliteStore::PlaceLocked(Entry& entry) {
+    Use use(place_.get());
+    sqlite3_bind_int64(place_.get(), 1, entry.score);
+    sqlite3_bind_int64(place_.get(), 2, entry.sequence);
+    if (sqlite3_step(place_.get()) != SQLITE_ROW) Fail("place");
+    entry.place = sqlite3_column_int64(place_.get(), 0);
+}
+
 std::optional<Entry> SqliteStore::Find(std::int64_t id) {
     std::lock_guard lock(mutex_);
     auto entry = FindLocked(id);
-    if (!entry) return entry;
-    Use use(place_.get());
-    sqlite3_bind_int64(place_.get(), 1, entry->score);
-    sqlite3_bind_int64(place_.get(), 2, entry->sequence);
-    if (sqlite3_step(place_.get()) != SQLITE_ROW) Fail("place");
-    entry->place = sqlite3_column_int64(place_.get(), 0);
+    if (entry) PlaceLocked(*entry);
     return entry;
+}
+
+RecordOutcome SqliteStore::QueueRecord(std::int64_t id, std::int64_t score, const std::string& record) {
+    std::unique_lock lock(mutex_);
+    Execute("BEGIN IMMEDIATE");
+    try {
+        const auto entry = FindLocked(id);
+        RecordOutcome outcome = !entry                  ? RecordOutcome::UnknownEntry
+                                : entry->score != score ? RecordOutcome::NotTheScore
+                                : entry->verified       ? RecordOutcome::AlreadyVerified
+                                                        : RecordOutcome::Queued;
+        if (outcome == RecordOutcome::Queued) {
+            Use use(queue_.get());
+            sqlite3_bind_int64(queue_.get(), 1, id);
+            sqlite3_bind_int64(queue_.get(), 2, score);
+            sqlite3_bind_blob64(queue_.get(), 3, record.data(), record.size(), SQLITE_TRANSIENT);
+            if (sqlite3_step(queue_.get()) != SQLITE_DONE) Fail("queue");
+        }
+        Execute("COMMIT");
+        lock.unlock();
+        if (outcome == RecordOutcome::Queued) queued_.notify_one();
+        return outcome;
+    } catch (...) {
+        sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+std::optional<RecordJob> SqliteStore::TakeRecord(const std::string& worker, std::chrono::milliseconds wait,
+                                                 std::chrono::milliseconds reclaimAfter) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        {
+            Use use(take_.get());
+            const std::int64_t now = NowMs();
+            sqlite3_bind_text(take_.get(), 1, worker.data(), static_cast<int>(worker.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(take_.get(), 2, now);
+            sqlite3_bind_int64(take_.get(), 3, now - reclaimAfter.count());
+            const int step = sqlite3_step(take_.get());
+            if (step == SQLITE_ROW) {
+                RecordJob job;
+                job.id = sqlite3_column_int64(take_.get(), 0);
+                job.score = sqlite3_column_int64(take_.get(), 1);
+                job.submission = sqlite3_column_int64(take_.get(), 2);
+                job.key = std::to_string(job.submission);
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(take_.get(), 3));
+                job.record.assign(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(take_.get(), 3)));
+                // RETURNING hands the row out before the statement ends: run it to its end so the write is done.
+                while (sqlite3_step(take_.get()) == SQLITE_ROW) {
+                }
+                return job;
+            }
+            if (step != SQLITE_DONE) Fail("take");
+        }
+        // Woken by a new record, or at the deadline; a record left by a dead worker is looked for at least once a
+        // second.
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return std::nullopt;
+        queued_.wait_until(lock, std::min(deadline, now + std::chrono::seconds(1)));
+    }
+}
+
+void SqliteStore::FinishRecord(const RecordJob& job, const std::string& reason) {
+    std::lock_guard lock(mutex_);
+    Use use(finish_.get());
+    sqlite3_bind_int64(finish_.get(), 1, job.id);
+    sqlite3_bind_int64(finish_.get(), 2, job.submission);
+    sqlite3_bind_int64(finish_.get(), 3, reason.empty() ? kVerified : kRefused);
+    sqlite3_bind_text(finish_.get(), 4, reason.data(), static_cast<int>(reason.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(finish_.get()) != SQLITE_DONE) Fail("finish");
+}
+
+Verification SqliteStore::VerificationOf(std::int64_t id) {
+    std::lock_guard lock(mutex_);
+    Use use(verification_.get());
+    sqlite3_bind_int64(verification_.get(), 1, id);
+    const int step = sqlite3_step(verification_.get());
+    Verification v;
+    if (step == SQLITE_DONE) return v;
+    if (step != SQLITE_ROW) Fail("verification");
+    v.score = sqlite3_column_int64(verification_.get(), 0);
+    const int state = sqlite3_column_int(verification_.get(), 1);
+    v.state = state == kQueued     ? Verification::State::Pending
+              : state == kVerified ? Verification::State::Verified
+                                   : Verification::State::Refused;
+    const auto* reason = reinterpret_cast<const char*>(sqlite3_column_text(verification_.get(), 2));
+    v.reason.assign(reason ? reason : "", static_cast<std::size_t>(sqlite3_column_bytes(verification_.get(), 2)));
+    return v;
+}
+
+std::optional<std::string> SqliteStore::VerifiedRun(std::int64_t id) {
+    std::lock_guard lock(mutex_);
+    Use use(run_.get());
+    sqlite3_bind_int64(run_.get(), 1, id);
+    const int step = sqlite3_step(run_.get());
+    if (step == SQLITE_DONE) return std::nullopt;
+    if (step != SQLITE_ROW) Fail("run");
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(run_.get(), 0));
+    return std::string(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(run_.get(), 0)));
+}
+
+std::vector<Entry> SqliteStore::VerifiedRange(std::int64_t first, std::int64_t count) {
+    std::lock_guard lock(mutex_);
+    auto entries = Rows(verifiedTop_.get(), first, count);
+    for (Entry& e : entries)
+        PlaceLocked(e);
+    return entries;
 }
 
 std::optional<std::int64_t> SqliteStore::NextId() {

@@ -42,6 +42,14 @@ li.p3 .place { background: #ff9f43; }
 .score { flex: none; padding: 4px 12px; border-radius: 12px; background: var(--coral); color: #ffffff;
          font-weight: 900; font-size: 1.1rem; border: 3px solid var(--navy); }
 .empty { text-align: center; padding: 28px 8px; font-weight: bold; }
+.verified { flex: none; width: 26px; height: 26px; border-radius: 50%; background: var(--grass); color: #ffffff;
+            border: 3px solid var(--navy); display: flex; align-items: center; justify-content: center;
+            font-weight: 900; font-size: 0.9rem; }
+.watch { flex: none; padding: 4px 10px; border-radius: 12px; border: 3px solid var(--navy); background: var(--sky);
+         color: var(--navy); font-weight: 900; text-decoration: none; }
+.filter { width: 100%; max-width: 520px; margin: 0 0 12px; text-align: center; font-weight: bold; color: #ffffff;
+          text-shadow: 0 2px 0 var(--navy); }
+.filter a { color: var(--sun); }
 nav { display: flex; justify-content: space-between; gap: 12px; width: 100%; max-width: 520px; margin-top: 16px; }
 nav a, .play { display: inline-block; padding: 10px 18px; border: 4px solid var(--navy); border-radius: 14px;
                background: #ffffff; color: var(--navy); font-weight: 900; text-decoration: none;
@@ -105,7 +113,17 @@ std::string TopPage::Render(const View& view) {
                 "content=\"Quobble\">\n<meta property=\"og:title\" content=\"" +
                 t + "\">\n<meta property=\"og:description\" content=\"" + d +
                 "\">\n<meta name=\"twitter:card\" content=\"summary\">");
-    Replace(html, "@HEADING@", "Top drivers" + pageNote);
+    Replace(html, "@HEADING@", (view.verifiedOnly ? "Verified top drivers" : "Top drivers") + pageNote);
+    if (view.anyVerified) {
+        // Between the heading and the list: which entries these are, and the way to the others.
+        const std::string filter =
+            view.verifiedOnly
+                ? "<p class=\"filter\">Runs replayed and checked by the board. <a class=\"all\" href=\"?all=1\">Show "
+                  "all drivers</a></p>\n"
+                : "<p class=\"filter\">Every score sent. <a class=\"only-verified\" href=\"./\">Show verified "
+                  "drivers only</a></p>\n";
+        html.insert(html.rfind("<main>"), filter);
+    }
     if (view.entries.empty()) {
         html += view.page > 1 ? "<p class=\"empty\">No drivers this far down yet.</p>\n"
                               : "<p class=\"empty\">No scores yet. Be the first!</p>\n";
@@ -115,23 +133,37 @@ std::string TopPage::Render(const View& view) {
             // The medals go by place, not by position on the page.
             const std::string medal = e.place < 3 ? " class=\"p" + std::to_string(e.place + 1) + "\"" : "";
             html += "<li" + medal + "><span class=\"place\">" + std::to_string(e.place + 1) +
-                    "</span><span class=\"name\">" + text::HtmlEscape(text::DisplayName(e.name)) +
-                    "</span><span class=\"score\">" + std::to_string(e.score) + "</span></li>\n";
+                    "</span><span class=\"name\">" + text::HtmlEscape(text::DisplayName(e.name)) + "</span>";
+            if (e.verified) {
+                html += "<span class=\"verified\" title=\"Verified: the board replayed this run\">&#10003;</span>";
+                if (!view.gameLink.empty())
+                    html += "<a class=\"watch\" href=\"" + text::HtmlEscape(WatchLink(view.gameLink, e.id)) +
+                            "\">watch</a>";
+            }
+            html += "<span class=\"score\">" + std::to_string(e.score) + "</span></li>\n";
         }
         html += "</ol>\n";
     }
     html += "</main>\n";
     if (view.page > 1 || view.more) {
+        const std::string keep = view.anyVerified && !view.verifiedOnly ? "all=1&amp;" : "";
         html += "<nav>";
         if (view.page > 1)
-            html += "<a class=\"previous\" href=\"?page=" + std::to_string(view.page - 1) + "\">&larr; Higher</a>";
+            html += "<a class=\"previous\" href=\"?" + keep + "page=" + std::to_string(view.page - 1) +
+                    "\">&larr; Higher</a>";
         if (view.more)
-            html += "<a class=\"next\" href=\"?page=" + std::to_string(view.page + 1) + "\">Lower &rarr;</a>";
+            html +=
+                "<a class=\"next\" href=\"?" + keep + "page=" + std::to_string(view.page + 1) + "\">Lower &rarr;</a>";
         html += "</nav>\n";
     }
     if (!view.gameLink.empty())
         html += "<a class=\"play\" href=\"" + text::HtmlEscape(view.gameLink) + "\">Play Quobble</a>\n";
     return html + kFoot;
+}
+
+std::string TopPage::WatchLink(const std::string& gameLink, std::int64_t id) {
+    // The record's address from the site's root: the game's page fetches it from where the board is served.
+    return gameLink + "?replay=%2Flb%2Fruns%2F" + std::to_string(id);
 }
 
 std::string TopPage::Icon() {

@@ -2,11 +2,14 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "LeaderboardServer.h"
@@ -14,6 +17,8 @@
 #include "RedisStore.h"
 #include "ServiceOptions.h"
 #include "SqliteStore.h"
+#include "Verifier.h"
+#include "VerifierPool.h"
 
 int main(int argc, char** argv) {
     std::string error;
@@ -62,6 +67,27 @@ int main(int argc, char** argv) {
     serverOptions.webFolder = options->webFolder;
     serverOptions.allowedOrigins = options->allowedOrigins;
     lb::LeaderboardServer server(service, std::cerr, serverOptions);
+    std::optional<lb::Verifier> verifier;
+    std::unique_ptr<lb::VerifierPool> verifiers;
+    std::mutex logMutex;
+    if (!options->verifier.empty()) {
+        lb::Verifier::Limits limits;
+        limits.memoryBytes = static_cast<std::uint64_t>(options->verifierMemoryMb) << 20;
+        verifier.emplace(options->verifier, limits);
+        char host[256] = "";
+        gethostname(host, sizeof host - 1);
+        lb::VerifierPool::Options poolOptions;
+        poolOptions.workers = options->verifierWorkers;
+        poolOptions.name = std::string(host) + "-" + std::to_string(getpid());
+        verifiers = std::make_unique<lb::VerifierPool>(*store, *verifier, poolOptions, [&](const std::string& line) {
+            std::lock_guard lock(logMutex);
+            std::cerr << line << std::endl;
+        });
+        std::cerr << "quobble-leaderboard: verifying records with " << options->verifier << " ("
+                  << (verifier->isolatedNetwork() ? "each replay in a network namespace of its own"
+                                                  : "no network namespace allowed: replays run without proxies")
+                  << ")" << std::endl;
+    }
     const int port = server.Bind(options->host, options->port);
     if (port < 0) {
         std::cerr << "quobble-leaderboard: cannot listen on " << options->host << ":" << options->port << "\n";
@@ -80,6 +106,7 @@ int main(int argc, char** argv) {
     });
     const bool clean = server.Run();
     served = true;
+    verifiers.reset();  // a replay in progress is killed; its record waits for the next start or another worker
     // Run can also end without a signal (the socket failed): wake the stopper so it can be joined.
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();

@@ -42,11 +42,11 @@ void DeadMenu::OpenMenu() {
     }
     if (!Tools::challengeMode && Score::newHighscore) {
         Highscore::SaveHighscore();
-        LeaderboardsMenu::UpdateLeaderboards();
+        auto add = LeaderboardsMenu::UpdateLeaderboards();
         // The record goes only with a best this run reached: its replay must score what is sent with it (the flag
         // stays set for later runs of the process, which save and send the best again).
         if (record && Score::GetScore() == Highscore::GetHighscore())
-            object()->StartRoutine(LeaderboardsMenu::SendRecord(std::move(*record)));
+            object()->StartRoutine(LeaderboardsMenu::SendRecord(std::move(*record), std::move(add)));
     }
     if (auto* clips = object()->Get<qb::Clips>()) clips->Play("MenuGrow");
 }

@@ -149,25 +149,31 @@ void LeaderboardsMenu::ShowFailure(const char* message, bool retry) {
     if (qb::SceneObject* button = failure->Child("Retry")) button->SetActive(retry);
 }
 
-void LeaderboardsMenu::UpdateLeaderboards() {
+std::shared_ptr<qb::HttpRequest> LeaderboardsMenu::UpdateLeaderboards() {
     const Data* data = Initialization::data.get();
-    if (!data || webURL().empty()) return;
+    if (!data || webURL().empty()) return nullptr;
     const int id = StoredPlayerId();
     if (id == -1) {
         qb::Log::Warning("Best score not sent to the leaderboard: no player id yet");
-        return;
+        return nullptr;
     }
     // Nobody waits for the reply; the HTTP client keeps the request until it ends.
-    qb::Http::Get(qb::Concat(webURL(), data->leaderboards.privateCode, "/add/", id, "/", Highscore::GetHighscore(),
-                             "/0/", qb::Http::Escape(qb::Store::GetString("Username")))
-                      .str());
+    return qb::Http::Get(qb::Concat(webURL(), data->leaderboards.privateCode, "/add/", id, "/",
+                                    Highscore::GetHighscore(), "/0/",
+                                    qb::Http::Escape(qb::Store::GetString("Username")))
+                             .str());
 }
 
-qb::Routine LeaderboardsMenu::SendRecord(std::string record) {
+qb::Routine LeaderboardsMenu::SendRecord(std::string record, std::shared_ptr<qb::HttpRequest> add) {
     const Data* data = Initialization::data.get();
-    if (!data || webURL().empty()) co_return;
+    if (!add || !data || webURL().empty()) co_return;
     const int id = StoredPlayerId();
     if (id == -1) co_return;
+    co_await Done(add);
+    if (Failed(*add)) {
+        qb::Log::Info("The run's record was not sent: the best score did not reach the leaderboard");
+        co_return;
+    }
     // Beside the add, under the same code: the service replays the record and marks the best verified when the
     // replay scores the same.
     const auto sent = qb::Http::Post(

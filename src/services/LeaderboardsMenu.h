@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,8 +10,9 @@
 #include "services/LeadHighscore.h"
 
 namespace qb {
+class HttpRequest;
 class SceneObject;
-}
+}  // namespace qb
 
 namespace quobble {
 
@@ -30,11 +32,13 @@ public:
     void OpenMenu();
     // The failure's retry control: asks for the lists again.
     void Retry();
-    // Sends the best score under the stored player id, without waiting for the reply.
-    static void UpdateLeaderboards();
-    // Sends the record of the run that set the best score, for the service to replay and mark the score verified;
-    // routine on the caller's object, which logs what the service said.
-    static qb::Routine SendRecord(std::string record);
+    // Sends the best score under the stored player id, without waiting for the reply; the request (none when
+    // nothing was sent), for whoever needs to know when it is done.
+    static std::shared_ptr<qb::HttpRequest> UpdateLeaderboards();
+    // Sends the record of the run that set the best score, for the service to replay and mark the score verified,
+    // once `add` (the best score's update) has gone through: the service takes a record only for the score its
+    // entry holds. Routine on the caller's object, which logs what the service said.
+    static qb::Routine SendRecord(std::string record, std::shared_ptr<qb::HttpRequest> add);
 
     // The service's base address (ending in "/lb/"), from the command line; empty: no service, the leaderboard
     // behaves as unreachable and sends nothing.

@@ -41,6 +41,9 @@ TEST(LeaderboardBinary, BadOptionsExitWithCodeTwoAndOneLine) {
         {"--public-code", "a", "--private-code", "b", "--db", db, "--allow-origin", "ftp://example.com"},
         {"--public-code", "a", "--private-code", "b", "--db", db, "--allow-origin", "https://example.com/page"},
         {"--public-code", "a", "--private-code", "b", "--db", db, "--web", dir.File("no-such-folder")},
+        {"--public-code", "a", "--private-code", "b", "--db", db, "--verifier", dir.File("no-such-game")},
+        {"--public-code", "a", "--private-code", "b", "--db", db, "--verifier-workers", "0"},
+        {"--public-code", "a", "--private-code", "b", "--db", db, "--verifier-memory", "lots"},
     };
     for (const auto& options : cases) {
         std::vector<std::string> args{kBinary};

@@ -133,6 +133,19 @@ public:
         if (!result) return Response{};
         return Response{result->status, result->body, result->get_header_value("Content-Type"), result->headers};
     }
+    Response Post(const std::string& target, const std::string& body) const {
+        httplib::Client client("127.0.0.1", port_);
+        client.set_url_encode(false);
+        client.set_connection_timeout(5);
+        client.set_read_timeout(10);
+        const auto result = client.Post(target.c_str(), body, "application/octet-stream");
+        if (!result) return Response{};
+        return Response{result->status, result->body, result->get_header_value("Content-Type"), result->headers};
+    }
+    // A run's record for the entry `id` said to reach `score`.
+    Response SendRecord(long long id, long long score, const std::string& record) const {
+        return Post("/lb/" + kPrivate + "/verify/" + std::to_string(id) + "/" + std::to_string(score), record);
+    }
     Response Read(const std::string& command) const { return Get("/lb/" + kPublic + "/" + command); }
     Response Write(const std::string& command) const { return Get("/lb/" + kPrivate + "/" + command); }
     Response Add(long long id, long long score, const std::string& name) const {
@@ -146,6 +159,7 @@ public:
     bool LogGets(const std::string& needle, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const {
         return logText_.WaitFor(needle, timeout);
     }
+    LeaderboardStore& store() { return *store_; }
 
 private:
     std::unique_ptr<LeaderboardStore> store_;

@@ -401,6 +401,9 @@ TEST(LeaderboardLog, EveryCodeShapedSegmentIsMasked) {
         {"/quobble.wasm", "/quobble.wasm"},
         {"/fonts/DejaVuSans-Bold.ttf", "/fonts/DejaVuSans-Bold.ttf"},
         {"/lb/" + pub + "/pipe-get/2147483647", "/lb/<public>/pipe-get/2147483647"},
+        {"/lb/" + priv + "/verify/4/12", "/lb/<private>/verify/4/12"},
+        {"/lb/runs/4", "/lb/runs/4"},
+        {"/lb/runs", "/lb/<code>"},
     };
     for (const auto& [target, masked] : cases)
         EXPECT_EQ(service.MaskCodes(target), masked) << target;

@@ -477,6 +477,38 @@ TEST_F(FakeService, NoScoreGoesOutWithoutAnId) {
     EXPECT_EQ(fake_->RequestedUrls(), (std::vector<std::string>{Write("add/5/50/0/Ann")}));
 }
 
+// The run's record follows the best score's add, and only once the add went through: the service takes a record
+// only for the score its entry holds.
+TEST_F(FakeService, TheRunsRecordGoesOnlyAfterItsBestScoreWentThrough) {
+    qb::Store::SetInt("Highscore", 50);
+    qb::Store::SetInt("PlayerID", 5);
+    fake_->SetLatency(3);
+    struct Case {
+        qb::FakeHttpReply add;
+        bool sent;
+    };
+    const Case cases[] = {
+        {qb::FakeHttpReply::Ok("OK\n"), true},
+        {qb::FakeHttpReply::Status(503, "leaderboard unavailable\n"), false},
+        {qb::FakeHttpReply::NetworkError("connection refused"), false},
+    };
+    const std::string add = Write("add/5/50/0/Ann"), verify = Write("verify/5/50");
+    for (const Case& c : cases) {
+        fake_->Answer(add, c.add);
+        fake_->Answer(verify, qb::FakeHttpReply::Status(202, "queued\n"));
+        fake_->ClearRequestedUrls();
+        client_->menu->object()->StartRoutine(
+            LeaderboardsMenu::SendRecord("QBR1 the run", LeaderboardsMenu::UpdateLeaderboards()));
+        client_->Frames(1);
+        EXPECT_EQ(fake_->RequestedUrls().size(), 1u) << c.add.status;  // the record waits for the add
+        client_->Frames(10);
+        std::vector<std::string> sent{add};
+        if (c.sent) sent.push_back(verify);
+        EXPECT_EQ(fake_->RequestedUrls(), sent) << c.add.status;
+    }
+    EXPECT_EQ(Client::Logged("<b>(Leaderboards)</b> The run's record went for verification."), 1);
+}
+
 // Without a service nothing is sent and the panel says the top list is not available (no retry: there is nothing to
 // ask); offline nothing is sent and the no-connection notice opens instead of the panel.
 TEST_F(FakeService, WithoutAServiceOrANetworkNothingIsSentAndThePlayerIsToldWhy) {
