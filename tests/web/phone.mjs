@@ -163,7 +163,10 @@ function player(browser, page, viewport) {
     return {evaluate, state, until, tapAt, where, shown, reachable, tap, tapElement, shot, activate, size, viewport, drive};
 }
 
-const menuIdle = (s) => s.screen === 'menu' && (s.openPanels || []).length === 0;
+// The scene has started: every scene load reads the best score from the store (until then it is -1), so a state
+// taken before the first frame after a load, when the scene file's menu shows but nothing has run, is not the menu.
+const started = (s) => s.highscore !== -1;
+const menuIdle = (s) => started(s) && s.screen === 'menu' && (s.openPanels || []).length === 0;
 const panelOpen = (name) => (s) => (s.openPanels || []).includes(name);
 // Each reward pop-up has one collect button; the one shown.
 const collect = async (p) => {
