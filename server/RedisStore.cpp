@@ -179,53 +179,45 @@ AddOutcome RedisStore::Add(const Submission& s) {
 }
 
 std::vector<Entry> RedisStore::Range(std::int64_t first, std::int64_t count) {
-    std::vector<Entry> entries;
-    if (count <= 0 || first < 0) return entries;
-    Lease lease(*this);
-    const auto ranked =
-        lease->Run({"ZREVRANGE", kRank, std::to_string(first), std::to_string(first + count - 1), "WITHSCORES"});
-    if (ranked->type != REDIS_REPLY_ARRAY) throw StoreError("Redis: unexpected reply to ZREVRANGE");
-    std::vector<RedisConnection::Command> reads;
-    for (std::size_t i = 0; i + 1 < ranked->elements; i += 2) {
-        Entry e;
-        if (!ParseRankMember(Text(ranked->element[i]), e.sequence, e.id)) continue;
-        e.score = Number(ranked->element[i + 1]);
-        e.place = first + static_cast<std::int64_t>(entries.size());
-        reads.push_back({"HMGET", EntryKey(e.id), "extra", "name"});
-        reads.push_back({"ZSCORE", kVerified, Text(ranked->element[i])});
-        entries.push_back(std::move(e));
-    }
-    const auto details = lease->Pipeline(reads);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        entries[i].verified = details[2 * i + 1]->type != REDIS_REPLY_NIL;
-        const redisReply* fields = details[2 * i].get();
-        if (fields->type != REDIS_REPLY_ARRAY || fields->elements != 2) continue;
-        entries[i].extra = Number(fields->element[0]);
-        entries[i].name = Text(fields->element[1]);
-    }
-    return entries;
+    return RankedRange(false, first, count);
 }
 
 std::vector<Entry> RedisStore::VerifiedRange(std::int64_t first, std::int64_t count) {
+    return RankedRange(true, first, count);
+}
+
+// Places first.. of the whole board or of its verified entries, each with its name and what the other ranking tells
+// of it: whether a board entry is verified, or a verified entry's place on the whole board.
+std::vector<Entry> RedisStore::RankedRange(bool verifiedOnly, std::int64_t first, std::int64_t count) {
     std::vector<Entry> entries;
     if (count <= 0 || first < 0) return entries;
     Lease lease(*this);
+    const std::string& ranking = verifiedOnly ? kVerified : kRank;
     const auto ranked =
-        lease->Run({"ZREVRANGE", kVerified, std::to_string(first), std::to_string(first + count - 1), "WITHSCORES"});
+        lease->Run({"ZREVRANGE", ranking, std::to_string(first), std::to_string(first + count - 1), "WITHSCORES"});
     if (ranked->type != REDIS_REPLY_ARRAY) throw StoreError("Redis: unexpected reply to ZREVRANGE");
     std::vector<RedisConnection::Command> reads;
     for (std::size_t i = 0; i + 1 < ranked->elements; i += 2) {
         Entry e;
-        if (!ParseRankMember(Text(ranked->element[i]), e.sequence, e.id)) continue;
+        const std::string member = Text(ranked->element[i]);
+        if (!ParseRankMember(member, e.sequence, e.id)) continue;
         e.score = Number(ranked->element[i + 1]);
-        e.verified = true;
+        e.place = first + static_cast<std::int64_t>(entries.size());
+        e.verified = verifiedOnly;
         reads.push_back({"HMGET", EntryKey(e.id), "extra", "name"});
-        reads.push_back({"ZREVRANK", kRank, Text(ranked->element[i])});
+        if (verifiedOnly)
+            reads.push_back({"ZREVRANK", kRank, member});
+        else
+            reads.push_back({"ZSCORE", kVerified, member});
         entries.push_back(std::move(e));
     }
     const auto details = lease->Pipeline(reads);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        entries[i].place = Number(details[2 * i + 1].get());
+        const redisReply* other = details[2 * i + 1].get();
+        if (verifiedOnly)
+            entries[i].place = Number(other);
+        else
+            entries[i].verified = other->type != REDIS_REPLY_NIL;
         const redisReply* fields = details[2 * i].get();
         if (fields->type != REDIS_REPLY_ARRAY || fields->elements != 2) continue;
         entries[i].extra = Number(fields->element[0]);

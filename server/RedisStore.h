@@ -60,6 +60,7 @@ private:
         int exceptions_;
     };
 
+    std::vector<Entry> RankedRange(bool verifiedOnly, std::int64_t first, std::int64_t count);
     std::optional<Entry> ReadEntry(RedisConnection& connection, std::int64_t id);
     bool IsVerified(RedisConnection& connection, const Entry& entry);
 
