@@ -235,11 +235,8 @@ void CommitOpen() {
     if (!sqlite3_get_autocommit(connection->db.get())) Execute(connection->db.get(), "ROLLBACK");
 }
 
-// Runs the set statement for one key with the value already bound as ?3; `value` is only for the observer.
-void RunSet(Connection& connection, std::string_view key, const char* type, const nlohmann::json& value) {
-    const Store::Observer& observer = State().observer;
-    if (observer.set) observer.set(key, value);
-    if (State().watcher.changed) State().watcher.changed(key);
+// Runs the set statement for one key with the value already bound as ?3, telling no observer.
+void StepSet(Connection& connection, std::string_view key, const char* type) {
     BeforeChange(connection);
     sqlite3_stmt* set = connection.set.get();
     sqlite3_bind_text(set, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -249,6 +246,14 @@ void RunSet(Connection& connection, std::string_view key, const char* type, cons
     sqlite3_reset(set);
     sqlite3_clear_bindings(set);
     if (done) AfterChange(connection);
+}
+
+// The game's set: the observer and the watcher hear of it, then it runs; `value` is only for the observer.
+void RunSet(Connection& connection, std::string_view key, const char* type, const nlohmann::json& value) {
+    const Store::Observer& observer = State().observer;
+    if (observer.set) observer.set(key, value);
+    if (State().watcher.changed) State().watcher.changed(key);
+    StepSet(connection, key, type);
 }
 
 // A row's value column as another tool may have left it: any SQLite value, whatever the type column says.
@@ -515,14 +520,7 @@ void Store::PutRow(std::string_view key, const nlohmann::json& row) {
     } else {
         sqlite3_bind_null(set, 3);
     }
-    BeforeChange(connection);
-    sqlite3_bind_text(set, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_text(set, 2, type, -1, SQLITE_STATIC);
-    const bool done = sqlite3_step(set) == SQLITE_DONE;
-    if (!done) Log::Error("Cannot store \"" + std::string(key) + "\": " + sqlite3_errmsg(connection.db.get()));
-    sqlite3_reset(set);
-    sqlite3_clear_bindings(set);
-    if (done) AfterChange(connection);
+    StepSet(connection, key, type);
 }
 
 Store::Transaction::Transaction() {
